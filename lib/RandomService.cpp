@@ -1,0 +1,59 @@
+#include "RandomService.h"
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include "Assert.h"
+
+namespace yarl {
+
+RandomService::RandomService() { RandomService::InitSeed(); }
+
+void RandomService::InitSeed() {
+  const auto theClock = static_cast<double>(static_cast<std::int32_t>(std::clock()));
+  const double theRemainder = std::fmod(theClock, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
+  const long theDefaultSeed = static_cast<long>(theRemainder);
+  SetSeed(theDefaultSeed);
+}
+
+void RandomService::SetSeed(long iSeed) {
+  if (iSeed == 0) {
+    mSeed = 1;
+    return;
+  }
+  mSeed = static_cast<long>(static_cast<std::uint32_t>(iSeed) & 0x7FFFFFFFu);
+  // 2^31 - 1 is congruent to zero, a fixed point of the generator; it
+  // becomes the largest valid state instead.
+  if (mSeed == kRandMax) mSeed = kRandMax - 1;
+}
+
+double RandomService::Generate() {
+  const auto theState = static_cast<std::uint32_t>(mSeed);
+  std::uint32_t theLo = 16807u * (theState & 0xFFFFu);
+  const std::uint32_t theHi = 16807u * (theState >> 16);
+  theLo += (theHi & 0x7FFFu) << 16;
+  if (theLo > 0x7FFFFFFFu) theLo = (theLo & static_cast<std::uint32_t>(kRandMax)) + 1;
+  theLo += theHi >> 15;
+  if (theLo > 0x7FFFFFFFu) theLo = (theLo & static_cast<std::uint32_t>(kRandMax)) + 1;
+  mSeed = static_cast<long>(theLo);
+  return static_cast<double>(mSeed) / 2147483647.0;
+}
+
+double RandomService::Uniform() { return Generate(); }
+
+long RandomService::Uniform(long iNumChoices) {
+  const double theFloatRand = Uniform();
+  return static_cast<long>(static_cast<double>(iNumChoices) * theFloatRand);
+}
+
+long RandomService::Uniform(long iFloor, long iCeiling) {
+  YARL_ASSERT(iFloor <= iCeiling);
+  return Uniform(iCeiling - iFloor + 1) + iFloor;
+}
+
+long RandomService::UniformWhole(long iNumChoices) { return Uniform(iNumChoices); }
+
+long RandomService::UniformWhole(long iFloor, long iCeiling) { return Uniform(iFloor, iCeiling); }
+
+}  // namespace yarl

@@ -1,0 +1,12 @@
+#include "StatFormat.h"
+
+#include <cmath>
+#include <ostream>
+
+void WriteStat(std::ostream& ioStream, double iValue) {
+  if (std::isfinite(iValue)) {
+    ioStream << iValue;
+  } else {
+    ioStream << "N/A";
+  }
+}

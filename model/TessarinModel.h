@@ -1,0 +1,200 @@
+// TessarinModel: one loaded dataset and everything derived from it. It holds
+// the genotype table of isolates (rows) by loci (columns), haploid or diploid,
+// in three copies (working, original, backup); the linkage groups and the
+// populations; the missing-data settings; the random source of the
+// randomisation tests; and the working values of the analyses.
+//
+// The class is spread over several source files by concern:
+//   TessarinModel.cpp             tables, copies, missing data, selection
+//   TessarinModelParser.cpp       reading a data file
+//   TessarinModelReports.cpp      settings report, listing, file headers
+//   TessarinModelShuffle.cpp      randomisation of the table
+//   TessarinModelDiplotypes.cpp   diplotype translation
+//   TessarinModelDistances.cpp    distances and genotype counting
+//   TessarinModelStats.cpp        linkage disequilibrium statistics
+//   TessarinModelPairwise.cpp     pairwise locus statistics
+//   TessarinModelDiversityRun.cpp the diversity and linkage disequilibrium run
+//   TessarinModelNexus.cpp        NEXUS export
+//   TessarinModelPlot.cpp         diversity versus number of loci
+//   TessarinModelTheta.cpp        population differentiation
+//   TessarinModelPartitions.cpp   partition test
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Combination.h"
+#include "Genotypes.h"
+#include "Partition.h"
+#include "RandomService.h"
+
+namespace yarl {
+class StreamScanner;
+}
+
+bool IsNotDigit(const char& iChar);
+
+class TessarinModel {
+ public:
+  TessarinModel();
+  ~TessarinModel();
+  TessarinModel(const TessarinModel&) = delete;
+  TessarinModel& operator=(const TessarinModel&) = delete;
+
+  // Where the model writes console messages (warnings, progress lines);
+  // the standard output unless the application sets its own stream.
+  void SetConsole(std::ostream& ioConsole) { mConsole = &ioConsole; }
+  std::ostream& Console() { return *mConsole; }
+  yarl::RandomService& Rng() { return mRng; }
+
+  // --- Dimensions, cells and missing data (TessarinModel.cpp) ---
+  unsigned int GetNumRows() const;
+  unsigned int GetNumCols() const;
+  ploidy_t GetPloidy() const { return mPloidy; }
+  const char* GetDataString(unsigned int iRowIndex, unsigned int iColIndex) const;
+  const HaploTable* HaploData() const { return mHaploData.get(); }
+  const DiploTable* DiploData() const { return mDiploData.get(); }
+  const std::string& GetDataName() const { return mDataName; }
+
+  static bool IsMissing(const char* ikSymbol);
+  static bool IsMissing(const std::string& ikSymbol);
+  bool IsMissing(unsigned int iRowIndex, unsigned int iColIndex) const;
+  bool IsHomozygous(unsigned int iRowIndex, unsigned int iColIndex) const;
+  bool IsColMissing(unsigned int iColIndex) const;
+  bool IsColMissing() const;
+  bool IsRowMissing(unsigned int iRowIndex) const;
+  bool IsRowMissing() const;
+  static bool IsAlleleRankable(const std::string& iAlleleStr);
+  bool IsDataRankable() const;
+  bool GetIsDataRankable() const { return mIsDataRankable; }
+  std::size_t GetNumPairsIsolates() const { return mNumPairsIsolates; }
+  std::size_t GetNumPairsSites() const { return mNumPairsSites; }
+
+  // --- The three copies and data selection (TessarinModel.cpp) ---
+  void BackupOriginal();
+  void RestoreOriginal();
+  void BackupWorkingData();
+  void RestoreWorkingData();
+  void IncludeAllData();
+  bool ExcludeMissingIso();
+  bool ExcludeMissingLoci();
+  void DeleteCol(unsigned int iColIndex);
+  void DeleteRow(unsigned int iRowIndex);
+  void DetermineDimensions();
+
+  // --- Reading a data file (TessarinModelParser.cpp) ---
+  // Reads the whole dataset from a stream positioned at the start of the
+  // file; the model must be fresh. Throws a ParseError on bad data.
+  void ParseInput(std::istream& ioInputFile, const char* iDataFileName);
+
+  // --- Reports and result file headers (TessarinModelReports.cpp) ---
+  void PrintSettings(std::ostream& oSettingsStream) const;
+  void PrintDataSet(std::ostream& ioOutStream) const;
+  void InitFileWithSettings(std::ostream& iFileStream) const;
+  void InitStatsFile(std::ostream& iStatsStream) const;
+  void InitPairsFile(std::ostream& iPairsStream) const;
+  void InitPlotFile(std::ostream& ioPlotStream) const;
+  void InitThetaFile(std::ostream& iThetaStream) const;
+
+  // --- Randomisation of the table (TessarinModelShuffle.cpp) ---
+  void ShuffleDataset();
+  void SwapAllele(int iAllelePosn, int iFromIso, int iToIso);
+
+  // --- Diplotype translation (TessarinModelDiplotypes.cpp) ---
+  void InitDTypeTranslations();
+  static char GenerateDTypeSymbol(unsigned int iDipTypeIndex);
+  const std::vector<tAllelePair>& GetDiploTrans() const { return mDiploTrans; }
+  const std::vector<std::vector<int>>& GetStepMatrix() const { return mStepMatrix; }
+
+  // --- Distances and genotype counting (TessarinModelDistances.cpp) ---
+  static int Distance(const std::string& iChar1, const std::string& iChar2);
+  static int Distance(const tAllelePair& iChar1, const tAllelePair& iChar2);
+  static int StrictDistance(const std::string& iChar1, const std::string& iChar2);
+  static int StrictDistance(const tAllelePair& iChar1, const tAllelePair& iChar2);
+  // Relaxed distance between two isolates at one locus of the working data.
+  int LocusDistance(unsigned int iRow1, unsigned int iRow2, unsigned int iCol) const;
+  void CalcIsoDistArray(std::vector<int>& oDistArray, distance_t iIsDistStrict) const;
+  void CountFreqsFromDist(const std::vector<int>& oDistArray, std::vector<int>& oGtypeFreq) const;
+  unsigned int CountGtypesFromDist(const std::vector<int>& oDistArray) const;
+  double CalcDivFromDist(const std::vector<int>& oDistArray) const;
+
+  // --- Linkage disequilibrium statistics (TessarinModelStats.cpp) ---
+  void CalcNumDiff(double& iDiversity, int& iNumDiff, int& iMaxFreq) const;
+  void CalcPorpCompat(double& iPorpCompat) const;
+  void CalcIndexAssocRBarD(double& oIndexAssoc, double& oRBarD) const;
+  void CalcVarDistances();
+  void PrepRBarSCalc();
+  void CalcRBarS(double& oRBarS) const;
+  const std::vector<double>& GetVarDist() const { return mVarDist; }
+  double GetSumVarDist() const { return mSumVarDist; }
+  double GetMaxSumCov1() const { return mMaxSumCov1; }
+
+  // --- Pairwise locus statistics (TessarinModelPairwise.cpp) ---
+  void CalcPairwiseStats(std::ostream& oOutStream, std::vector<double>& oPairwiseRVals,
+                         std::vector<double>& oPVals, bool iIsOriginalData) const;
+
+  // --- The diversity and linkage disequilibrium run (TessarinModelDiversityRun.cpp) ---
+  void CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
+                     std::ostream& iStatsStream, std::ostream& iPairsStream, std::ostream& iPaupStream);
+
+  // --- NEXUS export (TessarinModelNexus.cpp) ---
+  void InitPaupFile(std::ostream& iPaupStream);
+  // Lines D1 to D4: the opening of one dataset's DATA block.
+  void WritePaupDataOpening(std::ostream& iPaupStream, long iReplicate) const;
+  void OutputAsPaup(std::ostream& iPaupStream) const;
+
+  // --- Diversity versus number of loci (TessarinModelPlot.cpp) ---
+  void PlotDiv(int iNumSamples, std::ostream& ioPlotStream);
+
+  // --- Population differentiation (TessarinModelTheta.cpp) ---
+  double CalcThetaChoiceLoop(std::ostream& ioResults, Combination& iSelectedPops, unsigned int iNumRandomizations);
+  void CalcThetaChoice(double& oTheta, Combination& iSelectedPops) const;
+  void ShufflePops(Combination& iSelectedPops);
+
+  // --- Partition test (TessarinModelPartitions.cpp) ---
+  int FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations);
+  int FindParts(std::ostream& ioPartStream, unsigned int iRepNum);
+  bool TestPart(const std::vector<int>& iPart1, const std::vector<int>& iPart2) const;
+  void OutputPart(std::ostream& ioPartStream, const std::vector<int>& iPart) const;
+
+  // Read and written directly by the application.
+  Partition mLinkages;                       // the linkage groups: a grouping of the loci
+  Partition mPops;                           // the populations: a grouping of the isolates
+  bool mExcludeLoci = false;                 // loci with missing data are excluded
+  bool mExcludeIso = false;                  // isolates with missing data are excluded
+  missing_t mDoMissingShuffle = kMissing_Free;  // how randomisations treat missing cells
+
+ private:
+  void ParseHaploidInput(yarl::StreamScanner& iScanner, unsigned int iNumCols);
+  void ParseDiploidInput(yarl::StreamScanner& iScanner, unsigned int iNumCols);
+  static bool IsValidAllele(const std::string& iAlleleStr);
+  void ShufflePop(int iFrom, int iTo);
+  void ShuffleBlock(int iFromAllele, int iToAllele, int iFromIso, int iToIso);
+
+  std::size_t mNumPairsIsolates = 0;   // N(N-1)/2 for N isolates of the working data
+  std::size_t mNumPairsSites = 0;      // L(L-1)/2 for L loci
+  bool mIsDataRankable = true;         // every present allele is digits only
+  std::vector<double> mVarDist;        // per locus: variance of the distance over pairs of isolates
+  double mSumVarDist = 0.0;            // sum of mVarDist
+  double mMaxSumCov1 = 0.0;            // sum over pairs of loci of sqrt(V_j V_k)
+  double mSumVar2 = 0.0;               // sum over loci of the score variance
+  double mMaxSumCov2 = 0.0;            // sum over pairs of loci of sqrt of score variances' product
+  std::vector<tAllelePair> mDiploTrans;            // diplotype representatives, by symbol number
+  std::vector<std::vector<int>> mStepMatrix;       // distances between representatives
+  std::vector<std::vector<std::string>> mHaploTrans;  // NEXUS: per locus, alleles by symbol number
+
+  ploidy_t mPloidy = kPloidy_None;
+  std::unique_ptr<HaploTable> mHaploData;          // working data, haploid
+  std::unique_ptr<DiploTable> mDiploData;          // working data, diploid
+  std::unique_ptr<HaploTable> mBackupHaploData;    // backup copy, haploid
+  std::unique_ptr<DiploTable> mBackupDiploData;    // backup copy, diploid
+  std::unique_ptr<HaploTable> mOriginalHaploData;  // original copy, haploid
+  std::unique_ptr<DiploTable> mOriginalDiploData;  // original copy, diploid
+  yarl::RandomService mRng;                        // random source of the shuffles
+  std::string mDataName;                           // data file name as the user gave it
+  mutable std::string mDiploStringBuffer;          // shared buffer of GetDataString
+  std::ostream* mConsole;                          // not owned
+};
