@@ -1,6 +1,6 @@
 // Test helper: builds a model from the text of a data file, read through
 // TessarinModel::ParseInput from a string stream. A ParseError of the parser
-// leaves the helper unchanged.
+// passes through to the caller.
 #pragma once
 
 #include <memory>
