@@ -13,15 +13,6 @@ namespace {
 
 using Cells = std::vector<std::vector<std::string>>;
 
-// The working table as the texts GetDataString gives ("a/b" for a diploid cell).
-Cells CellsOf(const TessarinModel& iModel) {
-  Cells theCells(iModel.GetNumRows());
-  for (unsigned int i = 0; i < iModel.GetNumRows(); ++i) {
-    for (unsigned int j = 0; j < iModel.GetNumCols(); ++j) theCells[i].push_back(iModel.GetDataString(i, j));
-  }
-  return theCells;
-}
-
 struct ErrorCase {
   const char* name;
   std::string text;
@@ -92,7 +83,7 @@ TEST(ParserTest, LineEndsGiveTheSameDataset) {
     SCOPED_TRACE(theText);
     const auto theModel = LoadModel(theText);
     EXPECT_EQ(theModel->GetPloidy(), kPloidy_Haploid);
-    EXPECT_EQ(CellsOf(*theModel), kExpected);
+    EXPECT_EQ(CellTexts(*theModel), kExpected);
     EXPECT_FALSE(theModel->IsMissing(0, 1));
     EXPECT_TRUE(theModel->IsMissing(1, 1));
     EXPECT_TRUE(theModel->IsMissing(2, 1));
@@ -102,7 +93,7 @@ TEST(ParserTest, LineEndsGiveTheSameDataset) {
 TEST(ParserTest, DiploidCells) {
   const auto theModel = LoadModel("1/2\t3/4\n?/1\t 12 / 7 \n");
   ASSERT_EQ(theModel->GetPloidy(), kPloidy_Diploid);
-  EXPECT_EQ(CellsOf(*theModel), (Cells{{"1/2", "3/4"}, {"?/1", "12/7"}}));
+  EXPECT_EQ(CellTexts(*theModel), (Cells{{"1/2", "3/4"}, {"?/1", "12/7"}}));
   const tAllelePair& theCell = (*theModel->DiploData())[1][0];
   EXPECT_EQ(theCell.alleleA, "?");
   EXPECT_EQ(theCell.alleleB, "1");
@@ -113,20 +104,20 @@ TEST(ParserTest, DiploidCells) {
 
 TEST(ParserTest, SpacesAroundAllelesAreRemoved) {
   const auto theModel = LoadModel(" 12 \t Ab12\n   \t\t\v\f-\n");
-  EXPECT_EQ(CellsOf(*theModel), (Cells{{"12", "Ab12"}, {"", "-"}}));
+  EXPECT_EQ(CellTexts(*theModel), (Cells{{"12", "Ab12"}, {"", "-"}}));
   EXPECT_FALSE(theModel->IsMissing(1, 0));  // the empty allele is valid and not missing
 }
 
 TEST(ParserTest, FirstLineOfSpacesHoldsOneEmptyAllele) {
   const auto theModel = LoadModel("  \n");
-  EXPECT_EQ(CellsOf(*theModel), (Cells{{""}}));
+  EXPECT_EQ(CellTexts(*theModel), (Cells{{""}}));
 }
 
 TEST(ParserTest, EmptyColumnsWarnOnce) {
   std::ostringstream theConsole;
   const auto theModel = LoadModel("1\t2\t\t\n3\t4\t\n5\t6\n", theConsole);
   EXPECT_EQ(theConsole.str(), "Warning: there are empty columns in the input data.\n");
-  EXPECT_EQ(CellsOf(*theModel), (Cells{{"1", "2"}, {"3", "4"}, {"5", "6"}}));
+  EXPECT_EQ(CellTexts(*theModel), (Cells{{"1", "2"}, {"3", "4"}, {"5", "6"}}));
 
   std::ostringstream theQuietConsole;
   LoadModel("\t1\n\t2\n", theQuietConsole);  // a leading empty field is a locus
@@ -138,7 +129,7 @@ TEST(ParserTest, EmptyLineEndsTheData) {
                                 "A\t1\nB\t2\n\n"};
   for (const char* theText : kTexts) {
     SCOPED_TRACE(theText);
-    EXPECT_EQ(CellsOf(*LoadModel(theText)), (Cells{{"A", "1"}, {"B", "2"}}));
+    EXPECT_EQ(CellTexts(*LoadModel(theText)), (Cells{{"A", "1"}, {"B", "2"}}));
   }
 }
 
@@ -154,7 +145,7 @@ TEST(ParserTest, StateAfterLoading) {
   // The original copy was taken: including all data gives the table back.
   theModel->DeleteRow(0);
   theModel->IncludeAllData();
-  EXPECT_EQ(CellsOf(*theModel), (Cells{{"1", "2", "3"}, {"4", "5", "6"}}));
+  EXPECT_EQ(CellTexts(*theModel), (Cells{{"1", "2", "3"}, {"4", "5", "6"}}));
 }
 
 TEST(ParserTest, RankableData) {
