@@ -86,8 +86,7 @@ std::string ReadAllele(yarl::StreamScanner& ioScanner, char iDelimiter) {
 // iReadCell(isLast) reads one cell up to its delimiter; a tab must follow
 // every cell but the last, which runs to the end of the line.
 template <typename Row, typename CellReader>
-void ReadRows(yarl::StreamScanner& ioScanner, unsigned int iNumCols, std::vector<Row>& ioTable,
-              CellReader iReadCell) {
+void ReadRows(yarl::StreamScanner& ioScanner, unsigned int iNumCols, std::vector<Row>& ioTable, CellReader iReadCell) {
   while (IsAtRow(ioScanner)) {
     Row theRow;
     theRow.reserve(iNumCols);

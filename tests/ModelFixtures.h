@@ -30,9 +30,7 @@ inline std::unique_ptr<TessarinModel> LoadModel(const std::string& iText, std::o
 }
 
 // Loads the data file text into a fresh model whose console output is thrown away.
-inline std::unique_ptr<TessarinModel> LoadModel(const std::string& iText) {
-  return LoadModel(iText, DiscardStream());
-}
+inline std::unique_ptr<TessarinModel> LoadModel(const std::string& iText) { return LoadModel(iText, DiscardStream()); }
 
 // The working table as the texts GetDataString gives ("a/b" for a diploid cell).
 inline std::vector<std::vector<std::string>> CellTexts(const TessarinModel& iModel) {

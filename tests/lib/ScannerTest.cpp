@@ -160,7 +160,7 @@ TEST(ScannerTest, ReadLineWithUnknownLineEnds) {
   const LineCase kCases[] = {
       {"ab\n\rcd\rx", {"ab", "cd", "x"}},  // LF, LF CR and CR each end one line
       {"ab\r\ncd", {"ab", "", "cd"}},      // CR ends a line, the LF an empty one
-      {"ab\ncd\n", {"ab", "cd"}},  // looking for a CR after the last LF fails the source
+      {"ab\ncd\n", {"ab", "cd"}},          // looking for a CR after the last LF fails the source
       {"ab", {"ab"}},
       {"\n\nx", {"", "", "x"}},
   };
@@ -202,7 +202,7 @@ TEST(ScannerTest, DetectEolnKeepsThePosition) {
     yarl::eoln_t expected;
   };
   const EolnCase kCases[] = {
-      {"a\nb", yarl::kEoln_Unix}, {"a\n\rb", yarl::kEoln_Dos}, {"a\rb", yarl::kEoln_Mac},
+      {"a\nb", yarl::kEoln_Unix},  {"a\n\rb", yarl::kEoln_Dos}, {"a\rb", yarl::kEoln_Mac},
       {"a\r\nb", yarl::kEoln_Mac}, {"ab", yarl::kEoln_Unknown}, {"ab\n", yarl::kEoln_Unknown},
   };
   for (const EolnCase& theCase : kCases) {
@@ -244,7 +244,10 @@ TEST(ScannerTest, GetLineIndexFollowsTheConvention) {
   };
   // Under unknown ends carriage returns count first.
   const IndexCase kCases[] = {
-      {"a\rb\nc", 5, 2}, {"a\nb\nc", 5, 3}, {"a\n\rb\n\rc", 7, 3}, {"ab", 1, 1},
+      {"a\rb\nc", 5, 2},
+      {"a\nb\nc", 5, 3},
+      {"a\n\rb\n\rc", 7, 3},
+      {"ab", 1, 1},
   };
   for (const IndexCase& theCase : kCases) {
     std::istringstream theInput(theCase.text);

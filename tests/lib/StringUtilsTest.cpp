@@ -16,9 +16,9 @@ TEST(StringUtilsTest, IsWhole) {
     bool expected;
   };
   const WholeCase kCases[] = {
-      {"0", true},    {"", false},    {"-", true},    {"+", true},     {"+12", true},  {"012", false},
-      {"1 2", false}, {"12a", false}, {"-0", true},   {"+007", true},  {"007", false}, {" 1", false},
-      {"1.5", false}, {"1e3", false}, {"9", true},    {"-12", true},   {"1-", false},  {"00", false},
+      {"0", true},    {"", false},    {"-", true},  {"+", true},    {"+12", true},  {"012", false},
+      {"1 2", false}, {"12a", false}, {"-0", true}, {"+007", true}, {"007", false}, {" 1", false},
+      {"1.5", false}, {"1e3", false}, {"9", true},  {"-12", true},  {"1-", false},  {"00", false},
   };
   for (const WholeCase& theCase : kCases) EXPECT_EQ(yarl::isWhole(theCase.text), theCase.expected) << theCase.text;
 }
@@ -29,9 +29,16 @@ TEST(StringUtilsTest, String2Int) {
     int expected;
   };
   const IntCase kCases[] = {
-      {"12abc", 12}, {"abc", 0},      {"  -7", -7},          {"+5", 5},
-      {"", 0},       {"-", 0},        {"\t\n42 7", 42},      {"007", 7},
-      {"99999999999", INT_MAX},       {"-99999999999", INT_MIN},
+      {"12abc", 12},
+      {"abc", 0},
+      {"  -7", -7},
+      {"+5", 5},
+      {"", 0},
+      {"-", 0},
+      {"\t\n42 7", 42},
+      {"007", 7},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
   };
   for (const IntCase& theCase : kCases) EXPECT_EQ(yarl::String2Int(theCase.text), theCase.expected) << theCase.text;
 }
@@ -39,7 +46,7 @@ TEST(StringUtilsTest, String2Int) {
 TEST(StringUtilsTest, String2LongDetectsOverflow) {
   const std::string theMax = std::to_string(LONG_MAX);
   const std::string theMin = std::to_string(LONG_MIN);
-  // One past each end: both limits end in the digit 7 and 8 respectively.
+  // One past each limit: the largest value ends in 7, the smallest in 8.
   std::string theAboveMax = theMax;
   theAboveMax.back() = '8';
   std::string theBelowMin = theMin;
@@ -117,8 +124,15 @@ TEST(StringUtilsTest, StripExt) {
     const char* expected;
   };
   const ExtCase kCases[] = {
-      {"data.txt", "data"}, {"a.b.c", "a.b"}, {".hidden", ".hidden"}, {"noext", "noext"}, {"run.1.txt", "run.1"},
-      {".", "."},           {"a.", "a"},      {"", ""},               {"d.x/pop", "d"},  // a dot in a folder counts
+      {"data.txt", "data"},
+      {"a.b.c", "a.b"},
+      {".hidden", ".hidden"},
+      {"noext", "noext"},
+      {"run.1.txt", "run.1"},
+      {".", "."},
+      {"a.", "a"},
+      {"", ""},
+      {"d.x/pop", "d"},  // a dot in a folder counts
   };
   for (const ExtCase& theCase : kCases) {
     std::string theText = theCase.text;
@@ -160,8 +174,7 @@ TEST(StringUtilsTest, SplitKeepsEmptyPieces) {
   };
   for (const SplitCase& theCase : kCases) {
     std::vector<std::string> thePieces = {"kept"};
-    EXPECT_EQ(yarl::split(theCase.text, std::back_inserter(thePieces), '\t'),
-              static_cast<int>(theCase.pieces.size()));
+    EXPECT_EQ(yarl::split(theCase.text, std::back_inserter(thePieces), '\t'), static_cast<int>(theCase.pieces.size()));
     thePieces.erase(thePieces.begin());  // pieces are appended after what was there
     EXPECT_EQ(thePieces, theCase.pieces) << theCase.text;
   }

@@ -75,8 +75,8 @@ TEST(ParserTest, ErrorsCarryTheirDescription) {
 TEST(ParserTest, LineEndsGiveTheSameDataset) {
   const Cells kExpected = {{"A", "1"}, {"B", "?"}, {"a1", "-"}};
   const char* const kTexts[] = {
-      "A\t1\nB\t?\na1\t-\n",        "A\t1\rB\t?\ra1\t-\r", "A\t1\r\nB\t?\r\na1\t-\r\n",
-      "A\t1\nB\t?\na1\t-",          "A\t1\n\rB\t?\n\ra1\t-\n\r",
+      "A\t1\nB\t?\na1\t-\n",   "A\t1\rB\t?\ra1\t-\r",       "A\t1\r\nB\t?\r\na1\t-\r\n",
+      "A\t1\nB\t?\na1\t-",     "A\t1\n\rB\t?\n\ra1\t-\n\r",
       "A\t1\r\nB\t?\ra1\t-\n",  // mixed
   };
   for (const char* theText : kTexts) {
@@ -154,7 +154,10 @@ TEST(ParserTest, RankableData) {
     bool isRankable;
   };
   const RankCase kCases[] = {
-      {"?\t-\n\t007\n", true}, {"1\t2\n3\t4a\n", false}, {"1/2\t?/-\n", true}, {"1/2\t3/x\n", false},
+      {"?\t-\n\t007\n", true},
+      {"1\t2\n3\t4a\n", false},
+      {"1/2\t?/-\n", true},
+      {"1/2\t3/x\n", false},
   };
   for (const RankCase& theCase : kCases) {
     EXPECT_EQ(LoadModel(theCase.text)->GetIsDataRankable(), theCase.isRankable) << theCase.text;
