@@ -40,8 +40,7 @@ const MainCommand kMainCommands[] = {
 
 TessarinApp::TessarinApp() { SetAboutTexts(); }
 
-TessarinApp::TessarinApp(std::istream& iIn, std::ostream& iOut, std::ostream& iErr)
-    : ConsoleMenuApp(iIn, iOut, iErr) {
+TessarinApp::TessarinApp(std::istream& iIn, std::ostream& iOut, std::ostream& iErr) : ConsoleMenuApp(iIn, iOut, iErr) {
   SetAboutTexts();
 }
 

@@ -16,15 +16,15 @@ namespace {
 // The texts of one grouping dialogue: loci into linkage groups, or isolates
 // into populations.
 struct GroupingTexts {
-  const char* mSingleElement;   // said when there is only one element
-  const char* mCountPrompt;     // asks the number of groups
-  long mMinGroups;              // fewest groups that may be chosen
-  const char* mAllSeparate;     // every element in a group of its own
-  const char* mAllTogether;     // one group holding everything
-  const char* mForcedSize;      // "... (#" k ") contains 1 ...": a group left no choice
+  const char* mSingleElement;  // said when there is only one element
+  const char* mCountPrompt;    // asks the number of groups
+  long mMinGroups;             // fewest groups that may be chosen
+  const char* mAllSeparate;    // every element in a group of its own
+  const char* mAllTogether;    // one group holding everything
+  const char* mForcedSize;     // "... (#" k ") contains 1 ...": a group left no choice
   const char* mForcedSizeEnd;
-  const char* mSizePrompt;      // asks the size of group k
-  const char* mFinal;           // "The final ... (#" G ") contains " F
+  const char* mSizePrompt;  // asks the size of group k
+  const char* mFinal;       // "The final ... (#" G ") contains " F
   const char* mFinalPlural;
   const char* mFinalSingular;
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -159,19 +160,23 @@ TEST_F(DatasetCommandsTest, LinkageGroups) {
   const std::string kCount4 = Question("Number of linkage groups? [2-4]");
   const std::string kCount5 = Question("Number of linkage groups? [2-5]");
   const GroupingCase kCases[] = {
-      {4, "3\n2\n",
+      {4,
+       "3\n2\n",
        "\n" + kCount4 + Question("Number of loci in group #1? [1-2]") + "Group (#2) contains 1 loci.\n" +
            "The final group (#3) contains 1 locus.\n",
        {{0, 1}, {2, 2}, {3, 3}}},
-      {5, "3\n2\n2\n",
+      {5,
+       "3\n2\n2\n",
        "\n" + kCount5 + Question("Number of loci in group #1? [1-3]") + Question("Number of loci in group #2? [1-2]") +
            "The final group (#3) contains 1 locus.\n",
        {{0, 1}, {2, 3}, {4, 4}}},
-      {5, "2\n1\n",
+      {5,
+       "2\n1\n",
        "\n" + kCount5 + Question("Number of loci in group #1? [1-4]") + "The final group (#2) contains 4 loci.\n",
        {{0, 0}, {1, 4}}},
       {5, "5\n", "\n" + kCount5 + "All loci are in separate groups\n", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
-      {2, "1\n2\n",
+      {2,
+       "1\n2\n",
        "\n" + Question("Number of linkage groups? [2-2]") + Question("Number of linkage groups? [2-2]") +
            "All loci are in separate groups\n",
        {{0, 0}, {1, 1}},
@@ -193,18 +198,25 @@ TEST_F(DatasetCommandsTest, LinkageGroups) {
 TEST_F(DatasetCommandsTest, Populations) {
   const std::string kCount5 = Question("Number of populations? [1-5]");
   const GroupingCase kCases[] = {
-      {5, "2\n4\n",
-       "\n" + kCount5 + Question("Number of isolates in pop #1? [1-4]") + "The final population (#2) contains 1 isolate\n",
+      {5,
+       "2\n4\n",
+       "\n" + kCount5 + Question("Number of isolates in pop #1? [1-4]") +
+           "The final population (#2) contains 1 isolate\n",
        {{0, 3}, {4, 4}}},
-      {5, "3\n3\n",
+      {5,
+       "3\n3\n",
        "\n" + kCount5 + Question("Number of isolates in pop #1? [1-3]") + "Population (#2) contains 1 isolate.\n" +
            "The final population (#3) contains 1 isolate\n",
        {{0, 2}, {3, 3}, {4, 4}}},
-      {5, "2\n2\n",
+      {5,
+       "2\n2\n",
        "\n" + kCount5 + Question("Number of isolates in pop #1? [1-4]") +
            "The final population (#2) contains 3 isolates.\n",
        {{0, 1}, {2, 4}}},
-      {5, "5\n", "\n" + kCount5 + "All isolates are in separate populations\n", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+      {5,
+       "5\n",
+       "\n" + kCount5 + "All isolates are in separate populations\n",
+       {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
       {5, "1\n", "\n" + kCount5 + "All isolates are in a single population\n", {{0, 4}}},
       {1, "", "\nThere is a single isolate in a single population\n", {{0, 0}}},
   };
@@ -295,14 +307,14 @@ TEST_F(DatasetCommandsTest, PrintShowsTheDatasetThenTheSettings) {
 TEST_F(DatasetCommandsTest, EndOfInputAtAnyQuestionEndsTheSession) {
   const std::string thePath = WriteData("pop.txt", HaploidData(5, 4));
   const std::string kInputs[] = {
-      "o\n",                                   // the file question
-      "o\n" + thePath + "\n1\n",               // number of linkage groups
-      "o\n" + thePath + "\n1\n3\n",            // size of a linkage group
-      "o\n" + thePath + "\n2\n2\n",            // size of a population
-      "o\n" + thePath + "\n2\n9\n0\n",         // after refused answers
-      "o\n" + thePath + "\n3\n",               // the sub-menu
-      "o\n" + thePath + "\n3\nx\nf\n",         // the sub-menu, after a choice
-      "o\n" + thePath + "\n1\n3\n2\n1\np\n",   // the main menu after commands
+      "o\n",                                  // the file question
+      "o\n" + thePath + "\n1\n",              // number of linkage groups
+      "o\n" + thePath + "\n1\n3\n",           // size of a linkage group
+      "o\n" + thePath + "\n2\n2\n",           // size of a population
+      "o\n" + thePath + "\n2\n9\n0\n",        // after refused answers
+      "o\n" + thePath + "\n3\n",              // the sub-menu
+      "o\n" + thePath + "\n3\nx\nf\n",        // the sub-menu, after a choice
+      "o\n" + thePath + "\n1\n3\n2\n1\np\n",  // the main menu after commands
   };
   for (const std::string& theInput : kInputs) {
     SCOPED_TRACE(theInput);

@@ -1,9 +1,8 @@
 // The application shell: about box, main menu, availability of commands,
 // the guard around a command and the end of input.
-#include "TessarinApp.h"
-
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "TessarinApp.h"
 
 namespace fs = std::filesystem;
 
@@ -98,8 +99,9 @@ TEST(TessarinAppTest, WithoutDatasetOnlyOpenAndQuitAreAvailable) {
   std::ostringstream theOut, theErr;
   TessarinApp theApp(theIn, theOut, theErr);
   for (int theCmd : std::initializer_list<int>{kCmd_Open, yarl::kCmd_Quit}) EXPECT_TRUE(theApp.UpdateCmd(theCmd));
-  for (int theCmd : std::initializer_list<int>{kCmd_DefLinkageGroups, kCmd_DefPopGroups, kCmd_SetPrefs, kCmd_CalcDiversity, kCmd_CalcPopDiff,
-                     kCmd_PlotDiv, kCmd_FindParts, kCmd_PrintDataSet, yarl::kCmd_Null, 8, 42}) {
+  for (int theCmd : std::initializer_list<int>{kCmd_DefLinkageGroups, kCmd_DefPopGroups, kCmd_SetPrefs,
+                                               kCmd_CalcDiversity, kCmd_CalcPopDiff, kCmd_PlotDiv, kCmd_FindParts,
+                                               kCmd_PrintDataSet, yarl::kCmd_Null, 8, 42}) {
     EXPECT_FALSE(theApp.UpdateCmd(theCmd)) << theCmd;
   }
 }

@@ -1,7 +1,7 @@
 // The command table: adding entries, availability and shortcut lookup.
-#include "CommandMgr.h"
-
 #include <gtest/gtest.h>
+
+#include "CommandMgr.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ TEST_F(CommandMgrTest, LookupIgnoresCaseOnlyWhenAsked) {
     int mWithout;
   };
   const Case kCases[] = {
-      {"q", kCmd_Quit, kCmd_Quit}, {"Q", kCmd_Quit, kCmd_Null}, {"Pr", 2, 2},  {"pR", 2, kCmd_Null},
-      {"pr", 2, kCmd_Null},        {"qq", kCmd_Null, kCmd_Null}, {"q x", kCmd_Null, kCmd_Null},
-      {"", kCmd_Null, kCmd_Null},  {"P", kCmd_Null, kCmd_Null},
+      {"q", kCmd_Quit, kCmd_Quit},   {"Q", kCmd_Quit, kCmd_Null}, {"Pr", 2, 2},
+      {"pR", 2, kCmd_Null},          {"pr", 2, kCmd_Null},        {"qq", kCmd_Null, kCmd_Null},
+      {"q x", kCmd_Null, kCmd_Null}, {"", kCmd_Null, kCmd_Null},  {"P", kCmd_Null, kCmd_Null},
   };
   for (const Case& theCase : kCases) {
     SCOPED_TRACE(theCase.mTyped);

@@ -1,12 +1,12 @@
 // The question-and-answer dialogue, the about box and the reports, driven
 // through string streams.
-#include "ConsoleApp.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
 #include <string>
+
+#include "ConsoleApp.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ TEST(ConsoleAppTest, IntegerWithMinimumTakesTheLeadingNumber) {
       {"5\n", 5, 0},
       {"5x\n", 5, 0},
       {"  12abc \n", 12, 0},
-      {"0\n\n-4\n2\n", 2, 3},                        // below 1, empty (0), negative
-      {"99999999999999999999\n7\n", 7, 1},           // too large for long: refused, not wrapped
+      {"0\n\n-4\n2\n", 2, 3},               // below 1, empty (0), negative
+      {"99999999999999999999\n7\n", 7, 1},  // too large for long: refused, not wrapped
       {"-99999999999999999999\n1\n", 1, 1},
   };
   for (const IntCase& theCase : kCases) {
@@ -241,8 +241,8 @@ TEST(ConsoleAppTest, AboutBoxOfTheDefaultTexts) {
   theConsole.Startup();
   const std::string theTitleLine =
       std::string(7, ' ') + "*" + std::string(16, ' ') + "Standard Console App v0.1" + std::string(17, ' ') + "*\n";
-  EXPECT_EQ(theConsole.Output(), "\n" + kBorder + theTitleLine + BoxLine("") + BoxLine(yarl::kDefaultAppCredit) +
-                                     kBorder + "\n");
+  EXPECT_EQ(theConsole.Output(),
+            "\n" + kBorder + theTitleLine + BoxLine("") + BoxLine(yarl::kDefaultAppCredit) + kBorder + "\n");
   EXPECT_LE(std::string(yarl::kDefaultAppCredit).size(), 56u);
   EXPECT_FALSE(std::string(yarl::kDefaultAppCredit).empty());
 }
@@ -271,8 +271,9 @@ TEST(ConsoleAppTest, TitleAndVersionShareALineUpToFiftySixCharacters) {
   TestConsole theJoined("");
   theJoined.SetTexts(std::string(50, 't'), std::string(6, 'v'), "c");
   theJoined.ShowAboutBox();
-  EXPECT_NE(theJoined.Output().find(std::string(7, ' ') + "*" + std::string(50, 't') + " v" + std::string(6, 'v') + "*\n"),
-            std::string::npos);
+  EXPECT_NE(
+      theJoined.Output().find(std::string(7, ' ') + "*" + std::string(50, 't') + " v" + std::string(6, 'v') + "*\n"),
+      std::string::npos);
 
   TestConsole theSplit("");
   theSplit.SetTexts(std::string(50, 't'), std::string(7, 'v'), "c");

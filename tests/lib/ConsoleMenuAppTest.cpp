@@ -1,14 +1,13 @@
 // The menu loop: listing, choosing by shortcut, availability, the guard
 // around commands and the end of input.
-#include "ConsoleMenuApp.h"
-
 #include <gtest/gtest.h>
 
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "ConsoleMenuApp.h"
 
 namespace {
 
@@ -38,9 +37,12 @@ class TestMenuApp : public yarl::ConsoleMenuApp {
     if (iCmdId == kCmd_Ask) AskYesNoQuestion("Sure");
     if (iCmdId != kCmd_Throw) return;
     switch (mThrow) {
-      case 0: throw yarl::FormatError("bad data on line 3");
-      case 1: throw std::runtime_error("a standard failure");
-      default: throw 42;
+      case 0:
+        throw yarl::FormatError("bad data on line 3");
+      case 1:
+        throw std::runtime_error("a standard failure");
+      default:
+        throw 42;
     }
   }
   void ShowHidden() { SetCmdVisibility(true); }
@@ -97,10 +99,10 @@ TEST(ConsoleMenuAppTest, InvalidAnswerRepeatsOnlyTheQuestion) {
   theApp.Run();
   EXPECT_EQ(theApp.Output(), kFirstMenu + kQuestion + kQuestion + kQuestion + kQuestion + kQuestion);
   EXPECT_EQ(theApp.Errors(),
-                                 "Error: That's not a valid command!\n"
-                                 "Error: That's not a valid command!\n"
-                                 "Error: That's not a valid command!\n"
-                                 "Error: That's not a valid command!\n");
+            "Error: That's not a valid command!\n"
+            "Error: That's not a valid command!\n"
+            "Error: That's not a valid command!\n"
+            "Error: That's not a valid command!\n");
   EXPECT_TRUE(theApp.mObeyed.empty());
 }
 
