@@ -1,9 +1,12 @@
 # Tessarin: `make run` builds the program and starts it beside the example
 # data; `make test` builds and runs every test, also under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# `make fuzz` runs each fuzz target for FUZZ_SECONDS seconds.
 JOBS ?= 2
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps build run test test-plain test-asan clean
+.PHONY: all deps build run test test-plain test-asan fuzz fuzz-smoke fuzz-build clean
 
 all: build
 
@@ -17,7 +20,7 @@ build: deps
 run: build
 	cd examples && ../build/tessarin
 
-test: test-plain test-asan
+test: test-plain test-asan fuzz-smoke
 
 test-plain: build
 	ctest --test-dir build --output-on-failure -j$(JOBS)
@@ -27,5 +30,15 @@ test-asan: deps
 	cmake --build build-asan -j$(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j$(JOBS)
 
+fuzz-build: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTESSARIN_FUZZ=ON -DTESSARIN_TESTS=OFF
+	cmake --build build-fuzz -j$(JOBS) --target ParserFuzz DialogueFuzz
+
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_SECONDS) build-fuzz
+
+fuzz-smoke: fuzz-build
+	bash fuzz/run.sh $(FUZZ_SMOKE_SECONDS) build-fuzz
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
