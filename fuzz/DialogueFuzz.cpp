@@ -42,6 +42,15 @@ const DataFile kDataFiles[] = {
     {"pop.txt", "1\t2\t1\t3\n1\t2\t2\t3\n2\t?\t1\t3\n2\t1\t1\t-\n1\t2\t1\t3\n2\t1\t2\t1\n"},
     // 5 isolates x 3 loci, diploid, with letters and missing data.
     {"dip.txt", "a/b\t1/1\t?/?\na/a\t1/2\t3/4\nb/b\t2/2\t3/3\na/b\t1/-\t4/4\nb/a\t2/1\t3/4\n"},
+    // Shapes at the edges: one cell; one isolate; one locus; nothing but
+    // missing data; no polymorphic locus; empty alleles.
+    {"one.txt", "A\n"},
+    {"row.txt", "1\t2\t3\t4\n"},
+    {"col.txt", "1\n2\n1\n?\n2\n"},
+    {"miss.txt", "?\t-\n?\t?\n-\t?\n?\t?\n"},
+    {"dmono.txt", "1/1\t2/2\n1/1\t2/2\n1/1\t2/2\n1/1\t2/2\n"},
+    {"mono.txt", "1\t2\n1\t2\n1\t2\n1\t2\n1\t2\n"},
+    {"blank.txt", "\t1\n \t2\n\t1\n \t2\n"},
 };
 const char* const kLoadFirstDataset = "o\npop.txt\n";
 
