@@ -134,17 +134,23 @@ void CheckFolderAfterRun(bool iWasErrorReported) {
   }
 }
 
+// The fuzzing folder, and the folder to return to after each session so that
+// the fuzzer's own relative paths (corpus, artifacts) keep their meaning.
+fs::path gFuzzFolder;
+fs::path gStartFolder;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static const fs::path theFolder = fs::temp_directory_path() / ("tessarin-dialogue-fuzz-" + std::to_string(getpid()));
-  fs::create_directories(theFolder);
-  fs::current_path(theFolder);
-  for (const DataFile& theData : kDataFiles) std::ofstream(theData.mName, std::ios::binary) << theData.mText;
+  gStartFolder = fs::current_path();
+  gFuzzFolder = fs::temp_directory_path() / ("tessarin-dialogue-fuzz-" + std::to_string(getpid()));
+  fs::create_directories(gFuzzFolder);
+  for (const DataFile& theData : kDataFiles) {
+    std::ofstream(gFuzzFolder / theData.mName, std::ios::binary) << theData.mText;
+  }
   std::atexit([] {
     std::error_code theIgnored;
-    fs::current_path(theFolder.parent_path(), theIgnored);
-    fs::remove_all(theFolder, theIgnored);
+    fs::remove_all(gFuzzFolder, theIgnored);
   });
   return 0;
 }
@@ -153,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
   const std::string theAnswers(reinterpret_cast<const char*>(iData), iSize);
   if (HasNumberAbove(theAnswers, kMaxNumber) || theAnswers.find('/') != std::string::npos) return -1;
 
+  fs::current_path(gFuzzFolder);
   std::istringstream theIn(kLoadFirstDataset + theAnswers);
   std::ostringstream theOut;
   std::ostringstream theErr;
@@ -166,5 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
   YARL_ASSERT(theOutText.find("Data loaded successfully (haploid, 4 loci, 6 isolates)") != std::string::npos);
   YARL_ASSERT(EndsWith(theOutText, "\nGoodbye from Tessarin!\n"));
   CheckFolderAfterRun(!theErr.str().empty());
+  fs::current_path(gStartFolder);
   return 0;
 }
