@@ -212,11 +212,11 @@ TEST_F(GeneratedInputTest, GeneratedDataFiles) {
   struct Case {
     const char* mLabel;
     std::string mText;
-    std::string mErrors;       // the error lines when the file does not load
-    std::string mLoadMessage;  // the message when it loads
-    std::string mCommands;     // then run; analyses end with "Finished. Results saved in "
-    std::size_t mNumCommands;
-    std::size_t mNumAnalyses;
+    std::string mErrors;            // the error lines when the file does not load
+    std::string mLoadMessage = "";  // the message when it loads
+    std::string mCommands = "";     // then run
+    std::size_t mNumCommands = 0;
+    std::size_t mNumAnalyses = 0;  // commands that end with "Finished. Results saved in "
   };
   const Case kCases[] = {
       {"a one-megabyte line of words", Repeat("word ", 209716) + "\n", kCannotLoad + "Error: illegal allele!\n"},
@@ -236,7 +236,9 @@ TEST_F(GeneratedInputTest, GeneratedDataFiles) {
     WriteFile(mWork / "big.txt", theCase.mText);
     const Session theSession = Run("o\nbig.txt\n" + theCase.mCommands + kLoadPop + "q\n");
     EXPECT_EQ(theSession.mErr, theCase.mErrors);
-    if (!theCase.mLoadMessage.empty()) EXPECT_NE(theSession.mOut.find(theCase.mLoadMessage), std::string::npos);
+    if (!theCase.mLoadMessage.empty()) {
+      EXPECT_NE(theSession.mOut.find(theCase.mLoadMessage), std::string::npos);
+    }
     EXPECT_EQ(CountOf(theSession.mOut, "Finished. Results saved in "), theCase.mNumAnalyses);
     EXPECT_NE(theSession.mOut.find(kLoaded), std::string::npos);
     ExpectBackAtMenu(theSession, 2 + theCase.mNumCommands);
