@@ -9,7 +9,8 @@
 #   expected.out     the exact standard output
 #   expected.err     the exact standard error (optional; empty if absent)
 #   expected.status  the exit status (optional; 0 if absent)
-#   files/           files copied into the scratch working directory first (optional)
+#   files/           files copied into the scratch working directory first,
+#                    symbolic links followed (optional)
 #   expected-files/  files that must exist afterwards in the working directory,
 #                    with exactly this content (optional)
 #
@@ -34,7 +35,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 work="$scratch/work"
 mkdir "$work"
-[ -d "$case_dir/files" ] && cp -R "$case_dir/files/." "$work/"
+[ -d "$case_dir/files" ] && cp -RL "$case_dir/files/." "$work/"
 
 # A session that never ends or writes without end is cut off: at most two
 # minutes, at most 10 MB per output file.
