@@ -11,6 +11,8 @@
 // typed count of randomisations or samplings would otherwise make single
 // runs arbitrarily slow. Inputs holding "/" are skipped too, so that every
 // name typed stays inside the fuzzing folder.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +23,6 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "Assert.h"
 #include "TessarinApp.h"

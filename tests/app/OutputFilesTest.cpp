@@ -1,5 +1,3 @@
-#include "OutputFiles.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,14 +5,16 @@
 #include <sstream>
 
 #include "Error.h"
+#include "OutputFiles.h"
 
 namespace fs = std::filesystem;
 
 class OutputFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mDir = fs::temp_directory_path() / ("tessarin-out-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    mDir = fs::temp_directory_path() /
+           ("tessarin-out-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(mDir);
     fs::create_directories(mDir);
   }
@@ -79,8 +79,8 @@ TEST_F(OutputFilesTest, AFullDiskIsReportedAtCloseWithItsReason) {
     CloseOutputFile(theFile, Path("pop.stats"));
     FAIL() << "no error";
   } catch (const yarl::FileIOError& theError) {
-    EXPECT_EQ(std::string(theError.what()), "could not write all results to " + Path("pop.stats") +
-                                                 " (No space left on device)");
+    EXPECT_EQ(std::string(theError.what()),
+              "could not write all results to " + Path("pop.stats") + " (No space left on device)");
   }
 }
 

@@ -52,9 +52,7 @@ std::string ReadFile(const fs::path& iPath) {
   return {std::istreambuf_iterator<char>(theFile), std::istreambuf_iterator<char>()};
 }
 
-void WriteFile(const fs::path& iPath, const std::string& iText) {
-  std::ofstream(iPath, std::ios::binary) << iText;
-}
+void WriteFile(const fs::path& iPath, const std::string& iText) { std::ofstream(iPath, std::ios::binary) << iText; }
 
 std::size_t CountOf(const std::string& iText, const std::string& iPart) {
   std::size_t theCount = 0;
@@ -267,8 +265,8 @@ TEST_F(GeneratedInputTest, MegabyteAnswers) {
        "Error: That's below the possible range!\n", 2},
       {"yes or no", std::string(kLoadPop) + "g\n", std::string(1 << 20, 'y'), "n\nn\nn\n",
        "Error: The answer must be 'y' or 'n'!\n", 2},
-      {"one of several letters", std::string(kLoadPop) + "2\n3\n2\n2\nd\n", std::string(1 << 20, 'a'),
-       "a\nn\n", "Error: The answer must be one of 'as'!\n", 3},
+      {"one of several letters", std::string(kLoadPop) + "2\n3\n2\n2\nd\n", std::string(1 << 20, 'a'), "a\nn\n",
+       "Error: The answer must be one of 'as'!\n", 3},
       // The sub-menu is listed once more, under the same heading.
       {"sub-menu", std::string(kLoadPop) + "3\n", std::string(1 << 20, 'f'), "r\n",
        "Error: That's not a valid command!\n", 3},
@@ -288,7 +286,7 @@ TEST_F(GeneratedInputTest, MegabyteAnswers) {
 // result, and leaves every other file as it was.
 TEST_F(GeneratedInputTest, ResultFilesThatCannotBeWritten) {
   struct Command {
-    const char* mAnswers;     // the command and its answers
+    const char* mAnswers;      // the command and its answers
     std::size_t mNumCommands;  // of the main menu, loading included
     const char* mFileName;     // the file made unwritable
     const char* mFirstName;    // the first file the command opens
@@ -327,8 +325,8 @@ TEST_F(GeneratedInputTest, ResultFilesThatCannotBeWritten) {
         fs::create_symlink("no-such-folder/" + theName, mWork / theName);
         theError = "Error: " + theName + " (" + theObstacle.mReason + ")!\n";
       } else {
-        fs::permissions(mWork, fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
-                                                  fs::perms::others_write));
+        fs::permissions(mWork,
+                        fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
         theError = "Error: " + std::string(theCommand.mFirstName) + " (" + theObstacle.mReason + ")!\n";
       }
       const auto theFilesBefore = FolderContents(mWork);
