@@ -1,16 +1,22 @@
 // Fuzz target of the whole dialogue: any bytes as the standard input of the
 // program, given after two answers that load a small haploid dataset. The
 // program runs over string streams in a folder of its own that holds that
-// dataset and a diploid one. Whatever the input, the session must end with
-// the farewell, never assert and never crash; the data files stay as they
-// were; every file the session wrote is a result file that begins with its
-// title line and ends with a complete line (an empty one only after an
-// error report).
+// dataset and others of edge shapes. Whatever the input, the session must
+// end with the farewell, never assert and never crash; the data files stay
+// as they were; every file the session wrote is a result file that begins
+// with its title line and ends with a complete line (an empty one only after
+// an error report).
 //
-// Inputs holding a number above kMaxNumber are skipped before the run: a
-// typed count of randomisations or samplings would otherwise make single
-// runs arbitrarily slow. Inputs holding "/" are skipped too, so that every
-// name typed stays inside the fuzzing folder.
+// An input that holds the line "===" is two parts: the bytes before that
+// line are written to the data file "fuzz.txt" of the folder (which the
+// answers may then open), the bytes after it are the answers. So the
+// analyses also meet datasets of the fuzzer's making.
+//
+// Inputs are skipped before the run when their answers hold a number above
+// kMaxNumber (a typed count of randomisations or samplings would make single
+// runs arbitrarily slow) or a "/" (so that every name typed stays inside the
+// fuzzing folder), or when their dataset has more than kMaxDataLines lines
+// (the partition test doubles its work with every isolate).
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,8 +60,14 @@ const DataFile kDataFiles[] = {
 };
 const char* const kLoadFirstDataset = "o\npop.txt\n";
 
-// The largest number an input may hold.
+// The largest number the answers may hold.
 constexpr unsigned long kMaxNumber = 100;
+
+// The dataset of the fuzzer's making: its name, the line that ends it, and
+// the most lines it may have.
+const char* const kFuzzDataName = "fuzz.txt";
+const std::string kFuzzDataEnd = "\n===\n";
+constexpr long kMaxDataLines = 12;
 
 // The title line that opens each kind of result file, by the end of its name.
 struct ResultFile {
@@ -112,12 +124,13 @@ const ResultFile* FindResultKind(const std::string& iName) {
 }
 
 bool IsDataFile(const std::string& iName) {
-  return std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
-                     [&iName](const DataFile& iData) { return iName == iData.mName; });
+  return iName == kFuzzDataName || std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
+                                               [&iName](const DataFile& iData) { return iName == iData.mName; });
 }
 
-void CheckFolderAfterRun(bool iWasErrorReported) {
+void CheckFolderAfterRun(const std::string& iFuzzData, bool iWasErrorReported) {
   for (const DataFile& theData : kDataFiles) YARL_ASSERT(ReadFile(theData.mName) == theData.mText);
+  YARL_ASSERT(ReadFile(kFuzzDataName) == iFuzzData);
   for (const fs::directory_entry& theEntry : fs::directory_iterator(".")) {
     const std::string theName = theEntry.path().filename().string();
     if (IsDataFile(theName)) continue;
@@ -156,10 +169,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
-  const std::string theAnswers(reinterpret_cast<const char*>(iData), iSize);
-  if (HasNumberAbove(theAnswers, kMaxNumber) || theAnswers.find('/') != std::string::npos) return -1;
+  const std::string theInput(reinterpret_cast<const char*>(iData), iSize);
+  const std::string::size_type theDataEnd = theInput.find(kFuzzDataEnd);
+  const bool hasData = theDataEnd != std::string::npos;
+  const std::string theData = hasData ? theInput.substr(0, theDataEnd) : "";
+  const std::string theAnswers = hasData ? theInput.substr(theDataEnd + kFuzzDataEnd.size()) : theInput;
+  if (HasNumberAbove(theAnswers, kMaxNumber) || theAnswers.find('/') != std::string::npos ||
+      std::count(theData.begin(), theData.end(), '\n') + std::count(theData.begin(), theData.end(), '\r') >
+          kMaxDataLines) {
+    return -1;
+  }
 
   fs::current_path(gFuzzFolder);
+  std::ofstream(kFuzzDataName, std::ios::binary) << theData;
   std::istringstream theIn(kLoadFirstDataset + theAnswers);
   std::ostringstream theOut;
   std::ostringstream theErr;
@@ -172,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
   const std::string theOutText = theOut.str();
   YARL_ASSERT(theOutText.find("Data loaded successfully (haploid, 4 loci, 6 isolates)") != std::string::npos);
   YARL_ASSERT(EndsWith(theOutText, "\nGoodbye from Tessarin!\n"));
-  CheckFolderAfterRun(!theErr.str().empty());
+  CheckFolderAfterRun(theData, !theErr.str().empty());
   fs::current_path(gStartFolder);
   return 0;
 }
