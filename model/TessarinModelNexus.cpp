@@ -9,9 +9,9 @@
 // data is one character, otherwise every locus is written through a
 // translation of its alleles to symbols, listed in a comment.
 #include <algorithm>
-#include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Assert.h"
@@ -24,8 +24,7 @@ namespace {
 const char* const kProjectWebAddress = "https://tessarin.example.org";
 const char* const kLogFileSuffix = ".lengths";
 // The character states the DATA blocks declare, in symbol order.
-const char* const kNexusSymbols = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::size_t kNumNexusSymbols = std::strlen(kNexusSymbols);
+constexpr std::string_view kNexusSymbols = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // How an allele shows in a translation comment: the empty allele is invisible
 // as it is, so it is named.
@@ -51,7 +50,7 @@ std::vector<std::vector<std::string>> MakeHaploTranslations(const HaploTable& iT
           std::find(theLocusTrans.begin(), theLocusTrans.end(), theAllele) != theLocusTrans.end()) {
         continue;
       }
-      if (theLocusTrans.size() == kNumNexusSymbols) throw yarl::FormatError("More than 62 alleles at one locus");
+      if (theLocusTrans.size() == kNexusSymbols.size()) throw yarl::FormatError("More than 62 alleles at one locus");
       theLocusTrans.push_back(theAllele);
     }
   }
