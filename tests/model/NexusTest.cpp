@@ -282,8 +282,8 @@ TEST(NexusTest, ExportedFilesAreValidNexus) {
     theOutput << theReportStream.rdbuf();
     EXPECT_EQ(theStatus, 0) << theCase.name << "\n" << theOutput.str();
     EXPECT_EQ(theOutput.str().find("Error"), std::string::npos) << theCase.name << "\n" << theOutput.str();
-    EXPECT_EQ(CountOf(theOutput.str(), "storing read block: DATA"), theCase.replicates + 1)
-        << theCase.name << "\n" << theOutput.str();
+    EXPECT_EQ(CountOf(theOutput.str(), "storing read block: DATA"), theCase.replicates + 1) << theCase.name << "\n"
+                                                                                            << theOutput.str();
     std::filesystem::remove(theFile);
     std::filesystem::remove(theReport);
   }

@@ -42,14 +42,26 @@ TEST(ReportsTest, SettingsDescribeGroupingsAndDataIncluded) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> theCases = {
-      {{}, {}, false, false,
+      {{},
+       {},
+       false,
+       false,
        {"There are 6 linkage groups: 1 2 3 4 5 6 ", "There is 1 population: 1-10 ", "All datapoints included."}},
-      {{3, 1, 2}, {4, 6}, false, true,
+      {{3, 1, 2},
+       {4, 6},
+       false,
+       true,
        {"There are 3 linkage groups: 1-3 4 5-6 ", "There are 2 populations: 1-4 5-10 ",
         "Isolates with missing data excluded."}},
-      {{6}, {1, 1, 8}, true, false,
+      {{6},
+       {1, 1, 8},
+       true,
+       false,
        {"There is 1 linkage group: 1-6 ", "There are 3 populations: 1 2 3-10 ", "Loci with missing data excluded."}},
-      {{}, {}, true, true,
+      {{},
+       {},
+       true,
+       true,
        {"There are 6 linkage groups: 1 2 3 4 5 6 ", "There is 1 population: 1-10 ",
         "Loci with missing data excluded, isolates with missing data excluded."}},
   };
@@ -157,8 +169,8 @@ TEST(ReportsTest, EveryHeaderCarriesTitleSettingsListingAndColumns) {
     ((*theModel).*theCase.writer)(theOut);
     // From here on floating-point numbers keep their point and trailing zeros.
     theOut << 1.0 << " " << 0.5;
-    EXPECT_EQ(theOut.str(), theCase.title + "\n" + theCase.underline + "\n\n" + theShared + theCase.columns +
-                                "1.00000 0.500000");
+    EXPECT_EQ(theOut.str(),
+              theCase.title + "\n" + theCase.underline + "\n\n" + theShared + theCase.columns + "1.00000 0.500000");
   }
 }
 

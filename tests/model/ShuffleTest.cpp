@@ -124,14 +124,16 @@ TEST(ShuffleTest, DiploidPairsMoveWholeWithTheirSymbols) {
   theModel->InitDTypeTranslations();
   std::vector<std::pair<std::string, char>> theBefore;
   for (const DiploRow& theRow : *theModel->DiploData()) {
-    for (const tAllelePair& theCell : theRow) theBefore.emplace_back(theCell.alleleA + "/" + theCell.alleleB, theCell.transNumDTypes);
+    for (const tAllelePair& theCell : theRow)
+      theBefore.emplace_back(theCell.alleleA + "/" + theCell.alleleB, theCell.transNumDTypes);
   }
   theModel->Rng().SetSeed(99);
   theModel->ShuffleDataset();
   theModel->ShuffleDataset();
   std::vector<std::pair<std::string, char>> theAfter;
   for (const DiploRow& theRow : *theModel->DiploData()) {
-    for (const tAllelePair& theCell : theRow) theAfter.emplace_back(theCell.alleleA + "/" + theCell.alleleB, theCell.transNumDTypes);
+    for (const tAllelePair& theCell : theRow)
+      theAfter.emplace_back(theCell.alleleA + "/" + theCell.alleleB, theCell.transNumDTypes);
   }
   EXPECT_NE(theAfter, theBefore);
   std::sort(theBefore.begin(), theBefore.end());
