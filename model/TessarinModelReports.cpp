@@ -14,7 +14,7 @@ namespace {
 // The third settings line, indexed by [loci excluded][isolates excluded].
 const char* const kDataIncludedText[2][2] = {
     {"All datapoints included", "Isolates with missing data excluded"},
-    {"Loci with missing data excluded", "Loci with missing data excluded, isolates with missing data excluded"},
+    {"Loci with missing data excluded", "Loci with missing data excluded, Isolates with missing data excluded"},
 };
 
 // The narrowest listing column: room for a three-digit locus number.

@@ -63,7 +63,7 @@ TEST(ReportsTest, SettingsDescribeGroupingsAndDataIncluded) {
        true,
        true,
        {"There are 6 linkage groups: 1 2 3 4 5 6 ", "There is 1 population: 1-10 ",
-        "Loci with missing data excluded, isolates with missing data excluded."}},
+        "Loci with missing data excluded, Isolates with missing data excluded."}},
   };
   for (const Case& theCase : theCases) {
     auto theModel = LoadModel(TenBySix());
