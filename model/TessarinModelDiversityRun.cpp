@@ -1,0 +1,200 @@
+// The diversity and linkage disequilibrium run: the seven statistics of the
+// observed data and of every randomised replicate, their P values, and the
+// optional pairwise and NEXUS files.
+#include <array>
+#include <cmath>
+#include <ostream>
+
+#include "StatFormat.h"
+#include "TessarinModel.h"
+
+namespace {
+
+enum { kNumDiff, kMaxFreq, kDiver, kPrCompat, kIndAssoc, kRBarD, kRBarS, kNumStats };
+
+// Which side of the observed value a replicate must reach to count.
+enum side_t { kSide_AtMost, kSide_AtLeast, kSide_TowardsSign };
+
+constexpr std::array<side_t, kNumStats> kTestedSide = {
+    kSide_AtMost,   // NumDiff: fewer genotypes than observed
+    kSide_AtLeast,  // MaxFreq
+    kSide_AtMost,   // Diver
+    kSide_AtLeast,  // PrCompat
+    kSide_AtLeast,  // IndAssoc
+    kSide_AtLeast,  // rBarD
+    kSide_TowardsSign,  // rBarS: one-sided in the direction of the observed value
+};
+
+using StatRow = std::array<double, kNumStats>;
+
+bool ReachesObserved(side_t iSide, double iReplicate, double iObserved) {
+  switch (iSide) {
+    case kSide_AtMost:
+      return iReplicate <= iObserved;
+    case kSide_AtLeast:
+      return iReplicate >= iObserved;
+    case kSide_TowardsSign:
+      return iObserved < 0.0 ? iReplicate <= iObserved : iReplicate >= iObserved;
+  }
+  return false;
+}
+
+// "< 1/N" when no replicate reached the observed value; rBarS is doubled.
+void WritePValue(std::ostream& ioStream, double iObserved, unsigned long iCount, long iNumReps, double iFactor) {
+  if (!std::isfinite(iObserved)) {
+    ioStream << "N/A";
+  } else if (iCount == 0) {
+    ioStream << "< " << iFactor / static_cast<double>(iNumReps);
+  } else {
+    ioStream << iFactor * static_cast<double>(iCount) / static_cast<double>(iNumReps);
+  }
+}
+
+// Puts the observed data back if a failure escapes in mid-run, so the data
+// the user sees between commands are never left shuffled.
+class WorkingDataGuard {
+ public:
+  explicit WorkingDataGuard(TessarinModel& ioModel) : mModel(ioModel) {}
+  ~WorkingDataGuard() {
+    if (mIsArmed) mModel.RestoreWorkingData();
+  }
+  WorkingDataGuard(const WorkingDataGuard&) = delete;
+  WorkingDataGuard& operator=(const WorkingDataGuard&) = delete;
+  void Arm() { mIsArmed = true; }
+  void Disarm() { mIsArmed = false; }
+
+ private:
+  TessarinModel& mModel;
+  bool mIsArmed = false;
+};
+
+}  // namespace
+
+void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
+                                  std::ostream& iStatsStream, std::ostream& iPairsStream,
+                                  std::ostream& iPaupStream) {
+  CalcVarDistances();
+  if (mIsDataRankable) PrepRBarSCalc();
+
+  std::array<unsigned long, kNumStats> theCounts{};
+  StatRow theObserved{};
+  std::vector<double> thePairRVals;
+  std::vector<double> thePairCounts;
+
+  InitStatsFile(iStatsStream);
+  if (iDoPaupOutput) InitPaupFile(iPaupStream);
+  if (iDoPairwiseStats) {
+    InitPairsFile(iPairsStream);
+    thePairRVals.assign(mNumPairsSites, 0.0);
+    thePairCounts.assign(mNumPairsSites, 0.0);
+  }
+
+  WorkingDataGuard theGuard(*this);
+  for (long i = 0; i <= iNumRandomizations; ++i) {
+    if (i > 0 && i % 10 == 0) {
+      Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
+    }
+    if (iNumRandomizations > 0) {
+      if (i == 0) {
+        BackupWorkingData();
+      } else {
+        theGuard.Arm();
+        ShuffleDataset();
+      }
+    }
+
+    StatRow theStats{};
+    int theNumDiff = 0;
+    int theMaxFreq = 0;
+    CalcNumDiff(theStats[kDiver], theNumDiff, theMaxFreq);
+    theStats[kNumDiff] = theNumDiff;
+    theStats[kMaxFreq] = theMaxFreq;
+    CalcPorpCompat(theStats[kPrCompat]);
+    CalcIndexAssocRBarD(theStats[kIndAssoc], theStats[kRBarD]);
+    if (mIsDataRankable) CalcRBarS(theStats[kRBarS]);
+
+    if (i == 0) {
+      theObserved = theStats;
+    } else {
+      for (int s = 0; s < kNumStats; ++s) {
+        if (ReachesObserved(kTestedSide[s], theStats[s], theObserved[s])) ++theCounts[s];
+      }
+    }
+
+    if (i == 0) {
+      iStatsStream << "Observed";
+    } else {
+      iStatsStream << i;
+    }
+    iStatsStream << "\t" << theNumDiff << "\t" << theMaxFreq;
+    for (int s = kDiver; s <= kRBarD; ++s) {
+      iStatsStream << "\t";
+      WriteStat(iStatsStream, theStats[s]);
+    }
+    iStatsStream << "\t";
+    if (mIsDataRankable) {
+      WriteStat(iStatsStream, theStats[kRBarS]);
+    } else {
+      iStatsStream << "N/A";
+    }
+    iStatsStream << std::endl;
+
+    if (iDoPairwiseStats) {
+      if (i == 0) {
+        iPairsStream << "Observed" << "\t";
+        CalcPairwiseStats(iPairsStream, thePairRVals, thePairCounts, true);
+        iPairsStream << std::endl;
+      } else {
+        iPairsStream << i << "\t";
+        CalcPairwiseStats(iPairsStream, thePairRVals, thePairCounts, false);
+      }
+    }
+
+    if (iDoPaupOutput) {
+      WritePaupDataOpening(iPaupStream, i);
+      OutputAsPaup(iPaupStream);
+    }
+
+    if (iNumRandomizations > 0 && i > 0) {
+      RestoreWorkingData();
+      theGuard.Disarm();
+    }
+  }
+
+  if (iNumRandomizations > 0) {
+    iStatsStream << std::endl << "P_Values";
+    for (int s = 0; s < kNumStats; ++s) {
+      iStatsStream << "\t";
+      if (s == kRBarS && !mIsDataRankable) {
+        iStatsStream << "N/A";
+      } else {
+        WritePValue(iStatsStream, theObserved[s], theCounts[s], iNumRandomizations, s == kRBarS ? 2.0 : 1.0);
+      }
+    }
+    iStatsStream << std::endl;
+    RestoreWorkingData();
+  }
+
+  if (iDoPairwiseStats) {
+    iPairsStream << std::endl << "P Values\t";
+    const unsigned int theNumCols = GetNumCols();
+    std::size_t p = 0;
+    for (unsigned int j = 0; j + 1 < theNumCols; ++j) {
+      for (unsigned int k = j + 1; k < theNumCols; ++k, ++p) {
+        if (mVarDist[j] == 0.0 || mVarDist[k] == 0.0 || !std::isfinite(thePairRVals[p])) {
+          iPairsStream << "N/A";
+        } else if (thePairCounts[p] == 0.0) {
+          if (iNumRandomizations > 0) {
+            iPairsStream << "< " << 1.0 / static_cast<double>(iNumRandomizations);
+          } else {
+            iPairsStream << "N/A";
+          }
+        } else {
+          iPairsStream << "< " << thePairCounts[p] / static_cast<double>(iNumRandomizations);
+        }
+        iPairsStream << "\t";
+      }
+    }
+    iPairsStream << std::endl;
+  }
+}
