@@ -2,6 +2,7 @@
 // of k loci are drawn and the number of genotypes and the diversity of the
 // isolates over those loci alone are summarised by their mean and standard
 // error.
+#include <cmath>
 #include <ostream>
 #include <valarray>
 #include <vector>
@@ -13,10 +14,11 @@
 
 namespace {
 
-// Mean and standard error of the samples; a single sample has an error of 0.
+// Mean and standard error of the samples; a single sample has an error of 0
+// (unless its value is undefined, and with it the error).
 double MeanAndError(const std::valarray<double>& iSamples, double& oStdError) {
   if (iSamples.size() == 1) {
-    oStdError = 0.0;
+    oStdError = std::isfinite(iSamples[0]) ? 0.0 : iSamples[0];
     return iSamples[0];
   }
   return yarl::StdError(oStdError, iSamples);

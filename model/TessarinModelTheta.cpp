@@ -40,6 +40,16 @@ void CountAlleles(const TessarinModel& iModel, int iFrom, int iTo, unsigned int 
   }
 }
 
+// The sum of the squared counts of a table.
+long long SumOfSquares(const Frequency& iCounts) {
+  long long theSum = 0;
+  for (int i = 0; i < iCounts.Size(); ++i) {
+    const long long theCount = iCounts.ValueByIndex(static_cast<unsigned int>(i));
+    theSum += theCount * theCount;
+  }
+  return theSum;
+}
+
 // Walks the loci of the working data and sums Q2 and Q3 over the usable ones.
 // At each locus only the chosen populations with data there count towards r.
 ThetaSums SumThetaComponents(const TessarinModel& iModel, const Combination& iSortedPops) {
@@ -61,32 +71,27 @@ ThetaSums SumThetaComponents(const TessarinModel& iModel, const Combination& iSo
 
     // The symbols of the estimator: r populations with data, n_m alleles in
     // population m, n_mu copies of allele u there, N alleles in all, n_u
-    // copies of allele u in all.
+    // copies of allele u in all. Sums of squared counts are kept in whole
+    // numbers, so that the same counts in another key order give the very
+    // same theta (a replicate equal to the observed data ties exactly).
     const double theN = thePooled.Value();
     double theR = 0.0;
-    double theSumSqSizes = 0.0;  // sum of n_m^2
-    double theX = 0.0;           // sum of n_mu^2 / n_m
+    long long theSumSqSizes = 0;  // sum of n_m^2
+    double theX = 0.0;            // sum of n_mu^2 / n_m
     for (const Frequency& thePop : thePopCounts) {
-      const double theSize = thePop.Value();
+      const long long theSize = thePop.Value();
       if (theSize == 0) continue;
       theR += 1.0;
       theSumSqSizes += theSize * theSize;
-      for (int u = 0; u < thePop.Size(); ++u) {
-        const double theCopies = thePop.ValueByIndex(static_cast<unsigned int>(u));
-        theX += theCopies * theCopies / theSize;
-      }
+      theX += static_cast<double>(SumOfSquares(thePop)) / static_cast<double>(theSize);
     }
     if (theR < 2.0 || theN == theR) {
       theSums.mUnusableLoci.push_back(theLocus);
       continue;
     }
-    double theY = 0.0;  // sum of n_u^2
-    for (int u = 0; u < thePooled.Size(); ++u) {
-      const double theCopies = thePooled.ValueByIndex(static_cast<unsigned int>(u));
-      theY += theCopies * theCopies;
-    }
+    const auto theY = static_cast<double>(SumOfSquares(thePooled));  // sum of n_u^2
     const double theNBar = theN / theR;
-    const double theNC = (theN - theSumSqSizes / theN) / (theR - 1.0);
+    const double theNC = (theN - static_cast<double>(theSumSqSizes) / theN) / (theR - 1.0);
 
     const double theQ2 = (theX - theR) / (theR * (theNBar - 1.0));
     const double theQ3 = (theY - theX * theNBar * (theNC - 1.0) / (theNBar - 1.0)) /
