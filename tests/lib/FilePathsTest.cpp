@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FilePaths.h"
+
+namespace {
+
+TEST(FilePathsTest, OutputNamesKeepTheFolderWhole) {
+  struct NameCase {
+    const char* dataPath;
+    const char* suffix;
+    bool keepExt;
+    const char* expected;
+  };
+  const NameCase kCases[] = {
+      {"pop.txt", ".stats", false, "pop.stats"},
+      {"pop.txt", ".plot", true, "pop.txt.plot"},
+      {"pop", ".stats", false, "pop.stats"},
+      {"d.x/pop", ".stats", false, "d.x/pop.stats"},  // the folder's dot is no extension
+      {"d.x/pop.txt", ".paup", false, "d.x/pop.paup"},
+      {"/a/b/.hidden", ".part", true, "/a/b/.hidden.part"},
+      {"abcdefghijklmnopqrstuvwxyz1234", ".stats", false, "abcdefghijklmnopqrstuvwxy.stats"},
+      {"a_very_long_folder_name_of_more_than_31/abcdefghijklmnopqrstuvwxyz1234.txt", ".stats", false,
+       "a_very_long_folder_name_of_more_than_31/abcdefghijklmnopqrstuvwxy.stats"},
+      {"abcdefghijklmnopqrstuvwxyz1234.txt", ".theta", true, "abcdefghijklmnopqrstuvwxy.theta"},
+      {"dir/", ".stats", false, "dir/.stats"},
+  };
+  for (const NameCase& theCase : kCases) {
+    EXPECT_EQ(yarl::FormOutputName(theCase.dataPath, theCase.suffix, theCase.keepExt), theCase.expected)
+        << theCase.dataPath;
+  }
+}
+
+TEST(FilePathsTest, SplitFolder) {
+  std::string theFolder = "x";
+  std::string theName = "x";
+  yarl::SplitFolder("a/b/c.txt", theFolder, theName);
+  EXPECT_EQ(theFolder, "a/b/");
+  EXPECT_EQ(theName, "c.txt");
+  yarl::SplitFolder("c.txt", theFolder, theName);
+  EXPECT_EQ(theFolder, "");
+  EXPECT_EQ(theName, "c.txt");
+}
+
+TEST(FilePathsTest, SameFile) {
+  EXPECT_TRUE(yarl::IsSameFile("no_such_dir/x.txt", "no_such_dir/./x.txt"));
+  EXPECT_TRUE(yarl::IsSameFile("no_such_dir/x.txt", "no_such_dir/y/../x.txt"));
+  EXPECT_FALSE(yarl::IsSameFile("no_such_dir/x.txt", "no_such_dir/x.stats"));
+}
+
+}  // namespace

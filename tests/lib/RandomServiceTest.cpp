@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "RandomService.h"
+
+namespace {
+
+TEST(RandomServiceTest, MinimalStandardCheckValue) {
+  yarl::RandomService theRng;
+  theRng.SetSeed(1);
+  const double theFirst = theRng.Uniform();
+  EXPECT_EQ(theRng.GetState(), 16807);
+  EXPECT_DOUBLE_EQ(theFirst, 16807.0 / 2147483647.0);
+  for (int i = 1; i < 10000; ++i) theRng.Uniform();
+  EXPECT_EQ(theRng.GetState(), 1043618065);
+}
+
+TEST(RandomServiceTest, SeedsMapIntoTheValidRange) {
+  struct SeedCase {
+    long seed;
+    long state;
+  };
+  const SeedCase kCases[] = {
+      {0, 1}, {1, 1}, {-2, 2147483646}, {-1, 2147483646}, {2147483647, 2147483646}, {2147483646, 2147483646},
+  };
+  for (const SeedCase& theCase : kCases) {
+    yarl::RandomService theRng;
+    theRng.SetSeed(theCase.seed);
+    EXPECT_EQ(theRng.GetState(), theCase.state) << theCase.seed;
+    // The generator never reaches the fixed point: fractions stay below 1.
+    EXPECT_LT(theRng.Uniform(), 1.0) << theCase.seed;
+  }
+}
+
+TEST(RandomServiceTest, ConstructedStateIsValid) {
+  const yarl::RandomService theRng;
+  EXPECT_GE(theRng.GetState(), 1);
+  EXPECT_LE(theRng.GetState(), 2147483646);
+}
+
+TEST(RandomServiceTest, UniformRanges) {
+  yarl::RandomService theRng;
+  theRng.SetSeed(12345);
+  bool isSeen[7] = {};
+  for (int i = 0; i < 2000; ++i) {
+    const double theFraction = theRng.Uniform();
+    EXPECT_GT(theFraction, 0.0);
+    EXPECT_LT(theFraction, 1.0);
+    EXPECT_EQ(theRng.Uniform(1), 0);
+    EXPECT_EQ(theRng.UniformWhole(5, 5), 5);
+    const long theChoice = theRng.UniformWhole(7);
+    ASSERT_GE(theChoice, 0);
+    ASSERT_LT(theChoice, 7);
+    isSeen[theChoice] = true;
+    const long theRanged = theRng.Uniform(-3, 3);
+    EXPECT_GE(theRanged, -3);
+    EXPECT_LE(theRanged, 3);
+  }
+  for (const bool isValueSeen : isSeen) EXPECT_TRUE(isValueSeen);
+}
+
+TEST(RandomServiceTest, SameSeedSameSequence) {
+  yarl::RandomService theFirst;
+  yarl::RandomService theSecond;
+  theFirst.SetSeed(99);
+  theSecond.SetSeed(99);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(theFirst.UniformWhole(1000), theSecond.Uniform(1000));
+}
+
+TEST(RandomServiceDeathTest, ReversedRangeFailsTheAssertion) {
+  yarl::RandomService theRng;
+  EXPECT_DEATH(theRng.Uniform(3, 2), "iFloor <= iCeiling");
+}
+
+}  // namespace
