@@ -42,6 +42,9 @@ enum {
   kPref_Return = 15
 };
 
+// The project's web address, shown in the about box.
+inline constexpr const char* kTessarinWebAddress = "https://tessarin.example.org";
+
 extern const char* const kStatFileSuffix;
 extern const char* const kPairFileSuffix;
 extern const char* const kPaupFileSuffix;

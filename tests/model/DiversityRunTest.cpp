@@ -45,7 +45,7 @@ struct RunOutput {
   std::string mConsole;
 };
 
-RunOutput Run(TessarinModel& ioModel, bool iPairs, long iNumReps, long iSeed = 12345) {
+RunOutput RunDiversity(TessarinModel& ioModel, bool iPairs, long iNumReps, long iSeed = 12345) {
   std::ostringstream theStats;
   std::ostringstream thePairs;
   std::ostringstream thePaup;
@@ -72,7 +72,7 @@ std::vector<std::string> StatRows(const std::string& iStats) {
 
 TEST(DiversityRunTest, ObservedOnlyFileIsHeaderAndOneRow) {
   auto theModel = LoadModel(kLinkedPairs);
-  const RunOutput theOut = Run(*theModel, false, 0);
+  const RunOutput theOut = RunDiversity(*theModel, false, 0);
   const std::string theExpected =
       "Diversity Stats from Data:\n"
       "--------------------------\n"
@@ -99,7 +99,7 @@ TEST(DiversityRunTest, ObservedOnlyFileIsHeaderAndOneRow) {
 
 TEST(DiversityRunTest, ReplicateRowsPValuesAndProgress) {
   auto theModel = LoadModel(kMixed);
-  const RunOutput theOut = Run(*theModel, false, 25);
+  const RunOutput theOut = RunDiversity(*theModel, false, 25);
   const std::vector<std::string> theRows = StatRows(theOut.mStats);
   // Empty line, Observed, 25 replicates, empty line, P values.
   ASSERT_EQ(theRows.size(), 29u);
@@ -141,7 +141,7 @@ TEST(DiversityRunTest, ReplicateRowsPValuesAndProgress) {
 
 TEST(DiversityRunTest, EveryReplicateIsAFreshShuffleOfTheObservedData) {
   auto theModel = LoadModel(kMixed);
-  const RunOutput theOut = Run(*theModel, false, 5, 777);
+  const RunOutput theOut = RunDiversity(*theModel, false, 5, 777);
   const std::vector<std::string> theRows = StatRows(theOut.mStats);
 
   // Replay: same seed, each replicate shuffles a fresh copy of the data.
@@ -166,13 +166,13 @@ TEST(DiversityRunTest, EveryReplicateIsAFreshShuffleOfTheObservedData) {
 TEST(DiversityRunTest, WorkingDataAreTheObservedDataAfterTheRun) {
   auto theModel = LoadModel(kMixed);
   const HaploTable theBefore = *theModel->HaploData();
-  Run(*theModel, true, 7);
+  RunDiversity(*theModel, true, 7);
   EXPECT_EQ(*theModel->HaploData(), theBefore);
 }
 
 TEST(DiversityRunTest, NonRankableDataGiveNAForRBarS) {
   auto theModel = LoadModel("A\tB\nA\tB\nB\tA\nB\tB\n");
-  const std::vector<std::string> theRows = StatRows(Run(*theModel, false, 3).mStats);
+  const std::vector<std::string> theRows = StatRows(RunDiversity(*theModel, false, 3).mStats);
   for (const std::string& theRow : theRows) {
     if (theRow.empty()) continue;
     EXPECT_EQ(Fields(theRow).back(), "N/A") << theRow;
@@ -182,7 +182,7 @@ TEST(DiversityRunTest, NonRankableDataGiveNAForRBarS) {
 TEST(DiversityRunTest, UndefinedStatisticsAreNAWithNAPValues) {
   // A single locus: no pairs of loci, so PrCompat, IndAssoc, rBarD and rBarS are undefined.
   auto theModel = LoadModel("1\n2\n1\n3\n");
-  const std::vector<std::string> theRows = StatRows(Run(*theModel, false, 4).mStats);
+  const std::vector<std::string> theRows = StatRows(RunDiversity(*theModel, false, 4).mStats);
   const std::vector<std::string> theObserved = Fields(theRows[1]);
   const std::vector<std::string> thePValues = Fields(theRows.back());
   for (std::size_t s = 4; s <= 7; ++s) {
@@ -194,7 +194,7 @@ TEST(DiversityRunTest, UndefinedStatisticsAreNAWithNAPValues) {
 
 TEST(DiversityRunTest, PairwiseFileLayout) {
   auto theModel = LoadModel(kLinkedPairs);
-  const std::string thePairs = Run(*theModel, true, 0).mPairs;
+  const std::string thePairs = RunDiversity(*theModel, true, 0).mPairs;
   const std::vector<std::string> theLines = Lines(thePairs);
   ASSERT_GE(theLines.size(), 6u);
   const std::size_t n = theLines.size();
@@ -208,7 +208,7 @@ TEST(DiversityRunTest, PairwiseFileLayout) {
 
 TEST(DiversityRunTest, PairwisePValuesCarryTheLessThanSign) {
   auto theModel = LoadModel(kMixed);
-  const std::vector<std::string> theLines = Lines(Run(*theModel, true, 4).mPairs);
+  const std::vector<std::string> theLines = Lines(RunDiversity(*theModel, true, 4).mPairs);
   const std::vector<std::string> thePValues = Fields(theLines.back());
   ASSERT_EQ(thePValues.size(), 5u);  // label, three pairs, the empty field after the last tab
   EXPECT_EQ(thePValues[0], "P Values");
