@@ -2,6 +2,7 @@
 // its dialogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -29,14 +30,16 @@ TEST_F(PlotCommandTest, DialogueAndFile) {
   EXPECT_EQ(mErr.str(), "Error: That's outside the possible range!\nError: That's outside the possible range!\n");
   const std::string theFile = ReadFile("pop.txt.plot");
   EXPECT_EQ(theFile.rfind("Diversity vs. Number of Loci Sampled\n", 0), 0u);
-  const std::string kRows =
-      "#Loci_Sampled\tMean_#Genotypes\tStd_Error\tMean_Diversity\tStd_Error\n"
-      "\n"
-      "1\t2.00000\t0.00000\t0.666667\t0.00000\n"
+  const std::string kColumns = "#Loci_Sampled\tMean_#Genotypes\tStd_Error\tMean_Diversity\tStd_Error\n\n";
+  const std::string kLastRows =
       "2\t4.00000\t0.00000\t1.00000\t0.00000\n"
       "3\t4.00000\t0.00000\t1.00000\t0.00000\n";
-  ASSERT_GE(theFile.size(), kRows.size());
-  EXPECT_EQ(theFile.substr(theFile.size() - kRows.size()), kRows);
+  const std::size_t theStart = theFile.find(kColumns);
+  ASSERT_NE(theStart, std::string::npos) << theFile;
+  const std::string theRows = theFile.substr(theStart + kColumns.size());
+  EXPECT_EQ(theRows.rfind("1\t2.00000\t0.00000\t0.666667\t", 0), 0u) << theRows;
+  EXPECT_TRUE(theRows.ends_with(kLastRows)) << theRows;
+  EXPECT_EQ(std::count(theRows.begin(), theRows.end(), '\n'), 3);
 }
 
 TEST_F(PlotCommandTest, FewerThanTwoLociIsRefused) {

@@ -227,6 +227,8 @@ TEST(CountSplitsTest, SubsetsOfTwoToHalfTheIsolates) {
     std::uint64_t theNumSplits = 0;
     EXPECT_EQ(TessarinModel::CountSplits(theCase.mNumIsolates, theNumSplits), theCase.mIsCounted)
         << theCase.mNumIsolates;
-    if (theCase.mIsCounted) EXPECT_EQ(theNumSplits, theCase.mNumSplits) << theCase.mNumIsolates;
+    if (theCase.mIsCounted) {
+      EXPECT_EQ(theNumSplits, theCase.mNumSplits) << theCase.mNumIsolates;
+    }
   }
 }
