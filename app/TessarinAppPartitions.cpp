@@ -29,8 +29,7 @@ bool ConfirmSearchSize(TessarinApp& ioApp, unsigned int iNumIsolates, unsigned i
   std::uint64_t thePerDataset = 0;
   const bool isPerDatasetCounted = TessarinModel::CountSplits(iNumIsolates, thePerDataset);
   const std::uint64_t theNumDatasets = std::uint64_t{iNumRandomizations} + 1;
-  const bool isTotalCounted =
-      isPerDatasetCounted && thePerDataset <= TessarinModel::kMaxCountedSplits / theNumDatasets;
+  const bool isTotalCounted = isPerDatasetCounted && thePerDataset <= TessarinModel::kMaxCountedSplits / theNumDatasets;
   const std::uint64_t theTotal = isTotalCounted ? thePerDataset * theNumDatasets : 0;
 
   std::ostream& theOut = ioApp.Out();

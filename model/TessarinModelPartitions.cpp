@@ -136,8 +136,8 @@ bool TessarinModel::TestPart(const std::vector<int>& iPart1, const std::vector<i
 
 void TessarinModel::OutputPart(std::ostream& ioPartStream, const std::vector<int>& iPart) const {
   const unsigned int theNumIsolates = GetNumRows();
-  ioPartStream << "* Partition of size " << iPart.size() << " and " << theNumIsolates - iPart.size() << " found:"
-               << std::endl;
+  ioPartStream << "* Partition of size " << iPart.size() << " and " << theNumIsolates - iPart.size()
+               << " found:" << std::endl;
 
   std::size_t theWidth = 3;
   for (const HaploRow& theRow : *mHaploData) {

@@ -94,9 +94,9 @@ ThetaSums SumThetaComponents(const TessarinModel& iModel, const Combination& iSo
     const double theNC = (theN - static_cast<double>(theSumSqSizes) / theN) / (theR - 1.0);
 
     const double theQ2 = (theX - theR) / (theR * (theNBar - 1.0));
-    const double theQ3 = (theY - theX * theNBar * (theNC - 1.0) / (theNBar - 1.0)) /
-                             (theR * (theR - 1.0) * theNBar * theNC) +
-                         ((theNBar - theNC) / (theNC * (theNBar - 1.0))) * (1.0 - theX / (theR - 1.0));
+    const double theQ3 =
+        (theY - theX * theNBar * (theNC - 1.0) / (theNBar - 1.0)) / (theR * (theR - 1.0) * theNBar * theNC) +
+        ((theNBar - theNC) / (theNC * (theNBar - 1.0))) * (1.0 - theX / (theR - 1.0));
     theSums.mSumQ2 += theQ2;
     theSums.mSumQ3 += theQ3;
     ++theSums.mNumLociUsed;

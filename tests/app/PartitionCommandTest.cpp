@@ -68,8 +68,8 @@ TEST_F(PartitionCommandTest, LongSearchesAskFirst) {
   };
   const Case kCases[] = {
       {26, "n\nn\n",
-       Question("Find partitions for random datasets? [yn]") +
-           "The search tests 38754705 splits of the isolates.\n" + Question("Search anyway? [yn]")},
+       Question("Find partitions for random datasets? [yn]") + "The search tests 38754705 splits of the isolates.\n" +
+           Question("Search anyway? [yn]")},
       {25, "y\n1\nn\n",
        Question("Find partitions for random datasets? [yn]") + Question("Number of randomizations? [1+]") +
            "The search tests 16777190 splits of the isolates in each of 2 datasets, 33554380 in all.\n" +

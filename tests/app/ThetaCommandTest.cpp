@@ -62,25 +62,29 @@ TEST(ThetaFileNameTest, NamesBesideTheDataFile) {
       {"some", "pop.txt", Pops({0, 2}), false, "pop.txt.1,3.theta"},
       {"data name cut to fit", "d.x/pop.txt", PopRange(0, 9), false, "d.x/pop..1,2,3,4,5,6,7,8,9,10.theta"},
       {"ranges", "d.x/pop.txt", PopRange(0, 11), false, "d.x/pop.txt.1-12.theta"},
-      {"ranges and singles", "pop.txt", Pops({0, 1, 2, 3, 4, 6, 8, 9, 10, 11}), false, "pop.txt.1-5,7,9-12.theta"},
+      {"ranges and singles", "pop.txt", Pops({0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15}), false,
+       "pop.txt.1-5,7,9-16.theta"},
+      // The plain list is kept while its suffix fits, even if the data file name is cut.
+      {"plain list while it fits", "pop.txt", Pops({0, 1, 2, 3, 4, 6, 8, 9, 10, 11}), false,
+       "po.1,2,3,4,5,7,9,10,11,12.theta"},
       {"suffix alone", "d.x/pop.txt", PopRange(0, 38, 2), false,
        "d.x/1,3,5,7,9,11,13,15,17,19,21,23,25,27,29,31,33,35,37,39.theta"},
       // A suffix of exactly 31 characters would leave a name of the suffix alone, dot first.
       {"31 characters", "pop.txt", PopRange(0, 18, 2), false, "1,3,5,7,9,11,13,15,17,19.theta"},
   };
   for (const Case& theCase : kCases) {
-    EXPECT_EQ(FormThetaFileName(theCase.mDataPath, theCase.mPops, theCase.mIsAll), theCase.mFileName)
-        << theCase.mName;
+    EXPECT_EQ(FormThetaFileName(theCase.mDataPath, theCase.mPops, theCase.mIsAll), theCase.mFileName) << theCase.mName;
   }
 }
 
 TEST_F(ThetaCommandTest, TwoPopulationsAreAnalysedWithoutAsking) {
   RunCommand("pop.txt", "A\nA\nB\nB\n", kCmd_CalcPopDiff, "n\n", PopsOfTwo(2));
-  EXPECT_EQ(mOut.str(), "\n"
-                        "Analysing all populations ...\n" +
-                            Question("Calculate theta for random datasets? [yn]") +
-                            "Finished. Original data has a theta of 1.\n"
-                            "Results saved in pop.txt.all.theta.\n");
+  EXPECT_EQ(mOut.str(),
+            "\n"
+            "Analysing all populations ...\n" +
+                Question("Calculate theta for random datasets? [yn]") +
+                "Finished. Original data has a theta of 1.\n"
+                "Results saved in pop.txt.all.theta.\n");
   EXPECT_EQ(mErr.str(), "");
   const std::string theFile = ReadFile("pop.txt.all.theta");
   EXPECT_EQ(theFile.rfind("Calculation Theta bar, Observed Data:\n", 0), 0u);
@@ -94,8 +98,8 @@ TEST_F(ThetaCommandTest, ChoosingASubset) {
   const std::string kWhich = Question("Which population (0 to stop selecting)? [0-3]");
   EXPECT_EQ(mOut.str(), "\n" + Question("Analyse all or a subset of populations? [as]") +
                             Question("Analyse all or a subset of populations? [as]") + kWhich + kWhich + kWhich +
-                            kWhich + kWhich + kWhich +
-                            "Analysing populations: 1 3\n" + Question("Calculate theta for random datasets? [yn]") +
+                            kWhich + kWhich + kWhich + "Analysing populations: 1 3\n" +
+                            Question("Calculate theta for random datasets? [yn]") +
                             "Finished. Original data has a theta of 1.\n"
                             "Results saved in pop.txt.1,3.theta.\n");
   EXPECT_EQ(mErr.str(),
@@ -116,9 +120,10 @@ TEST_F(ThetaCommandTest, AllOfSeveralPopulations) {
 TEST_F(ThetaCommandTest, WithRandomizations) {
   RunCommand("pop.txt", "A\nB\nA\nB\n", kCmd_CalcPopDiff, "y\n0\n4294967296\n10\n", PopsOfTwo(2));
   EXPECT_EQ(mErr.str(), "Error: That's below the possible range!\nError: That's above the possible range!\n");
-  EXPECT_NE(mOut.str().find(Question("Number of randomizations? [1+]") + "Doing randomization 10 of 10 ...\n"
-                                                                          "Finished. Original data has a theta of -1.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      mOut.str().find(Question("Number of randomizations? [1+]") + "Doing randomization 10 of 10 ...\n"
+                                                                   "Finished. Original data has a theta of -1.\n"),
+      std::string::npos)
       << mOut.str();
   const std::string theFile = ReadFile("pop.txt.all.theta");
   EXPECT_NE(theFile.find("Randomization #10:\t"), std::string::npos);

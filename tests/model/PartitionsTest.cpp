@@ -211,17 +211,9 @@ TEST(CountSplitsTest, SubsetsOfTwoToHalfTheIsolates) {
     std::uint64_t mNumSplits;
   };
   const std::vector<Case> kCases = {
-      {3, true, 0},
-      {4, true, 6},
-      {5, true, 10},
-      {6, true, 35},
-      {20, true, 616645},
-      {25, true, 16777190},
-      {26, true, 38754705},
-      {60, true, 635593043085854139ULL},
-      {61, false, 0},
-      {62, false, 0},
-      {5000, false, 0},
+      {3, true, 0},       {4, true, 6},         {5, true, 10},        {6, true, 35},
+      {20, true, 616645}, {25, true, 16777190}, {26, true, 38754705}, {60, true, 635593043085854139ULL},
+      {61, false, 0},     {62, false, 0},       {5000, false, 0},
   };
   for (const Case& theCase : kCases) {
     std::uint64_t theNumSplits = 0;

@@ -267,12 +267,11 @@ TEST(ThetaFileTest, UnusableLociAreNamedOnce) {
   auto theModel = LoadWithPops("A\t?\t?\nA\tC\t-\nB\t?\tE\nB\tD\tF\n", {2, 2});
   const std::string kSkipped =
       "Loci skipped because fewer than 2 populations have data or each has only 1 allele: 2 3\n";
-  EXPECT_EQ(ThetaBody(*theModel, {0, 1}, 0),
-            "Populations selected for analysis: 1 2\n" + kSkipped +
-                "\n"
-                "---\n"
-                "\n"
-                "Theta:\t1.00000\n");
+  EXPECT_EQ(ThetaBody(*theModel, {0, 1}, 0), "Populations selected for analysis: 1 2\n" + kSkipped +
+                                                 "\n"
+                                                 "---\n"
+                                                 "\n"
+                                                 "Theta:\t1.00000\n");
   const std::string theRandomized = ThetaBody(*theModel, {0, 1}, 30);
   const std::size_t theFirst = theRandomized.find(kSkipped);
   EXPECT_NE(theFirst, std::string::npos);
@@ -290,8 +289,7 @@ TEST(ThetaFileTest, NoUsableLocusKeepsTheHeadOfTheFile) {
     EXPECT_STREQ(theError.what(), kNoUsableLocus);
   }
   const std::string theText = theFile.str();
-  EXPECT_EQ(theText.substr(theText.find("Populations selected")),
-            "Populations selected for analysis: 1 2\n\n---\n\n");
+  EXPECT_EQ(theText.substr(theText.find("Populations selected")), "Populations selected for analysis: 1 2\n\n---\n\n");
 }
 
 TEST(ThetaFileTest, RandomizationsAndPValue) {
@@ -381,9 +379,7 @@ class ShufflePopsTest : public ::testing::Test {
   const HaploTable& Data() const { return *mModel->HaploData(); }
 
   // The rows of the chosen populations 1 and 3, in a set.
-  std::multiset<HaploRow> PoolRows() const {
-    return {Data()[0], Data()[1], Data()[5], Data()[6]};
-  }
+  std::multiset<HaploRow> PoolRows() const { return {Data()[0], Data()[1], Data()[5], Data()[6]}; }
 
   // Advances a generator seeded like the model's by iNumDraws draws.
   static long StateAfter(long iSeed, int iNumDraws) {
