@@ -1,0 +1,114 @@
+// The description of what was analysed: the settings report, the listing of
+// the working table, and the heads of the statistics, pairwise, plot and
+// theta files, which all open with the settings and the listing.
+#include <algorithm>
+#include <cstring>
+#include <iomanip>
+#include <ostream>
+#include <string>
+
+#include "TessarinModel.h"
+
+namespace {
+
+// The third settings line, indexed by [loci excluded][isolates excluded].
+const char* const kDataIncludedText[2][2] = {
+    {"All datapoints included", "Isolates with missing data excluded"},
+    {"Loci with missing data excluded", "Loci with missing data excluded, Isolates with missing data excluded"},
+};
+
+// The narrowest listing column: room for a three-digit locus number.
+constexpr std::size_t kMinListingWidth = 3;
+
+// One grouping as "There are n <plural>: 1-3 4 5-6 ", every range followed
+// by a space, numbers counted from 1.
+void PrintGrouping(std::ostream& oStream, const Partition& iGrouping, const char* iSingular, const char* iPlural) {
+  const int theNumParts = iGrouping.GetNumParts();
+  if (theNumParts == 1) {
+    oStream << "There is 1 " << iSingular << ": ";
+  } else {
+    oStream << "There are " << theNumParts << " " << iPlural << ": ";
+  }
+  for (int i = 0; i < theNumParts; ++i) {
+    int theFirst = 0;
+    int theLast = 0;
+    iGrouping.GetBounds(i, theFirst, theLast);
+    oStream << theFirst + 1;
+    if (theLast != theFirst) oStream << "-" << theLast + 1;
+    oStream << " ";
+  }
+  oStream << std::endl;
+}
+
+// A result file title underlined by hyphens of its length, then an empty line.
+void WriteTitle(std::ostream& oStream, const std::string& iTitle) {
+  oStream << iTitle << std::endl << std::string(iTitle.size(), '-') << std::endl << std::endl;
+}
+
+}  // namespace
+
+void TessarinModel::PrintSettings(std::ostream& oSettingsStream) const {
+  PrintGrouping(oSettingsStream, mLinkages, "linkage group", "linkage groups");
+  PrintGrouping(oSettingsStream, mPops, "population", "populations");
+  oSettingsStream << kDataIncludedText[mExcludeLoci ? 1 : 0][mExcludeIso ? 1 : 0] << "." << std::endl;
+}
+
+void TessarinModel::PrintDataSet(std::ostream& ioOutStream) const {
+  const unsigned int theNumRows = GetNumRows();
+  const unsigned int theNumCols = GetNumCols();
+  std::size_t theWidth = kMinListingWidth;
+  for (unsigned int i = 0; i < theNumRows; ++i) {
+    for (unsigned int j = 0; j < theNumCols; ++j) theWidth = std::max(theWidth, std::strlen(GetDataString(i, j)));
+  }
+  const auto theFieldWidth = static_cast<int>(theWidth + 1);
+
+  ioOutStream << "Iso   Loci: " << std::right;
+  for (unsigned int j = 1; j <= theNumCols; ++j) ioOutStream << std::setw(theFieldWidth) << j;
+  ioOutStream << std::endl << std::endl;
+  for (unsigned int i = 0; i < theNumRows; ++i) {
+    ioOutStream << std::setw(3) << i + 1 << "       : ";
+    for (unsigned int j = 0; j < theNumCols; ++j) ioOutStream << std::setw(theFieldWidth) << GetDataString(i, j);
+    ioOutStream << std::endl;
+  }
+}
+
+void TessarinModel::InitFileWithSettings(std::ostream& iFileStream) const {
+  PrintSettings(iFileStream);
+  iFileStream << std::endl;
+  PrintDataSet(iFileStream);
+  iFileStream << std::endl;
+  iFileStream << "---" << std::endl << std::endl;
+  // Every statistic written after this keeps its decimal point and trailing
+  // zeros, so columns of results read alike.
+  iFileStream << std::showpoint;
+}
+
+void TessarinModel::InitStatsFile(std::ostream& iStatsStream) const {
+  WriteTitle(iStatsStream, "Diversity Stats from Data:");
+  InitFileWithSettings(iStatsStream);
+  iStatsStream << "Replicate\tNumDiff\tMaxFreq\tDiver\tPrCompat\t"
+               << "IndAssoc\trBarD\trBarS" << std::endl
+               << std::endl;
+}
+
+void TessarinModel::InitPairsFile(std::ostream& iPairsStream) const {
+  WriteTitle(iPairsStream, "Pairs from Data:");
+  InitFileWithSettings(iPairsStream);
+  iPairsStream << "Replicate\t";
+  const unsigned int theNumLoci = GetNumCols();
+  for (unsigned int i = 1; i < theNumLoci; ++i) {
+    for (unsigned int j = i + 1; j <= theNumLoci; ++j) iPairsStream << i << "&" << j << "\t";
+  }
+  iPairsStream << std::endl << std::endl;
+}
+
+void TessarinModel::InitPlotFile(std::ostream& ioPlotStream) const {
+  WriteTitle(ioPlotStream, "Diversity vs. Number of Loci Sampled");
+  InitFileWithSettings(ioPlotStream);
+  ioPlotStream << "#Loci_Sampled\tMean_#Genotypes\tStd_Error\tMean_Diversity\tStd_Error" << std::endl << std::endl;
+}
+
+void TessarinModel::InitThetaFile(std::ostream& iThetaStream) const {
+  WriteTitle(iThetaStream, "Calculation Theta bar, Observed Data:");
+  InitFileWithSettings(iThetaStream);
+}

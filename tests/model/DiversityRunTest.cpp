@@ -180,12 +180,13 @@ TEST(DiversityRunTest, NonRankableDataGiveNAForRBarS) {
 }
 
 TEST(DiversityRunTest, UndefinedStatisticsAreNAWithNAPValues) {
-  // A single locus: no pairs of loci, so PrCompat, IndAssoc, rBarD and rBarS are undefined.
+  // A single locus: no pairs of loci, so PrCompat, rBarD and rBarS are undefined
+  // (IndAssoc is V_O / V_E - 1, which is defined).
   auto theModel = LoadModel("1\n2\n1\n3\n");
   const std::vector<std::string> theRows = StatRows(RunDiversity(*theModel, false, 4).mStats);
   const std::vector<std::string> theObserved = Fields(theRows[1]);
   const std::vector<std::string> thePValues = Fields(theRows.back());
-  for (std::size_t s = 4; s <= 7; ++s) {
+  for (std::size_t s : {4u, 6u, 7u}) {
     EXPECT_EQ(theObserved[s], "N/A") << s;
     EXPECT_EQ(thePValues[s], "N/A") << s;
   }
