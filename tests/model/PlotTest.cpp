@@ -48,10 +48,9 @@ TEST(PlotTest, EverySetOfKLociGivesTheSameValues) {
   auto theModel = LoadModel("A\tA\tA\nA\tB\tB\nB\tA\tB\nB\tB\tA\n");
   const std::vector<PlotRow> theRows = PlotRows(*theModel, 10);
   ASSERT_EQ(theRows.size(), 3u);
-  // Ten equal diversities of 2/3 have no spread; the mean of ten copies of
-  // 2/3 is not exactly 2/3 in floating point, so the error is compared by value.
-  EXPECT_EQ(theRows[0].mText.rfind("1\t2.00000\t0.00000\t0.666667\t", 0), 0u) << theRows[0].mText;
-  EXPECT_NEAR(theRows[0].mDiversityError, 0.0, 1e-12);
+  // Ten equal diversities of 2/3 have no spread, although their rounded
+  // floating-point mean differs from 2/3.
+  EXPECT_EQ(theRows[0].mText, "1\t2.00000\t0.00000\t0.666667\t0.00000");
   EXPECT_EQ(theRows[1].mText, "2\t4.00000\t0.00000\t1.00000\t0.00000");
   EXPECT_EQ(theRows[2].mText, "3\t4.00000\t0.00000\t1.00000\t0.00000");
 }
