@@ -244,7 +244,7 @@ TEST_F(GeneratedInputTest, GeneratedDataFiles) {
 }
 
 // A megabyte-long answer to each kind of question is refused like any other
-// wrong answer, and the same question is asked again.
+// wrong answer (a file of that name cannot exist), and the dialogue goes on.
 TEST_F(GeneratedInputTest, MegabyteAnswers) {
   WriteFile(mWork / "pop.txt", kPopData);
   const std::string kNines(1 << 20, '9');
