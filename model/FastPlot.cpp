@@ -74,57 +74,92 @@ bool FastPlotSampler::AreCellsMatching(std::size_t iCol, std::uint32_t iCell1, s
          (AllelesMatch(a.mLow, b.mHigh) && AllelesMatch(a.mHigh, b.mLow));
 }
 
-const FastPlotSampler::Word* FastPlotSampler::MatchingRows(std::size_t iCol, std::uint32_t iCell) {
-  std::vector<Word>& theRows = mMatching[iCol][iCell];
-  if (theRows.empty()) {
-    theRows.assign(mNumWords, 0);
+const FastPlotSampler::MatchSet& FastPlotSampler::MatchingRows(std::size_t iCol, std::uint32_t iCell) {
+  MatchSet& theSet = mMatching[iCol][iCell];
+  if (theSet.mRows.empty()) {
+    theSet.mRows.assign(mNumWords, 0);
     const std::size_t theNumCells = mCells[iCol].size();
     std::vector<bool> isMatching(theNumCells);
     for (std::uint32_t c = 0; c < theNumCells; ++c) isMatching[c] = AreCellsMatching(iCol, iCell, c);
+    theSet.mFirstWord = mNumWords;
     for (std::size_t r = 0; r < mNumRows; ++r) {
-      if (isMatching[mRowCells[r * mNumCols + iCol]]) theRows[r / kWordBits] |= Word{1} << (r % kWordBits);
+      if (!isMatching[mRowCells[r * mNumCols + iCol]]) continue;
+      theSet.mRows[r / kWordBits] |= Word{1} << (r % kWordBits);
+      ++theSet.mCount;
+      theSet.mFirstWord = std::min(theSet.mFirstWord, r / kWordBits);
+      theSet.mLastWord = r / kWordBits;
     }
   }
-  return theRows.data();
+  return theSet;
 }
 
-bool FastPlotSampler::AreRowsEqual(std::size_t iRow1, std::size_t iRow2, const Combination& iLoci) const {
-  for (unsigned int k = 0; k < iLoci.Size(); ++k) {
-    if (mRowCells[iRow1 * mNumCols + iLoci[k]] != mRowCells[iRow2 * mNumCols + iLoci[k]]) return false;
+bool FastPlotSampler::AreRowsEqual(std::size_t iRow1, std::size_t iRow2) const {
+  for (const std::uint32_t theLocus : mLoci) {
+    if (mRowCells[iRow1 * mNumCols + theLocus] != mRowCells[iRow2 * mNumCols + theLocus]) return false;
   }
   return true;
 }
 
-// Fills mRowMatches with the rows at relaxed distance 0 from the row over the
-// sampled loci; words outside oFirstWord .. oLastWord are left undefined.
-void FastPlotSampler::MatchRow(std::size_t iRow, const Combination& iLoci, std::size_t& oFirstWord,
-                               std::size_t& oLastWord) {
-  oFirstWord = 0;
-  oLastWord = mNumWords - 1;
-  bool isFirst = true;
-  for (unsigned int k = 0; k < iLoci.Size(); ++k) {
-    const std::uint32_t theCell = mRowCells[iRow * mNumCols + iLoci[k]];
-    if (IsCellWildcard(iLoci[k], theCell)) continue;
-    const Word* theMatching = MatchingRows(iLoci[k], theCell);
-    for (std::size_t w = oFirstWord; w <= oLastWord; ++w) {
-      mRowMatches[w] = isFirst ? theMatching[w] : (mRowMatches[w] & theMatching[w]);
-    }
-    isFirst = false;
-    // The row matches itself, so the range never empties.
-    while (mRowMatches[oFirstWord] == 0) ++oFirstWord;
-    while (mRowMatches[oLastWord] == 0) --oLastWord;
+// Fills mMatches with the rows at relaxed distance 0 from the row over the
+// sampled loci, in increasing order. Starting from the rows matching it at
+// its most selective locus, bitsets are ANDed locus by locus over the words
+// still holding rows, until those are few; the rows left are then checked
+// cell by cell at the other loci.
+void FastPlotSampler::MatchRow(std::size_t iRow) {
+  constexpr std::size_t kFewWords = 3;
+  const std::uint32_t* theRowCells = &mRowCells[iRow * mNumCols];
+  // The loci where the row's cell is not missing altogether, the most selective first.
+  mRowLoci.clear();
+  for (const std::uint32_t theLocus : mLoci) {
+    const std::uint32_t theCell = theRowCells[theLocus];
+    if (IsCellWildcard(theLocus, theCell)) continue;
+    mRowLoci.push_back({theLocus, theCell, &MatchingRows(theLocus, theCell)});
+    if (mRowLoci.back().mSet->mCount < mRowLoci.front().mSet->mCount) std::swap(mRowLoci.front(), mRowLoci.back());
   }
-  if (isFirst) {
+  mMatches.clear();
+  if (mRowLoci.empty()) {
     // Missing everywhere: every isolate matches.
-    std::fill(mRowMatches.begin(), mRowMatches.end(), ~Word{0});
-    if (mNumRows % kWordBits != 0) mRowMatches.back() = (Word{1} << (mNumRows % kWordBits)) - 1;
+    for (std::size_t r = 0; r < mNumRows; ++r) mMatches.push_back(static_cast<std::uint32_t>(r));
+    return;
+  }
+
+  const MatchSet& theBest = *mRowLoci.front().mSet;
+  std::size_t theFirst = theBest.mFirstWord;
+  std::size_t theLast = theBest.mLastWord;
+  std::copy(theBest.mRows.begin() + static_cast<std::ptrdiff_t>(theFirst),
+            theBest.mRows.begin() + static_cast<std::ptrdiff_t>(theLast) + 1,
+            mRowMatches.begin() + static_cast<std::ptrdiff_t>(theFirst));
+  std::size_t i = 1;
+  for (; i < mRowLoci.size() && theLast - theFirst >= kFewWords; ++i) {
+    const Word* theRows = mRowLoci[i].mSet->mRows.data();
+    for (std::size_t w = theFirst; w <= theLast; ++w) mRowMatches[w] &= theRows[w];
+    // The row matches itself, so the range never empties.
+    while (mRowMatches[theFirst] == 0) ++theFirst;
+    while (mRowMatches[theLast] == 0) --theLast;
+  }
+  for (std::size_t w = theFirst; w <= theLast; ++w) {
+    for (Word theBits = mRowMatches[w]; theBits != 0; theBits &= theBits - 1) {
+      mMatches.push_back(static_cast<std::uint32_t>(w * kWordBits + static_cast<std::size_t>(std::countr_zero(theBits))));
+    }
+  }
+  // The other loci: keep the rows whose cell matches there.
+  for (; i < mRowLoci.size() && mMatches.size() > 1; ++i) {
+    const auto [theLocus, theCell, theSet] = mRowLoci[i];
+    std::size_t theKept = 0;
+    for (const std::uint32_t theRow : mMatches) {
+      const std::uint32_t theOtherCell = mRowCells[theRow * mNumCols + theLocus];
+      if (theOtherCell == theCell || AreCellsMatching(theLocus, theCell, theOtherCell)) mMatches[theKept++] = theRow;
+    }
+    mMatches.resize(theKept);
   }
 }
 
 PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {
+  mLoci.clear();
+  for (unsigned int k = 0; k < iSortedLoci.Size(); ++k) mLoci.push_back(iSortedLoci[k]);
   std::fill(mIncomplete.begin(), mIncomplete.end(), 0);
-  for (unsigned int k = 0; k < iSortedLoci.Size(); ++k) {
-    const std::vector<Word>& theRows = mIncompleteRows[iSortedLoci[k]];
+  for (const std::uint32_t theLocus : mLoci) {
+    const std::vector<Word>& theRows = mIncompleteRows[theLocus];
     for (std::size_t w = 0; w < mNumWords; ++w) mIncomplete[w] |= theRows[w];
   }
   const auto isIncomplete = [&](std::size_t iRow) { return (mIncomplete[iRow / kWordBits] >> (iRow % kWordBits)) & 1u; };
@@ -137,9 +172,9 @@ PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {
   for (std::size_t r = 0; r < mNumRows; ++r) {
     if (isIncomplete(r)) continue;
     std::uint64_t theHash = 0;
-    for (unsigned int k = 0; k < iSortedLoci.Size(); ++k) theHash = Mix(theHash + mRowCells[r * mNumCols + iSortedLoci[k]] + 1);
+    for (const std::uint32_t theLocus : mLoci) theHash = Mix(theHash + mRowCells[r * mNumCols + theLocus] + 1);
     std::size_t theSlot = theHash & theMask;
-    while (mSlots[theSlot] != 0 && !AreRowsEqual(mSlots[theSlot] - 1, r, iSortedLoci)) theSlot = (theSlot + 1) & theMask;
+    while (mSlots[theSlot] != 0 && !AreRowsEqual(mSlots[theSlot] - 1, r)) theSlot = (theSlot + 1) & theMask;
     if (mSlots[theSlot] == 0) {
       mSlots[theSlot] = static_cast<std::uint32_t>(r + 1);
       mGroupOfRow[r] = static_cast<std::uint32_t>(mGroupSize.size());
@@ -163,19 +198,15 @@ PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {
       if ((mAbsorbed[theWord] & theBit) != 0 || mGroupHasRep[mGroupOfRow[r]]) continue;
       mGroupHasRep[mGroupOfRow[r]] = true;
     } else {
-      std::size_t theFirst = 0;
-      std::size_t theLast = 0;
-      MatchRow(r, iSortedLoci, theFirst, theLast);
+      MatchRow(r);
       // Pairs with every complete row, and with the incomplete rows before it.
       bool isAbsorbed = false;
-      for (std::size_t w = theFirst; w <= theLast; ++w) {
-        const Word theBelow = w < theWord ? ~Word{0} : (w == theWord ? theBit - 1 : 0);
-        theNumMatchingPairs += static_cast<std::uint64_t>(std::popcount(mRowMatches[w] & ~mIncomplete[w]));
-        theNumMatchingPairs += static_cast<std::uint64_t>(std::popcount(mRowMatches[w] & mIncomplete[w] & theBelow));
-        if ((mRowMatches[w] & mReps[w] & theBelow) != 0) isAbsorbed = true;
+      for (const std::uint32_t theOther : mMatches) {
+        if (theOther < r && ((mReps[theOther / kWordBits] >> (theOther % kWordBits)) & 1u) != 0) isAbsorbed = true;
+        if (!isIncomplete(theOther) || theOther < r) ++theNumMatchingPairs;
       }
       if (isAbsorbed) continue;
-      for (std::size_t w = theFirst; w <= theLast; ++w) mAbsorbed[w] |= mRowMatches[w];
+      for (const std::uint32_t theOther : mMatches) mAbsorbed[theOther / kWordBits] |= Word{1} << (theOther % kWordBits);
     }
     mReps[theWord] |= theBit;
     ++theNumReps;

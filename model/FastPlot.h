@@ -45,9 +45,16 @@ class FastPlotSampler {
   bool IsCellComplete(std::size_t iCol, std::uint32_t iCell) const;
   bool IsCellWildcard(std::size_t iCol, std::uint32_t iCell) const;
   bool AreCellsMatching(std::size_t iCol, std::uint32_t iCell1, std::uint32_t iCell2) const;
-  const Word* MatchingRows(std::size_t iCol, std::uint32_t iCell);
-  bool AreRowsEqual(std::size_t iRow1, std::size_t iRow2, const Combination& iLoci) const;
-  void MatchRow(std::size_t iRow, const Combination& iLoci, std::size_t& oFirstWord, std::size_t& oLastWord);
+  // The rows whose cell at a locus matches a cell (its own rows at least).
+  struct MatchSet {
+    std::vector<Word> mRows;
+    std::size_t mCount = 0;
+    std::size_t mFirstWord = 0;  // the words holding rows
+    std::size_t mLastWord = 0;
+  };
+  const MatchSet& MatchingRows(std::size_t iCol, std::uint32_t iCell);
+  bool AreRowsEqual(std::size_t iRow1, std::size_t iRow2) const;
+  void MatchRow(std::size_t iRow);
 
   std::size_t mNumRows;
   std::size_t mNumCols;
@@ -56,11 +63,19 @@ class FastPlotSampler {
   std::vector<std::vector<Cell>> mCells;              // per locus, its distinct cells
   std::vector<std::uint32_t> mRowCells;               // cell of row r at locus k: [r * cols + k]
   std::vector<std::vector<Word>> mIncompleteRows;     // per locus, rows whose cell there has a missing allele
-  std::vector<std::vector<std::vector<Word>>> mMatching;  // per locus and cell, rows matching it (built on demand)
+  std::vector<std::vector<MatchSet>> mMatching;  // per locus and cell, rows matching it (built on demand)
 
   // Scratch of one sample.
+  struct RowLocus {
+    std::uint32_t mLocus;
+    std::uint32_t mCell;
+    const MatchSet* mSet;
+  };
+  std::vector<std::uint32_t> mLoci;   // the sampled loci
+  std::vector<RowLocus> mRowLoci;     // the current row's loci that restrict its matches
   std::vector<Word> mIncomplete;      // rows with a missing cell at some sampled locus
-  std::vector<Word> mRowMatches;      // rows matching the current row
+  std::vector<Word> mRowMatches;      // rows that may match the current row
+  std::vector<std::uint32_t> mMatches;  // rows matching the current row
   std::vector<Word> mReps;            // representatives found so far
   std::vector<Word> mAbsorbed;        // rows matched by an earlier representative with missing cells
   std::vector<std::uint32_t> mGroupOfRow;
