@@ -39,6 +39,14 @@ class SplitSearch {
     mSide.assign(mNumRows, kUnplaced);
   }
 
+  // The number of placements the search makes, or a number above iLimit
+  // when it would make more (the search then stops early).
+  std::uint64_t CountSteps(std::uint64_t iLimit) {
+    mStepLimit = iLimit;
+    Branch(0);
+    return mNumSteps;
+  }
+
   std::vector<std::vector<int>> Run() {
     Branch(0);
     std::sort(mFound.begin(), mFound.end(), IsEarlierInWalk);
@@ -66,6 +74,7 @@ class SplitSearch {
   }
 
   void Branch(std::size_t iFrom) {
+    if (mNumSteps > mStepLimit) return;
     while (iFrom < mNumRows && mSide[iFrom] != kUnplaced) ++iFrom;
     if (iFrom == mNumRows) {
       if (mNumA >= 2) RecordGroupA();
@@ -105,6 +114,7 @@ class SplitSearch {
   bool Place(std::size_t iRow, Side iSide) {
     mSide[iRow] = iSide;
     mTrail.push_back(iRow);
+    ++mNumSteps;
     --mNumUnplaced;
     bool isValid = true;
     if (iSide == kGroupA) {
@@ -194,10 +204,16 @@ class SplitSearch {
   std::vector<std::size_t> mTrail;                    // placed isolates, in order of placement
   std::vector<std::pair<std::size_t, Side>> mQueue;   // placements still to make
   std::vector<Mask> mFound;                           // group A of each valid split
+  std::uint64_t mNumSteps = 0;                        // placements made so far
+  std::uint64_t mStepLimit = UINT64_MAX;              // the search stops once above it
 };
 
 }  // namespace
 
 std::vector<std::vector<int>> FindValidSplits(const TessarinModel& iModel) {
   return SplitSearch(iModel).Run();
+}
+
+std::uint64_t CountSplitSearchSteps(const TessarinModel& iModel, std::uint64_t iLimit) {
+  return SplitSearch(iModel).CountSteps(iLimit);
 }

@@ -8,6 +8,7 @@
 // side.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class TessarinModel;
@@ -15,3 +16,8 @@ class TessarinModel;
 // The first groups of the valid splits of a haploid model's working data,
 // each as its isolates in increasing order, in the walk's order.
 std::vector<std::vector<int>> FindValidSplits(const TessarinModel& iModel);
+
+// The cost of FindValidSplits on the same data, in placements of an isolate
+// in a group (each costs a pass over the loci); a number above iLimit when
+// the search would take more, found without going further.
+std::uint64_t CountSplitSearchSteps(const TessarinModel& iModel, std::uint64_t iLimit);
