@@ -131,8 +131,9 @@ void FastPlotSampler::MatchRow(std::size_t iRow) {
             mRowMatches.begin() + static_cast<std::ptrdiff_t>(theFirst));
   std::size_t i = 1;
   for (; i < mRowLoci.size() && theLast - theFirst >= kFewWords; ++i) {
-    const Word* theRows = mRowLoci[i].mSet->mRows.data();
-    for (std::size_t w = theFirst; w <= theLast; ++w) mRowMatches[w] &= theRows[w];
+    const Word* __restrict theRows = mRowLoci[i].mSet->mRows.data();
+    Word* __restrict theMatches = mRowMatches.data();
+    for (std::size_t w = theFirst; w <= theLast; ++w) theMatches[w] &= theRows[w];
     // The row matches itself, so the range never empties.
     while (mRowMatches[theFirst] == 0) ++theFirst;
     while (mRowMatches[theLast] == 0) --theLast;
