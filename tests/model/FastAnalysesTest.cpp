@@ -206,9 +206,11 @@ TEST(FastAnalysesTest, PartitionFilesMatchTheFullWalk) {
     const auto thePlain = Prepare(theSpec, true);
     const auto theFast = Prepare(theSpec, false);
     if (!thePlain || thePlain->GetNumRows() < 4) continue;
+    // The full walk doubles with every isolate: the largest sets get one randomisation.
+    const unsigned int theNumRandomizations = thePlain->GetNumRows() >= 16 ? 1 : 3;
     int theNumFound = 0;
-    const auto theSearch = [&theNumFound](TessarinModel& ioModel, std::ostream& ioFile) {
-      theNumFound = ioModel.FindPartsLoop(ioFile, 3);
+    const auto theSearch = [&](TessarinModel& ioModel, std::ostream& ioFile) {
+      theNumFound = ioModel.FindPartsLoop(ioFile, theNumRandomizations);
     };
     const std::string thePlainFile = Output(*thePlain, theSearch);
     const int thePlainFound = theNumFound;
