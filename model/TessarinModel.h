@@ -141,6 +141,13 @@ class TessarinModel {
   void CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
                      std::ostream& iStatsStream, std::ostream& iPairsStream, std::ostream& iPaupStream);
 
+  // --- Plain or fast computation (TessarinModelFastStats.cpp) ---
+  // The analyses compute from counts of genotype classes unless told to use
+  // the plain computation over every pair of isolates, kept as the reference
+  // that the fast one must match to the byte.
+  void UseReferenceComputation(bool iUseReference) { mUseReference = iUseReference; }
+  bool GetUseReferenceComputation() const { return mUseReference; }
+
   // --- NEXUS export (TessarinModelNexus.cpp) ---
   void InitPaupFile(std::ostream& iPaupStream);
   // Lines D1 to D4: the opening of one dataset's DATA block.
@@ -180,6 +187,7 @@ class TessarinModel {
   void ShufflePop(int iFrom, int iTo);
   void ShuffleBlock(int iFromAllele, int iToAllele, int iFromIso, int iToIso);
 
+  bool mUseReference = false;          // the plain computation instead of the fast one
   std::size_t mNumPairsIsolates = 0;   // N(N-1)/2 for N isolates of the working data
   std::size_t mNumPairsSites = 0;      // L(L-1)/2 for L loci
   bool mIsDataRankable = true;         // every present allele is digits only
