@@ -14,6 +14,7 @@
 //   TessarinModelStats.cpp        linkage disequilibrium statistics
 //   TessarinModelPairwise.cpp     pairwise locus statistics
 //   TessarinModelDiversityRun.cpp the diversity and linkage disequilibrium run
+//   TessarinModelFastStats.cpp    the same statistics from class counts (FastStats)
 //   TessarinModelNexus.cpp        NEXUS export
 //   TessarinModelPlot.cpp         diversity versus number of loci
 //   TessarinModelTheta.cpp        population differentiation
@@ -34,6 +35,7 @@
 namespace yarl {
 class StreamScanner;
 }
+class FastStats;
 
 bool IsNotDigit(const char& iChar);
 
@@ -140,6 +142,13 @@ class TessarinModel {
   void CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
                      std::ostream& iStatsStream, std::ostream& iPairsStream, std::ostream& iPaupStream);
 
+  // --- Plain or fast computation (TessarinModelFastStats.cpp) ---
+  // The analyses compute from counts of genotype classes unless told to use
+  // the plain computation over every pair of isolates, kept as the reference
+  // that the fast one must match to the byte.
+  void UseReferenceComputation(bool iUseReference) { mUseReference = iUseReference; }
+  bool GetUseReferenceComputation() const { return mUseReference; }
+
   // --- NEXUS export (TessarinModelNexus.cpp) ---
   void InitPaupFile(std::ostream& iPaupStream);
   // Lines D1 to D4: the opening of one dataset's DATA block.
@@ -173,7 +182,14 @@ class TessarinModel {
   static bool IsValidAllele(const std::string& iAlleleStr);
   void ShufflePop(int iFrom, int iTo);
   void ShuffleBlock(int iFromAllele, int iToAllele, int iFromIso, int iToIso);
+  void CalcVarDistances(const FastStats& iSums);
+  void CalcDiversityStats(const FastStats& iSums, double& oDiversity, int& oNumDiff, int& oMaxFreq,
+                          double& oPorpCompat) const;
+  void CalcIndexAssocRBarD(const FastStats& iSums, double& oIndexAssoc, double& oRBarD) const;
+  void CalcPairwiseStats(const FastStats& iSums, std::ostream& oOutStream, std::vector<double>& oPairwiseRVals,
+                         std::vector<double>& oPVals, bool iIsOriginalData) const;
 
+  bool mUseReference = false;          // the plain computation instead of the fast one
   std::size_t mNumPairsIsolates = 0;   // N(N-1)/2 for N isolates of the working data
   std::size_t mNumPairsSites = 0;      // L(L-1)/2 for L loci
   bool mIsDataRankable = true;         // every present allele is digits only
