@@ -1,9 +1,12 @@
 # Tessarin: `make run` builds the program and starts it beside the example
 # data; `make test` builds and runs every test, also under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer; `make bench` times the plain and the fast
+# computation side by side (optimised build in build-bench; BENCH_FILTER=text
+# runs only the cases whose name holds the text; BENCH_PLAIN_BUDGET=seconds
+# skips plain runs estimated to take longer, default 1200).
 JOBS ?= 2
 
-.PHONY: all deps build run test test-plain test-asan clean
+.PHONY: all deps build run test test-plain test-asan bench clean
 
 all: build
 
@@ -27,5 +30,10 @@ test-asan: deps
 	cmake --build build-asan -j$(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j$(JOBS)
 
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSARIN_TESTS=OFF
+	cmake --build build-bench -j$(JOBS) --target tessarin_bench
+	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" $(BENCH_PLAIN_BUDGET)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-bench

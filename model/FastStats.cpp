@@ -74,22 +74,48 @@ FastStats::FastStats(const TessarinModel& iModel)
 
 std::uint32_t FastStats::AlleleCode(Locus& ioLocus, const std::string& iText, bool iMayAdd) {
   if (TessarinModel::IsMissing(iText)) return kMissingAllele;
-  const auto theFound = ioLocus.mAlleleCodes.find(iText);
-  if (theFound != ioLocus.mAlleleCodes.end()) return theFound->second;
+  constexpr std::size_t kLinearLimit = 16;
+  if (iText.size() <= 7) {
+    std::uint64_t thePacked = iText.size();
+    for (const char theChar : iText) thePacked = (thePacked << 8) | static_cast<unsigned char>(theChar);
+    if (ioLocus.mShortTexts.size() <= kLinearLimit) {
+      for (std::size_t a = 0; a < ioLocus.mShortTexts.size(); ++a) {
+        if (ioLocus.mShortTexts[a] == thePacked) return ioLocus.mShortCodes[a];
+      }
+    } else if (const auto theFound = ioLocus.mShortMap.find(thePacked); theFound != ioLocus.mShortMap.end()) {
+      return theFound->second;
+    }
+    YARL_ASSERT_TEXT(iMayAdd, "a randomised dataset holds an allele unknown to its locus");
+    ioLocus.mShortTexts.push_back(thePacked);
+    ioLocus.mShortCodes.push_back(ioLocus.mNumCodes);
+    ioLocus.mShortMap.emplace(thePacked, ioLocus.mNumCodes);
+    return ioLocus.mNumCodes++;
+  }
+  const auto theFound = ioLocus.mLongCodes.find(iText);
+  if (theFound != ioLocus.mLongCodes.end()) return theFound->second;
   YARL_ASSERT_TEXT(iMayAdd, "a randomised dataset holds an allele unknown to its locus");
-  const auto theCode = static_cast<std::uint32_t>(ioLocus.mAlleleCodes.size());
-  ioLocus.mAlleleCodes.emplace(iText, theCode);
-  return theCode;
+  ioLocus.mLongCodes.emplace(iText, ioLocus.mNumCodes);
+  return ioLocus.mNumCodes++;
 }
 
 std::uint32_t FastStats::ClassCode(Locus& ioLocus, std::uint32_t iAllele1, std::uint32_t iAllele2, bool iMayAdd) {
-  const std::uint64_t theKey = PairKey(std::min(iAllele1, iAllele2), std::max(iAllele1, iAllele2));
+  const std::uint32_t theLow = std::min(iAllele1, iAllele2);
+  const std::uint32_t theHigh = std::max(iAllele1, iAllele2);
+  if (!ioLocus.mClassTable.empty()) {
+    // Missing alleles take the last row and column of the table.
+    const std::size_t theSide = std::size_t{ioLocus.mNumAlleles} + 1;
+    const auto theIndex = [&](std::uint32_t a) { return a == kMissingAllele ? ioLocus.mNumAlleles : a; };
+    const std::uint32_t theClass = ioLocus.mClassTable[theIndex(theLow) * theSide + theIndex(theHigh)];
+    YARL_ASSERT_TEXT(theClass != kMissingAllele, "a randomised dataset holds a genotype unknown to its locus");
+    return theClass;
+  }
+  const std::uint64_t theKey = PairKey(theLow, theHigh);
   const auto theFound = ioLocus.mClassOfAlleles.find(theKey);
   if (theFound != ioLocus.mClassOfAlleles.end()) return theFound->second;
   YARL_ASSERT_TEXT(iMayAdd, "a randomised dataset holds a genotype unknown to its locus");
   const auto theCode = static_cast<std::uint32_t>(ioLocus.mClassAlleles.size());
   ioLocus.mClassOfAlleles.emplace(theKey, theCode);
-  ioLocus.mClassAlleles.emplace_back(std::min(iAllele1, iAllele2), std::max(iAllele1, iAllele2));
+  ioLocus.mClassAlleles.emplace_back(theLow, theHigh);
   return theCode;
 }
 
@@ -134,7 +160,17 @@ int FastStats::CellDistance(const Locus& iLocus, std::uint32_t c1, std::uint32_t
 }
 
 void FastStats::FinishLocus(Locus& ioLocus) const {
-  ioLocus.mNumAlleles = static_cast<std::uint32_t>(ioLocus.mAlleleCodes.size());
+  ioLocus.mNumAlleles = ioLocus.mNumCodes;
+  const std::size_t theSide = std::size_t{ioLocus.mNumAlleles} + 1;
+  if (theSide * theSide <= 4096) {
+    ioLocus.mClassTable.assign(theSide * theSide, kMissingAllele);  // kMissingAllele: no such class
+    for (const auto& [theKey, theClass] : ioLocus.mClassOfAlleles) {
+      const auto theLow = static_cast<std::uint32_t>(theKey >> 32);
+      const auto theHigh = static_cast<std::uint32_t>(theKey & 0xFFFFFFFFu);
+      const auto theIndex = [&](std::uint32_t a) { return a == kMissingAllele ? ioLocus.mNumAlleles : a; };
+      ioLocus.mClassTable[theIndex(theLow) * theSide + theIndex(theHigh)] = theClass;
+    }
+  }
   const std::size_t theK = ioLocus.NumClasses();
   ioLocus.mDistance.assign(theK * theK, 0);
   ioLocus.mIsWildcard.assign(theK, true);

@@ -53,9 +53,15 @@ class FastStats {
   static constexpr std::uint32_t kMissingAllele = 0xFFFFFFFFu;
 
   // One locus: its allele and class dictionaries and the class distances.
+  // Allele texts of up to 7 characters are looked up as one 64-bit word.
   struct Locus {
-    std::unordered_map<std::string, std::uint32_t> mAlleleCodes;      // present allele text -> code
+    std::vector<std::uint64_t> mShortTexts;  // packed short allele texts, by code order of entry
+    std::vector<std::uint32_t> mShortCodes;  // their codes
+    std::unordered_map<std::uint64_t, std::uint32_t> mShortMap;     // the same, once there are many
+    std::unordered_map<std::string, std::uint32_t> mLongCodes;      // longer allele texts -> code
+    std::uint32_t mNumCodes = 0;                                     // alleles coded so far
     std::unordered_map<std::uint64_t, std::uint32_t> mClassOfAlleles;  // (low, high) allele codes -> class
+    std::vector<std::uint32_t> mClassTable;  // the same as a table over (low, high), when small
     std::vector<std::pair<std::uint32_t, std::uint32_t>> mClassAlleles;  // class -> (low, high) codes
     std::vector<std::uint8_t> mDistance;   // K x K relaxed distances between classes
     std::vector<bool> mIsWildcard;         // class at distance 0 from every class
@@ -65,7 +71,7 @@ class FastStats {
     int Distance(std::uint32_t c1, std::uint32_t c2) const { return mDistance[c1 * NumClasses() + c2]; }
   };
 
-  std::uint32_t AlleleCode(Locus& ioLocus, const std::string& iText, bool iMayAdd);
+  static std::uint32_t AlleleCode(Locus& ioLocus, const std::string& iText, bool iMayAdd);
   std::uint32_t ClassCode(Locus& ioLocus, std::uint32_t iAllele1, std::uint32_t iAllele2, bool iMayAdd);
   void CodeTable(const TessarinModel& iModel, bool iMayAdd);
   void FinishLocus(Locus& ioLocus) const;
