@@ -7,6 +7,7 @@
 // The class is spread over several source files by concern:
 //   TessarinModel.cpp             tables, copies, missing data, selection
 //   TessarinModelParser.cpp       reading a data file
+//   TessarinModelFastParser.cpp   reading clean data straight from the text
 //   TessarinModelReports.cpp      settings report, listing, file headers
 //   TessarinModelShuffle.cpp      randomisation of the table
 //   TessarinModelDiplotypes.cpp   diplotype translation
@@ -179,6 +180,7 @@ class TessarinModel {
  private:
   void ParseHaploidInput(yarl::StreamScanner& iScanner, unsigned int iNumCols);
   void ParseDiploidInput(yarl::StreamScanner& iScanner, unsigned int iNumCols);
+  bool ReadCleanTable(const std::string& iText, unsigned int iNumCols, bool iIsDiploid);
   static bool IsValidAllele(const std::string& iAlleleStr);
   void ShufflePop(int iFrom, int iTo);
   void ShuffleBlock(int iFromAllele, int iToAllele, int iFromIso, int iToIso);
