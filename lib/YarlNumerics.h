@@ -10,6 +10,12 @@ namespace yarl {
 
 template <typename T>
 T StdDeviation(T& oStdDev, const std::valarray<T>& ikValues) {
+  // Equal values have no spread; their rounded mean could otherwise leave a
+  // tiny one.
+  if ((ikValues == ikValues[0]).min()) {
+    oStdDev = 0;
+    return ikValues[0];
+  }
   const T theCount = static_cast<T>(ikValues.size());
   const T theMean = ikValues.sum() / theCount;
   T theSumSq = 0;

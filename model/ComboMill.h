@@ -3,24 +3,40 @@
 // empty subset and ending with the full set.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <vector>
+
+#include "Assert.h"
 
 template <typename Container = std::vector<unsigned int>>
 class ComboMill {
  public:
   using Iter = typename Container::const_iterator;
 
-  explicit ComboMill(unsigned int iRangeSize) { InitRange(0, iRangeSize - 1); }
+  // A mill over the values 0 .. iRangeSize - 1; iRangeSize is at least 1.
+  explicit ComboMill(unsigned int iRangeSize) {
+    YARL_ASSERT(iRangeSize >= 1);
+    InitRange(0, iRangeSize - 1);
+  }
 
+  // The mill keeps positions into its own container: a copy would point into
+  // the original, so it can be neither copied nor moved.
+  ComboMill(const ComboMill&) = delete;
+  ComboMill& operator=(const ComboMill&) = delete;
+
+  // Appends iRangeStart .. iRangeStop (both included) and combines them all.
   void InitRange(unsigned int iRangeStart, unsigned int iRangeStop) {
+    YARL_ASSERT(iRangeStop < UINT_MAX);
     for (unsigned int i = iRangeStart; i <= iRangeStop; ++i) mRange.push_back(i);
     Init(mRange.cbegin(), mRange.cend());
   }
 
+  // Combines the elements of [iStartIter, iStopIter), starting from the empty subset.
   void Init(Iter iStartIter, Iter iStopIter) {
     mSeqStart = iStartIter;
     mSeqStop = iStopIter;
+    mMembership.clear();
     for (Iter it = iStartIter; it != iStopIter; ++it) mMembership.push_back(false);
   }
 
@@ -30,6 +46,7 @@ class ComboMill {
 
   void First() { SetMembership(false); }
 
+  // Base-two increment of the flags; the full set wraps round to the empty one.
   void Next() {
     for (std::size_t i = 0; i < mMembership.size(); ++i) {
       if (!mMembership[i]) {
@@ -53,8 +70,9 @@ class ComboMill {
     return theCount;
   }
 
-  // Writes the elements whose flag equals iState to iStartOut onwards;
-  // oStopOut ends one past the last element written.
+  // Writes the elements whose flag equals iState, in sequence order, to
+  // iStartOut onwards (which must have room for them); oStopOut ends one past
+  // the last element written.
   template <typename OutIter>
   void Get(OutIter iStartOut, OutIter& oStopOut, bool iState) const {
     std::size_t i = 0;
@@ -65,14 +83,18 @@ class ComboMill {
   }
 
   template <typename OutIter>
-  void GetCurrent(OutIter iStartOut, OutIter& oStopOut) const { Get(iStartOut, oStopOut, true); }
+  void GetCurrent(OutIter iStartOut, OutIter& oStopOut) const {
+    Get(iStartOut, oStopOut, true);
+  }
 
   template <typename OutIter>
-  void GetComplement(OutIter iStartOut, OutIter& oStopOut) const { Get(iStartOut, oStopOut, false); }
+  void GetComplement(OutIter iStartOut, OutIter& oStopOut) const {
+    Get(iStartOut, oStopOut, false);
+  }
 
  private:
-  std::vector<bool> mMembership;  // one flag per element: in the current subset
+  std::vector<bool> mMembership;  // one flag per element of the sequence: in the current subset
   Iter mSeqStart;                 // first element of the sequence
   Iter mSeqStop;                  // one past the last element
-  Container mRange;               // the elements, filled by InitRange
+  Container mRange;               // the elements, filled by InitRange; the sequence points into it
 };

@@ -2,6 +2,7 @@
 // Frequency has string keys (allele texts); TFrequency any comparable key.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,20 @@ class Frequency {
   int Value(const std::string& iKeyStr) const;
   int Value() const;
   std::string& KeyByIndex(unsigned int iIndex);
+  const std::string& KeyByIndex(unsigned int iIndex) const;
   int& ValueByIndex(unsigned int iIndex);
+  int ValueByIndex(unsigned int iIndex) const;
   void Increment(const std::string& iKeyStr, int iNewVal);
   void Add(const Frequency& iNewEntries);
   void Erase(const std::string& iKeyStr);
   void Erase(const char* iKeyStr);
+  // Removes every entry, so that one table can serve many counts in turn.
+  void Clear();
 
  private:
+  // Position of the key, or -1 when it is absent.
+  int Find(const std::string& iKeyStr) const;
+
   std::vector<std::string> mKeys;  // keys in order of first addition
   std::vector<int> mFreqs;         // count of each key, parallel to mKeys
 };

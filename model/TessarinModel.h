@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -165,6 +166,11 @@ class TessarinModel {
   void ShufflePops(Combination& iSelectedPops);
 
   // --- Partition test (TessarinModelPartitions.cpp) ---
+  // The largest number of splits CountSplits gives exactly: 10^18.
+  static constexpr std::uint64_t kMaxCountedSplits = 1000000000000000000ULL;
+  // The number of splits FindParts tests for that many isolates (the subsets
+  // of 2 to n/2 isolates); false when it is above kMaxCountedSplits.
+  static bool CountSplits(unsigned int iNumIsolates, std::uint64_t& oNumSplits);
   int FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations);
   int FindParts(std::ostream& ioPartStream, unsigned int iRepNum);
   bool TestPart(const std::vector<int>& iPart1, const std::vector<int>& iPart2) const;

@@ -18,11 +18,12 @@ TEST(YarlNumericsTest, MeanWithSampleDeviationAndError) {
 }
 
 TEST(YarlNumericsTest, EqualValuesHaveNoSpread) {
-  const std::valarray<double> theValues = {2.5, 2.5, 2.5};
+  // 2/3 is not exact in binary: a mean from the sum would leave a tiny spread.
+  const std::valarray<double> theValues(2.0 / 3.0, 10);
   double theStdDev = -1.0;
   double theStdError = -1.0;
-  EXPECT_DOUBLE_EQ(yarl::StdDeviation(theStdDev, theValues), 2.5);
-  EXPECT_DOUBLE_EQ(yarl::StdError(theStdError, theValues), 2.5);
+  EXPECT_EQ(yarl::StdDeviation(theStdDev, theValues), 2.0 / 3.0);
+  EXPECT_EQ(yarl::StdError(theStdError, theValues), 2.0 / 3.0);
   EXPECT_EQ(theStdDev, 0.0);
   EXPECT_EQ(theStdError, 0.0);
 }
