@@ -126,9 +126,11 @@ const std::vector<BenchCase>& Cases() {
        PlainWork(10000, 30, 1000)},
       {"load 50,000 x 100, haploid, 5% missing", {50000, 100, false, true}, Analysis{}, 0.0},
       {"load 50,000 x 100, diploid, complete", {50000, 100, true, false}, Analysis{}, 0.0},
-      // Further analyses go here, e.g.
-      //   {"plot 2,000 x 30, 1,000 samplings", {2000, 30, false, true}, <run PlotDiv>, 0.0},
-      //   {"theta 10,000 x 30, 999 rand.", ...}, {"partitions 20 isolates", ...}
+      // Further analyses go here, each with an Analysis that runs it, e.g.
+      //   plot 2,000 x 30 with 1,000 samplings:  ioModel.PlotDiv(1000, theOut)
+      //   theta 10,000 x 30 with 999 rand.:      ioModel.CalcThetaChoiceLoop(theOut, thePops, 999)
+      //   partitions at 20, 30 and 40 isolates:  ioModel.FindPartsLoop(theOut, 0)
+      // with mPlainWork 0 and a plain run that the budget argument can skip.
   };
   return kCases;
 }
