@@ -130,7 +130,7 @@ const std::vector<BenchCase>& Cases() {
       //   plot 2,000 x 30 with 1,000 samplings:  ioModel.PlotDiv(1000, theOut)
       //   theta 10,000 x 30 with 999 rand.:      ioModel.CalcThetaChoiceLoop(theOut, thePops, 999)
       //   partitions at 20, 30 and 40 isolates:  ioModel.FindPartsLoop(theOut, 0)
-      // with mPlainWork 0 and a plain run that the budget argument can skip.
+      // (mPlainWork 0: the plain run is always measured).
   };
   return kCases;
 }

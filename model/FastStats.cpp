@@ -58,11 +58,17 @@ FastStats::FastStats(const TessarinModel& iModel)
   CodeTable(iModel, true);
   mClassOffset.resize(mNumCols + 1, 0);
   std::size_t theMaxClasses = 0;
+  double theBytes = 0.0;
   for (std::size_t k = 0; k < mNumCols; ++k) {
-    FinishLocus(mLoci[k]);
+    const auto theK = static_cast<double>(mLoci[k].NumClasses());
     mClassOffset[k + 1] = mClassOffset[k] + mLoci[k].NumClasses();
     theMaxClasses = std::max(theMaxClasses, mLoci[k].NumClasses());
+    theBytes += theK * theK + 2.0 * theK * static_cast<double>(mNumWords) * 8.0;
   }
+  theBytes += 12.0 * static_cast<double>(theMaxClasses) * static_cast<double>(theMaxClasses);
+  mIsUsable = theBytes <= kMemoryLimitBytes;
+  if (!mIsUsable) return;
+  for (Locus& theLocus : mLoci) FinishLocus(theLocus);
   mPairCount.assign(theMaxClasses * theMaxClasses, 0);
   mMembers.assign(mClassOffset.back(), Bits(mNumWords, 0));
   mCompatRows.assign(mClassOffset.back(), Bits());

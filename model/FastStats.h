@@ -10,8 +10,11 @@
 // cells within their locus, so every later dataset of the same run is coded
 // with the same classes.
 //
-// Memory grows with isolates x loci x classes / 8 bytes (bitsets for the
-// genotype counts); no table of pairs of isolates is kept.
+// Memory grows with isolates x loci x classes / 4 bytes (bitsets for the
+// genotype counts) and with the square of the classes at a locus; no table
+// of pairs of isolates is kept. Data with so many classes that this would
+// pass kMemoryLimitBytes make the object unusable, and the caller computes
+// the plain way.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +30,10 @@ class TessarinModel;
 
 class FastStats {
  public:
+  static constexpr double kMemoryLimitBytes = 1e9;
+
   explicit FastStats(const TessarinModel& iModel);
+  bool IsUsable() const { return mIsUsable; }
 
   // Codes the model's working data and computes every sum below. The cells
   // must be those seen when the object was made, in any arrangement.
@@ -85,6 +91,7 @@ class FastStats {
   const std::uint64_t* CompatibleRows(std::size_t k, std::uint32_t c);
 
   ploidy_t mPloidy;
+  bool mIsUsable = false;
   std::size_t mNumRows = 0;
   std::size_t mNumCols = 0;
   std::size_t mNumWords = 0;                 // 64-bit words of a bitset over isolates

@@ -76,12 +76,14 @@ void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations
                                   std::ostream& iStatsStream, std::ostream& iPairsStream,
                                   std::ostream& iPaupStream) {
   // The fast computation codes the observed data once and then every
-  // replicate; the plain one works on the texts over every pair of isolates.
+  // replicate; the plain one works on the texts over every pair of isolates,
+  // and stands in when the data have too many classes for the fast one.
   std::unique_ptr<FastStats> theFast;
-  if (mUseReference) {
+  if (!mUseReference) theFast = std::make_unique<FastStats>(*this);
+  if (theFast && !theFast->IsUsable()) theFast.reset();
+  if (!theFast) {
     CalcVarDistances();
   } else {
-    theFast = std::make_unique<FastStats>(*this);
     theFast->Update(*this);
     CalcVarDistances(*theFast);
   }
