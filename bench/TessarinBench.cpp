@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -41,7 +41,9 @@ std::string MakeDataText(const DataShape& iShape) {
   std::uniform_real_distribution<double> theUnit(0.0, 1.0);
   std::vector<int> theNumAlleles(static_cast<std::size_t>(iShape.mNumCols));
   for (int& n : theNumAlleles) n = 2 + static_cast<int>(theRandom() % 7);
-  const auto theAllele = [&](int k) { return 100 + static_cast<int>(theRandom() % static_cast<unsigned>(theNumAlleles[static_cast<std::size_t>(k)])); };
+  const auto theAllele = [&](int k) {
+    return 100 + static_cast<int>(theRandom() % static_cast<unsigned>(theNumAlleles[static_cast<std::size_t>(k)]));
+  };
   std::ostringstream theText;
   const int thePopSize = (iShape.mNumRows + iShape.mNumPops - 1) / iShape.mNumPops;
   std::vector<std::vector<int>> theFounders;
@@ -80,7 +82,8 @@ std::unique_ptr<TessarinModel> LoadData(const std::string& iText, const DataShap
   theModel->ParseInput(theInput, "bench.txt");
   std::vector<int> theSizes;
   const int thePopSize = (iShape.mNumRows + iShape.mNumPops - 1) / iShape.mNumPops;
-  for (int theLeft = iShape.mNumRows; theLeft > 0; theLeft -= thePopSize) theSizes.push_back(std::min(theLeft, thePopSize));
+  for (int theLeft = iShape.mNumRows; theLeft > 0; theLeft -= thePopSize)
+    theSizes.push_back(std::min(theLeft, thePopSize));
   theModel->mPops.SetParts(theSizes);
   theModel->Rng().SetSeed(4711);
   return theModel;
@@ -102,8 +105,8 @@ Analysis DiversityRun(long iNumRandomizations) {
 struct BenchCase {
   const char* mName;
   DataShape mShape;
-  Analysis mAnalysis;          // empty: the case times the loading
-  double mPlainWork;           // the plain cost in units of the calibration case; 0 = not estimated
+  Analysis mAnalysis;  // empty: the case times the loading
+  double mPlainWork;   // the plain cost in units of the calibration case; 0 = not estimated
 };
 
 // The plain diversity run costs about (pairs of isolates) x (loci)^2 per
@@ -114,15 +117,25 @@ constexpr double kPlainBudgetSeconds = 1200.0;
 
 const std::vector<BenchCase>& Cases() {
   static const std::vector<BenchCase> kCases = {
-      {"diversity 500 x 20, haploid, 5% missing, pairwise, 999 rand.", {500, 20, false, true}, DiversityRun(999),
+      {"diversity 500 x 20, haploid, 5% missing, pairwise, 999 rand.",
+       {500, 20, false, true},
+       DiversityRun(999),
        PlainWork(500, 20, 1000)},
-      {"diversity 2,000 x 30, haploid, 5% missing, pairwise, 999 rand.", {2000, 30, false, true}, DiversityRun(999),
+      {"diversity 2,000 x 30, haploid, 5% missing, pairwise, 999 rand.",
+       {2000, 30, false, true},
+       DiversityRun(999),
        PlainWork(2000, 30, 1000)},
-      {"diversity 2,000 x 30, haploid, complete, pairwise, 999 rand.", {2000, 30, false, false}, DiversityRun(999),
+      {"diversity 2,000 x 30, haploid, complete, pairwise, 999 rand.",
+       {2000, 30, false, false},
+       DiversityRun(999),
        PlainWork(2000, 30, 1000)},
-      {"diversity 2,000 x 30, diploid, 5% missing, pairwise, 999 rand.", {2000, 30, true, true}, DiversityRun(999),
+      {"diversity 2,000 x 30, diploid, 5% missing, pairwise, 999 rand.",
+       {2000, 30, true, true},
+       DiversityRun(999),
        PlainWork(2000, 30, 1000)},
-      {"diversity 10,000 x 30, haploid, 5% missing, pairwise, 999 rand.", {10000, 30, false, true}, DiversityRun(999),
+      {"diversity 10,000 x 30, haploid, 5% missing, pairwise, 999 rand.",
+       {10000, 30, false, true},
+       DiversityRun(999),
        PlainWork(10000, 30, 1000)},
       {"load 50,000 x 100, haploid, 5% missing", {50000, 100, false, true}, Analysis{}, 0.0},
       {"load 50,000 x 100, diploid, complete", {50000, 100, true, false}, Analysis{}, 0.0},

@@ -257,7 +257,8 @@ void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair)
     }
     std::uint64_t* theRow = &mRowSums[mRowSums.size() - theKj];
     const std::uint64_t n = mPairCount[theKey];
-    for (std::uint32_t b2 = 0; b2 < theKj; ++b2) theRow[b2] += n * static_cast<std::uint64_t>(theLocusJ.Distance(b, b2));
+    for (std::uint32_t b2 = 0; b2 < theKj; ++b2)
+      theRow[b2] += n * static_cast<std::uint64_t>(theLocusJ.Distance(b, b2));
   }
   std::uint64_t theTwice = 0;
   for (const std::uint64_t theKey : mTouched) {
@@ -395,9 +396,9 @@ void FastStats::GroupIsolates() {
           for (std::size_t w = 0; w < mNumWords; ++w) theMatches[w] &= theRows[w];
         }
         for (std::size_t w = 0; w < mNumWords; ++w) {
-          const std::uint64_t theBits = theMatches[w] & (w + 1 == mNumWords && mNumRows % 64 != 0
-                                                             ? (std::uint64_t{1} << (mNumRows % 64)) - 1
-                                                             : ~std::uint64_t{0});
+          const std::uint64_t theBits =
+              theMatches[w] & (w + 1 == mNumWords && mNumRows % 64 != 0 ? (std::uint64_t{1} << (mNumRows % 64)) - 1
+                                                                        : ~std::uint64_t{0});
           mNumMatchingPairs += static_cast<std::uint64_t>(std::popcount(theBits & ~theMissingRows[w]));
           theMissingPairsTwice += static_cast<std::uint64_t>(std::popcount(theBits & theMissingRows[w]));
         }
@@ -411,4 +412,3 @@ void FastStats::GroupIsolates() {
   mNumGroups = static_cast<int>(std::count_if(theSizes.begin(), theSizes.end(), [](int s) { return s != 0; }));
   mMaxGroupSize = *std::max_element(theSizes.begin(), theSizes.end());
 }
-

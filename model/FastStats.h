@@ -61,18 +61,18 @@ class FastStats {
   // One locus: its allele and class dictionaries and the class distances.
   // Allele texts of up to 7 characters are looked up as one 64-bit word.
   struct Locus {
-    std::vector<std::uint64_t> mShortTexts;  // packed short allele texts, by code order of entry
-    std::vector<std::uint32_t> mShortCodes;  // their codes
-    std::unordered_map<std::uint64_t, std::uint32_t> mShortMap;     // the same, once there are many
-    std::unordered_map<std::string, std::uint32_t> mLongCodes;      // longer allele texts -> code
-    std::uint32_t mNumCodes = 0;                                     // alleles coded so far
+    std::vector<std::uint64_t> mShortTexts;                      // packed short allele texts, by code order of entry
+    std::vector<std::uint32_t> mShortCodes;                      // their codes
+    std::unordered_map<std::uint64_t, std::uint32_t> mShortMap;  // the same, once there are many
+    std::unordered_map<std::string, std::uint32_t> mLongCodes;   // longer allele texts -> code
+    std::uint32_t mNumCodes = 0;                                 // alleles coded so far
     std::unordered_map<std::uint64_t, std::uint32_t> mClassOfAlleles;  // (low, high) allele codes -> class
     std::vector<std::uint32_t> mClassTable;  // the same as a table over (low, high), when small
     std::vector<std::pair<std::uint32_t, std::uint32_t>> mClassAlleles;  // class -> (low, high) codes
-    std::vector<std::uint8_t> mDistance;   // K x K relaxed distances between classes
-    std::vector<bool> mIsWildcard;         // class at distance 0 from every class
-    std::vector<std::vector<std::uint32_t>> mCompatible;  // class -> classes at distance 0
-    std::uint32_t mNumAlleles = 0;         // present alleles, coded 0 .. mNumAlleles - 1
+    std::vector<std::uint8_t> mDistance;                                 // K x K relaxed distances between classes
+    std::vector<bool> mIsWildcard;                                       // class at distance 0 from every class
+    std::vector<std::vector<std::uint32_t>> mCompatible;                 // class -> classes at distance 0
+    std::uint32_t mNumAlleles = 0;                                       // present alleles, coded 0 .. mNumAlleles - 1
     std::size_t NumClasses() const { return mClassAlleles.size(); }
     int Distance(std::uint32_t c1, std::uint32_t c2) const { return mDistance[c1 * NumClasses() + c2]; }
   };
@@ -94,10 +94,10 @@ class FastStats {
   bool mIsUsable = false;
   std::size_t mNumRows = 0;
   std::size_t mNumCols = 0;
-  std::size_t mNumWords = 0;                 // 64-bit words of a bitset over isolates
+  std::size_t mNumWords = 0;  // 64-bit words of a bitset over isolates
   std::vector<Locus> mLoci;
-  std::vector<std::uint32_t> mRowCodes;      // class of row r at locus k: [r * L + k]
-  std::vector<std::uint32_t> mColCodes;      // the same, [k * N + r]
+  std::vector<std::uint32_t> mRowCodes;  // class of row r at locus k: [r * L + k]
+  std::vector<std::uint32_t> mColCodes;  // the same, [k * N + r]
 
   std::vector<std::uint64_t> mLocusSum;
   std::vector<std::uint64_t> mLocusSumSq;
@@ -113,8 +113,8 @@ class FastStats {
   std::vector<std::uint64_t> mRowSums;
   // Scratch of the grouping: per locus and class, the isolates of the class
   // and the isolates at distance 0 from it (built on demand).
-  std::vector<Bits> mMembers;                // [offset of locus + class]
+  std::vector<Bits> mMembers;  // [offset of locus + class]
   std::vector<Bits> mCompatRows;
   std::vector<bool> mHasCompatRows;
-  std::vector<std::size_t> mClassOffset;     // per locus, its first index in the two above
+  std::vector<std::size_t> mClassOffset;  // per locus, its first index in the two above
 };

@@ -17,10 +17,10 @@ struct DataShape {
   bool mIsDiploid = false;
   int mNumRows = 10;
   int mNumCols = 4;
-  int mNumAlleles = 3;         // alleles per locus (1 makes every locus monomorphic)
-  double mMissingRate = 0.0;   // share of missing alleles
-  double mCopyRate = 0.0;      // share of rows copied from an earlier row (ties)
-  bool mHasLetters = false;    // alleles with letters: not rankable
+  int mNumAlleles = 3;        // alleles per locus (1 makes every locus monomorphic)
+  double mMissingRate = 0.0;  // share of missing alleles
+  double mCopyRate = 0.0;     // share of rows copied from an earlier row (ties)
+  bool mHasLetters = false;   // alleles with letters: not rankable
 };
 
 std::string Allele(std::mt19937& ioRandom, const DataShape& iShape) {
@@ -135,12 +135,9 @@ const ShapeCase kShapes[] = {
 };
 
 const RunSettings kSettings[] = {
-    {false, false, false, kMissing_Free, 5},
-    {false, false, true, kMissing_Free, 4},
-    {false, false, true, kMissing_Fixed, 4},
-    {true, false, false, kMissing_Free, 3},
-    {false, true, true, kMissing_Fixed, 3},
-    {false, false, false, kMissing_Free, 0},
+    {false, false, false, kMissing_Free, 5}, {false, false, true, kMissing_Free, 4},
+    {false, false, true, kMissing_Fixed, 4}, {true, false, false, kMissing_Free, 3},
+    {false, true, true, kMissing_Fixed, 3},  {false, false, false, kMissing_Free, 0},
 };
 
 }  // namespace
