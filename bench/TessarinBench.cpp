@@ -251,7 +251,8 @@ int main(int argc, char** argv) {
     std::cout << "| " << theCase.mName << " | " << Seconds(thePlain) << " | " << Seconds(theFast) << " | " << theRatio
               << " | " << Megabytes(thePlain) << " | " << Megabytes(theFast) << " |" << std::endl;
   }
-  for (const std::string& theNote : theNotes) std::cout << "\n" << theNote;
-  std::cout << std::endl;
+  if (!theNotes.empty()) std::cout << "\n";
+  for (const std::string& theNote : theNotes) std::cout << "- " << theNote << "\n";
+  std::cout << std::flush;
   return 0;
 }
