@@ -5,14 +5,28 @@
 #include <string>
 
 #include "AskRandomizations.h"
+#include "FastPartitions.h"
 #include "FilePaths.h"
 #include "OutputFiles.h"
 #include "TessarinApp.h"
 
 namespace {
 
-// Above this many splits in all, the user is asked before the search starts.
+// Above this many splits in all, the user is asked before the search starts,
+// unless the fast search needs at most kStepsWithoutAsking placements of an
+// isolate over all the datasets (well under a second).
 constexpr std::uint64_t kSplitsWithoutAsking = std::uint64_t{1} << 24;
+constexpr std::uint64_t kStepsWithoutAsking = std::uint64_t{1} << 22;
+
+// The fast search prunes whole families of splits at once, so the number of
+// splits says little about its cost: it is measured on the observed data,
+// stopping at the budget of one dataset, and taken as the cost of every
+// randomised dataset too.
+bool IsFastSearchQuick(const TessarinModel& iModel, std::uint64_t iNumDatasets) {
+  if (iModel.GetUseReferenceComputation()) return false;
+  const std::uint64_t theBudget = kStepsWithoutAsking / iNumDatasets;
+  return CountSplitSearchSteps(iModel, theBudget) <= theBudget;
+}
 
 // Writes a count of splits, or says that it is astronomically large.
 void WriteSplitCount(std::ostream& ioOut, bool iIsCounted, std::uint64_t iNumSplits) {
@@ -25,9 +39,10 @@ void WriteSplitCount(std::ostream& ioOut, bool iIsCounted, std::uint64_t iNumSpl
 
 // Tells how many splits the search will test, per dataset and in all, and
 // when that is very many asks whether to go on. True when the search goes on.
-bool ConfirmSearchSize(TessarinApp& ioApp, unsigned int iNumIsolates, unsigned int iNumRandomizations) {
+bool ConfirmSearchSize(TessarinApp& ioApp, const TessarinModel& iModel, unsigned int iNumRandomizations) {
+  const unsigned int theNumIsolates = iModel.GetNumRows();
   std::uint64_t thePerDataset = 0;
-  const bool isPerDatasetCounted = TessarinModel::CountSplits(iNumIsolates, thePerDataset);
+  const bool isPerDatasetCounted = TessarinModel::CountSplits(theNumIsolates, thePerDataset);
   const std::uint64_t theNumDatasets = std::uint64_t{iNumRandomizations} + 1;
   const bool isTotalCounted = isPerDatasetCounted && thePerDataset <= TessarinModel::kMaxCountedSplits / theNumDatasets;
   const std::uint64_t theTotal = isTotalCounted ? thePerDataset * theNumDatasets : 0;
@@ -44,6 +59,7 @@ bool ConfirmSearchSize(TessarinApp& ioApp, unsigned int iNumIsolates, unsigned i
   theOut << "." << std::endl;
 
   if (isTotalCounted && theTotal <= kSplitsWithoutAsking) return true;
+  if (IsFastSearchQuick(iModel, theNumDatasets)) return true;
   return ioApp.AskYesNoQuestion("Search anyway");
 }
 
@@ -56,7 +72,7 @@ void TessarinApp::FindParts() {
   }
   Out() << std::endl;
   const unsigned int theNumRandomizations = AskNumRandomizations(*this, "Find partitions for random datasets");
-  if (!ConfirmSearchSize(*this, mModel->GetNumRows(), theNumRandomizations)) return;
+  if (!ConfirmSearchSize(*this, *mModel, theNumRandomizations)) return;
 
   const std::string theFileName = yarl::FormOutputName(GetDataFilePath(), kPartFileSuffix, true);
   std::ofstream thePartFile;

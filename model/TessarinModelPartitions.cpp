@@ -9,6 +9,7 @@
 
 #include "Assert.h"
 #include "ComboMill.h"
+#include "FastPartitions.h"
 #include "Frequency.h"
 #include "TessarinModel.h"
 
@@ -60,27 +61,12 @@ int TessarinModel::FindParts(std::ostream& ioPartStream, unsigned int iRepNum) {
   TFrequency<int> theSizeCounts;
   bool isHeaderWritten = false;
 
-  // The two groups, refilled for every split without reallocating.
-  std::vector<int> theFirst;
-  std::vector<int> theSecond;
-  std::vector<int>::iterator theStop;
-
-  ComboMill<> theMill(theNumIsolates);
-  for (theMill.First(); !theMill.IsLast(); theMill.Next()) {
-    const unsigned int theSize = theMill.Size();
-    if (theSize < 2 || theSize > theNumIsolates / 2) continue;
-
-    theFirst.resize(theNumIsolates);
-    theMill.GetCurrent(theFirst.begin(), theStop);
-    theFirst.erase(theStop, theFirst.end());
-    theSecond.resize(theNumIsolates);
-    theMill.GetComplement(theSecond.begin(), theStop);
-    theSecond.erase(theStop, theSecond.end());
-    if (!TestPart(theFirst, theSecond)) continue;
-
+  // Reports one valid split, given by its first group.
+  const auto theReport = [&](const std::vector<int>& iFirst) {
+    const std::size_t theSecondSize = theNumIsolates - iFirst.size();
     ++theNumFound;
     if (iRepNum == 0) {
-      OutputPart(ioPartStream, theFirst);
+      OutputPart(ioPartStream, iFirst);
       ioPartStream << std::endl;
     } else {
       if (!isHeaderWritten) {
@@ -90,10 +76,33 @@ int TessarinModel::FindParts(std::ostream& ioPartStream, unsigned int iRepNum) {
         ioPartStream << std::endl;
         isHeaderWritten = true;
       }
-      ioPartStream << "* Partition of size " << theFirst.size() << " and " << theSecond.size() << " found."
+      ioPartStream << "* Partition of size " << iFirst.size() << " and " << theSecondSize << " found."
                    << std::endl;
     }
-    theSizeCounts.Increment(static_cast<int>(theFirst.size()), 1);
+    theSizeCounts.Increment(static_cast<int>(iFirst.size()), 1);
+  };
+
+  if (mUseReference) {
+    // The two groups, refilled for every split without reallocating.
+    std::vector<int> theFirst;
+    std::vector<int> theSecond;
+    std::vector<int>::iterator theStop;
+
+    ComboMill<> theMill(theNumIsolates);
+    for (theMill.First(); !theMill.IsLast(); theMill.Next()) {
+      const unsigned int theSize = theMill.Size();
+      if (theSize < 2 || theSize > theNumIsolates / 2) continue;
+
+      theFirst.resize(theNumIsolates);
+      theMill.GetCurrent(theFirst.begin(), theStop);
+      theFirst.erase(theStop, theFirst.end());
+      theSecond.resize(theNumIsolates);
+      theMill.GetComplement(theSecond.begin(), theStop);
+      theSecond.erase(theStop, theSecond.end());
+      if (TestPart(theFirst, theSecond)) theReport(theFirst);
+    }
+  } else {
+    for (const std::vector<int>& theFirst : FindValidSplits(*this)) theReport(theFirst);
   }
 
   ioPartStream << std::endl;

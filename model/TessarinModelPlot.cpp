@@ -3,11 +3,13 @@
 // isolates over those loci alone are summarised by their mean and standard
 // error.
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <valarray>
 #include <vector>
 
 #include "Combination.h"
+#include "FastPlot.h"
 #include "StatFormat.h"
 #include "TessarinModel.h"
 #include "YarlNumerics.h"
@@ -26,13 +28,32 @@ double MeanAndError(const std::valarray<double>& iSamples, double& oStdError) {
 
 }  // namespace
 
+PlotSample PlainPlotSample(const TessarinModel& iModel, const Combination& iSortedLoci, std::vector<int>& ioDistArray) {
+  // Isolate distances over the sampled loci, in the pair order of the distance array.
+  const unsigned int theNumIsolates = iModel.GetNumRows();
+  ioDistArray.assign(iModel.GetNumPairsIsolates(), 0);
+  std::size_t thePair = 0;
+  for (unsigned int i = 0; i + 1 < theNumIsolates; ++i) {
+    for (unsigned int j = i + 1; j < theNumIsolates; ++j, ++thePair) {
+      for (unsigned int k = 0; k < iSortedLoci.Size(); ++k) {
+        ioDistArray[thePair] += iModel.LocusDistance(i, j, iSortedLoci[k]);
+      }
+    }
+  }
+  PlotSample theSample;
+  theSample.mNumGtypes = iModel.CountGtypesFromDist(ioDistArray);
+  theSample.mDiversity = iModel.CalcDivFromDist(ioDistArray);
+  return theSample;
+}
+
 void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
   InitPlotFile(ioPlotStream);
 
-  const unsigned int theNumIsolates = GetNumRows();
   const unsigned int theNumLoci = GetNumCols();
   CombinationMill theMill(static_cast<int>(theNumLoci));
   std::vector<int> theDistArray;
+  std::unique_ptr<FastPlotSampler> theFast;
+  if (!mUseReference) theFast = std::make_unique<FastPlotSampler>(*this);
 
   for (unsigned int theNumSampled = 1; theNumSampled <= theNumLoci; ++theNumSampled) {
     // All loci together form the only possible set.
@@ -45,16 +66,9 @@ void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
       theMill.GetRandomCombination(theLoci, theNumSampled);
       theLoci.Sort();
 
-      // Isolate distances over the sampled loci, in the pair order of the distance array.
-      theDistArray.assign(mNumPairsIsolates, 0);
-      std::size_t thePair = 0;
-      for (unsigned int i = 0; i + 1 < theNumIsolates; ++i) {
-        for (unsigned int j = i + 1; j < theNumIsolates; ++j, ++thePair) {
-          for (unsigned int k = 0; k < theLoci.Size(); ++k) theDistArray[thePair] += LocusDistance(i, j, theLoci[k]);
-        }
-      }
-      theGtypeCounts[s] = static_cast<double>(CountGtypesFromDist(theDistArray));
-      theDiversities[s] = CalcDivFromDist(theDistArray);
+      const PlotSample theSample = theFast ? theFast->Sample(theLoci) : PlainPlotSample(*this, theLoci, theDistArray);
+      theGtypeCounts[s] = static_cast<double>(theSample.mNumGtypes);
+      theDiversities[s] = theSample.mDiversity;
     }
 
     double theGtypeError = 0.0;

@@ -3,27 +3,20 @@
 // whole isolates are reassigned at random among the chosen populations.
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <vector>
 
 #include "Error.h"
+#include "FastTheta.h"
 #include "Frequency.h"
 #include "StatFormat.h"
 #include "TessarinModel.h"
+#include "ThetaSums.h"
 
 namespace {
 
 const char* const kNoUsableLocus = "Need to be able to sample at least 1 polymorphic locus";
-
-// The per-locus components of theta, summed over the usable loci.
-struct ThetaSums {
-  double mSumQ2 = 0.0;
-  double mSumQ3 = 0.0;
-  unsigned int mNumLociUsed = 0;
-  // Polymorphic loci left out because fewer than 2 chosen populations have
-  // data there, or each of them has a single allele (a divisor would be 0).
-  std::vector<unsigned int> mUnusableLoci;
-};
 
 // Adds the non-missing alleles of the isolates iFrom .. iTo at one locus to ioCounts.
 void CountAlleles(const TessarinModel& iModel, int iFrom, int iTo, unsigned int iLocus, Frequency& ioCounts) {
@@ -51,14 +44,16 @@ long long SumOfSquares(const Frequency& iCounts) {
 }
 
 // Walks the loci of the working data and sums Q2 and Q3 over the usable ones.
-// At each locus only the chosen populations with data there count towards r.
 ThetaSums SumThetaComponents(const TessarinModel& iModel, const Combination& iSortedPops) {
   ThetaSums theSums;
   std::vector<Frequency> thePopCounts(iSortedPops.Size());
   Frequency thePooled;
+  ThetaLocusCounts theCounts;
 
   for (unsigned int theLocus = 0; theLocus < iModel.GetNumCols(); ++theLocus) {
     thePooled.Clear();
+    theCounts.mPopSizes.clear();
+    theCounts.mPopSumSquares.clear();
     for (unsigned int m = 0; m < iSortedPops.Size(); ++m) {
       int theFrom = 0;
       int theTo = 0;
@@ -66,53 +61,60 @@ ThetaSums SumThetaComponents(const TessarinModel& iModel, const Combination& iSo
       thePopCounts[m].Clear();
       CountAlleles(iModel, theFrom, theTo, theLocus, thePopCounts[m]);
       thePooled.Add(thePopCounts[m]);
+      theCounts.mPopSizes.push_back(thePopCounts[m].Value());
+      theCounts.mPopSumSquares.push_back(SumOfSquares(thePopCounts[m]));
     }
-    if (thePooled.Size() < 2) continue;  // monomorphic, or no data at all
-
-    // The symbols of the estimator: r populations with data, n_m alleles in
-    // population m, n_mu copies of allele u there, N alleles in all, n_u
-    // copies of allele u in all. Sums of squared counts are kept in whole
-    // numbers, so that the same counts in another key order give the very
-    // same theta (a replicate equal to the observed data ties exactly).
-    const double theN = thePooled.Value();
-    double theR = 0.0;
-    long long theSumSqSizes = 0;  // sum of n_m^2
-    double theX = 0.0;            // sum of n_mu^2 / n_m
-    for (const Frequency& thePop : thePopCounts) {
-      const long long theSize = thePop.Value();
-      if (theSize == 0) continue;
-      theR += 1.0;
-      theSumSqSizes += theSize * theSize;
-      theX += static_cast<double>(SumOfSquares(thePop)) / static_cast<double>(theSize);
-    }
-    if (theR < 2.0 || theN == theR) {
-      theSums.mUnusableLoci.push_back(theLocus);
-      continue;
-    }
-    const auto theY = static_cast<double>(SumOfSquares(thePooled));  // sum of n_u^2
-    const double theNBar = theN / theR;
-    const double theNC = (theN - static_cast<double>(theSumSqSizes) / theN) / (theR - 1.0);
-
-    const double theQ2 = (theX - theR) / (theR * (theNBar - 1.0));
-    const double theQ3 =
-        (theY - theX * theNBar * (theNC - 1.0) / (theNBar - 1.0)) / (theR * (theR - 1.0) * theNBar * theNC) +
-        ((theNBar - theNC) / (theNC * (theNBar - 1.0))) * (1.0 - theX / (theR - 1.0));
-    theSums.mSumQ2 += theQ2;
-    theSums.mSumQ3 += theQ3;
-    ++theSums.mNumLociUsed;
+    theCounts.mPooledSize = thePooled.Value();
+    theCounts.mPooledSumSquares = SumOfSquares(thePooled);
+    theCounts.mNumPooledAlleles = thePooled.Size();
+    AddThetaLocus(theLocus, theCounts, theSums);
   }
   return theSums;
 }
 
-// Theta from the summed components; not a number when no locus was usable
-// or the final divisor is 0.
+}  // namespace
+
+void AddThetaLocus(unsigned int iLocus, const ThetaLocusCounts& iCounts, ThetaSums& ioSums) {
+  if (iCounts.mNumPooledAlleles < 2) return;  // monomorphic, or no data at all
+
+  // The symbols of the estimator: r populations with data, n_m alleles in
+  // population m, n_mu copies of allele u there, N alleles in all, n_u
+  // copies of allele u in all. Sums of squared counts are kept in whole
+  // numbers, so that the same counts in another key order give the very
+  // same theta (a replicate equal to the observed data ties exactly).
+  const auto theN = static_cast<double>(iCounts.mPooledSize);
+  double theR = 0.0;
+  long long theSumSqSizes = 0;  // sum of n_m^2
+  double theX = 0.0;            // sum of n_mu^2 / n_m
+  for (std::size_t m = 0; m < iCounts.mPopSizes.size(); ++m) {
+    const long long theSize = iCounts.mPopSizes[m];
+    if (theSize == 0) continue;
+    theR += 1.0;
+    theSumSqSizes += theSize * theSize;
+    theX += static_cast<double>(iCounts.mPopSumSquares[m]) / static_cast<double>(theSize);
+  }
+  if (theR < 2.0 || theN == theR) {
+    ioSums.mUnusableLoci.push_back(iLocus);
+    return;
+  }
+  const auto theY = static_cast<double>(iCounts.mPooledSumSquares);  // sum of n_u^2
+  const double theNBar = theN / theR;
+  const double theNC = (theN - static_cast<double>(theSumSqSizes) / theN) / (theR - 1.0);
+
+  const double theQ2 = (theX - theR) / (theR * (theNBar - 1.0));
+  const double theQ3 =
+      (theY - theX * theNBar * (theNC - 1.0) / (theNBar - 1.0)) / (theR * (theR - 1.0) * theNBar * theNC) +
+      ((theNBar - theNC) / (theNC * (theNBar - 1.0))) * (1.0 - theX / (theR - 1.0));
+  ioSums.mSumQ2 += theQ2;
+  ioSums.mSumQ3 += theQ3;
+  ++ioSums.mNumLociUsed;
+}
+
 double ThetaFromSums(const ThetaSums& iSums) {
   const double theDivisor = iSums.mNumLociUsed - iSums.mSumQ3;
   if (iSums.mNumLociUsed == 0 || theDivisor == 0.0) return std::numeric_limits<double>::quiet_NaN();
   return (iSums.mSumQ2 - iSums.mSumQ3) / theDivisor;
 }
-
-}  // namespace
 
 double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& iSelectedPops,
                                           unsigned int iNumRandomizations) {
@@ -122,7 +124,10 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
   ioResults << "Populations selected for analysis:";
   for (unsigned int m = 0; m < iSelectedPops.Size(); ++m) ioResults << " " << iSelectedPops[m] + 1;
   ioResults << std::endl;
-  const ThetaSums theObserved = SumThetaComponents(*this, iSelectedPops);
+  // The fast computation keeps its own coded copy of the data, shuffled in step with the plain one.
+  std::unique_ptr<FastTheta> theFast;
+  if (!mUseReference) theFast = std::make_unique<FastTheta>(*this, iSelectedPops);
+  const ThetaSums theObserved = theFast ? theFast->Sums() : SumThetaComponents(*this, iSelectedPops);
   if (!theObserved.mUnusableLoci.empty()) {
     ioResults << "Loci skipped because fewer than 2 populations have data or each has only 1 allele:";
     for (const unsigned int theLocus : theObserved.mUnusableLoci) ioResults << " " << theLocus + 1;
@@ -145,13 +150,18 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
   try {
     for (unsigned int i = 1; i <= iNumRandomizations; ++i) {
       if (i % 10 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
-      // One linkage group over all loci: whole isolates change population.
-      mLinkages.MergeAll();
-      ShufflePops(iSelectedPops);
-      mLinkages = theLinkages;
-
       // Missing data may leave a replicate without a usable locus: its theta is then not a number.
-      const double theRandTheta = ThetaFromSums(SumThetaComponents(*this, iSelectedPops));
+      double theRandTheta = 0.0;
+      if (theFast) {
+        theFast->ShufflePops(mRng, mDoMissingShuffle);
+        theRandTheta = ThetaFromSums(theFast->Sums());
+      } else {
+        // One linkage group over all loci: whole isolates change population.
+        mLinkages.MergeAll();
+        ShufflePops(iSelectedPops);
+        mLinkages = theLinkages;
+        theRandTheta = ThetaFromSums(SumThetaComponents(*this, iSelectedPops));
+      }
       ioResults << "Randomization #" << i << ":\t";
       WriteStat(ioResults, theRandTheta);
       ioResults << std::endl;
@@ -179,7 +189,8 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
 
 void TessarinModel::CalcThetaChoice(double& oTheta, Combination& iSelectedPops) const {
   iSelectedPops.Sort();
-  const ThetaSums theSums = SumThetaComponents(*this, iSelectedPops);
+  const ThetaSums theSums =
+      mUseReference ? SumThetaComponents(*this, iSelectedPops) : FastTheta(*this, iSelectedPops).Sums();
   if (theSums.mNumLociUsed == 0) throw yarl::Error(kNoUsableLocus);
   oTheta = ThetaFromSums(theSums);
 }

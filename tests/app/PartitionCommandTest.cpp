@@ -95,3 +95,22 @@ TEST_F(PartitionCommandTest, FileNameKeepsTheFolder) {
   EXPECT_EQ(LastLine(), "Results saved in " + thePart + ".");
   EXPECT_TRUE(fs::exists(thePart));
 }
+
+TEST_F(PartitionCommandTest, QuickFastSearchGoesOnWithoutAsking) {
+  // 30 isolates in two groups with no allele in common and varied within:
+  // 2^30 subsets, but the fast search settles them in few placements, so it
+  // starts without asking.
+  std::string theData;
+  unsigned int theDraw = 7;
+  for (int i = 0; i < 30; ++i) {
+    for (int k = 0; k < 8; ++k) {
+      theDraw = theDraw * 1103515245u + 12345u;
+      theData += std::string(k == 0 ? "" : "\t") + static_cast<char>((i < 15 ? 'A' : 'M') + (theDraw >> 16) % 4);
+    }
+    theData += "\n";
+  }
+  RunCommand("pop.txt", theData, kCmd_FindParts, "n\n");
+  EXPECT_EQ(mOut.str().find("Search anyway"), std::string::npos) << mOut.str();
+  EXPECT_NE(mOut.str().find("partitions found in dataset."), std::string::npos) << mOut.str();
+  EXPECT_EQ(LastLine(), "Results saved in pop.txt.part.");
+}

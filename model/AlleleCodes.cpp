@@ -1,0 +1,49 @@
+// Coding of the allele texts of a model's working data.
+#include "AlleleCodes.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "TessarinModel.h"
+
+AlleleCodes::AlleleCodes(const TessarinModel& iModel)
+    : mNumRows(iModel.GetNumRows()),
+      mNumCols(iModel.GetNumCols()),
+      mPloidy(iModel.GetPloidy() == kPloidy_Diploid ? 2 : 1),
+      mNumAlleles(mNumCols, 0),
+      mCodes(mNumRows * mNumCols * mPloidy, kMissing) {
+  std::vector<std::unordered_map<std::string, std::uint32_t>> theDictionaries(mNumCols);
+  const auto theCode = [&](std::size_t iCol, const std::string& iText) {
+    if (TessarinModel::IsMissing(iText)) return kMissing;
+    const auto [theEntry, isNew] = theDictionaries[iCol].try_emplace(iText, mNumAlleles[iCol]);
+    if (isNew) ++mNumAlleles[iCol];
+    return theEntry->second;
+  };
+  for (std::size_t r = 0; r < mNumRows; ++r) {
+    for (std::size_t k = 0; k < mNumCols; ++k) {
+      std::uint32_t* theCell = &mCodes[(r * mNumCols + k) * mPloidy];
+      if (mPloidy == 1) {
+        theCell[0] = theCode(k, (*iModel.HaploData())[r][k]);
+      } else {
+        const tAllelePair& thePair = (*iModel.DiploData())[r][k];
+        theCell[0] = theCode(k, thePair.alleleA);
+        theCell[1] = theCode(k, thePair.alleleB);
+      }
+    }
+  }
+}
+
+bool AlleleCodes::IsMissing(std::size_t iRow, std::size_t iCol) const {
+  const std::uint32_t* theCell = &mCodes[(iRow * mNumCols + iCol) * mPloidy];
+  for (std::size_t a = 0; a < mPloidy; ++a) {
+    if (theCell[a] == kMissing) return true;
+  }
+  return false;
+}
+
+void AlleleCodes::SwapCells(std::size_t iRow1, std::size_t iRow2, std::size_t iCol) {
+  std::uint32_t* theCell1 = &mCodes[(iRow1 * mNumCols + iCol) * mPloidy];
+  std::uint32_t* theCell2 = &mCodes[(iRow2 * mNumCols + iCol) * mPloidy];
+  for (std::size_t a = 0; a < mPloidy; ++a) std::swap(theCell1[a], theCell2[a]);
+}

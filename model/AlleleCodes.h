@@ -1,0 +1,39 @@
+// AlleleCodes: the working data of a model with each locus's allele texts
+// coded as small integers 0, 1, ... in order of first appearance down the
+// table, a missing allele as kMissing. Cells are held row by row, each with
+// as many codes as the ploidy (one, or two in the order of the cell). The
+// fast analyses work on these codes; the texts stay in the model.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TessarinModel;
+
+class AlleleCodes {
+ public:
+  static constexpr std::uint32_t kMissing = 0xFFFFFFFFu;
+
+  explicit AlleleCodes(const TessarinModel& iModel);
+
+  std::size_t NumRows() const { return mNumRows; }
+  std::size_t NumCols() const { return mNumCols; }
+  std::size_t Ploidy() const { return mPloidy; }
+  // The number of distinct present alleles at a locus.
+  std::uint32_t NumAlleles(std::size_t iCol) const { return mNumAlleles[iCol]; }
+  std::uint32_t Allele(std::size_t iRow, std::size_t iCol, std::size_t iSlot = 0) const {
+    return mCodes[(iRow * mNumCols + iCol) * mPloidy + iSlot];
+  }
+  // A cell is missing when any of its alleles is.
+  bool IsMissing(std::size_t iRow, std::size_t iCol) const;
+  // Exchanges the cells of two rows at one locus.
+  void SwapCells(std::size_t iRow1, std::size_t iRow2, std::size_t iCol);
+
+ private:
+  std::size_t mNumRows = 0;
+  std::size_t mNumCols = 0;
+  std::size_t mPloidy = 1;
+  std::vector<std::uint32_t> mNumAlleles;  // per locus
+  std::vector<std::uint32_t> mCodes;       // [(row * cols + col) * ploidy + slot]
+};

@@ -1,0 +1,223 @@
+// The fast plot, theta and partition computations against the plain ones
+// over many generated datasets: for the same seed they must write the same
+// files to the byte (the plot, whose loci draws the model does not seed, is
+// compared sample by sample on the same sets of loci).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Combination.h"
+#include "Error.h"
+#include "FastPlot.h"
+#include "ModelFixtures.h"
+#include "TessarinModel.h"
+
+namespace {
+
+enum Exclusion { kExclude_None, kExclude_Isolates, kExclude_Loci };
+
+// A generated dataset: isolates drawn from a few clusters, each with its own
+// alleles at every locus, some cells changed at random and some missing.
+struct DataSpec {
+  int mNumRows;
+  int mNumCols;
+  bool mIsDiploid;
+  double mMissingRate;
+  int mMaxAlleles;       // per locus 1 .. mMaxAlleles alleles per cluster (1: monomorphic loci occur)
+  int mNumClusters;
+  double mNoiseRate;     // cells drawn from all alleles instead of the cluster's
+  int mNumPops;
+  int mNumLinkageGroups;
+  missing_t mMissingShuffle;
+  Exclusion mExclusion;
+  unsigned int mSeed;
+};
+
+std::string MakeDataText(const DataSpec& iSpec) {
+  std::mt19937 theGen(iSpec.mSeed);
+  std::uniform_real_distribution<double> theUnit(0.0, 1.0);
+  std::vector<int> theNumAlleles(static_cast<std::size_t>(iSpec.mNumCols));
+  for (int& n : theNumAlleles) n = 1 + static_cast<int>(theGen() % static_cast<unsigned>(iSpec.mMaxAlleles));
+  const auto theAllele = [&](int iCluster, int iCol) {
+    const int theOffset = theUnit(theGen) < iSpec.mNoiseRate ? static_cast<int>(theGen() % 3) : iCluster;
+    return std::to_string(10 * theOffset + static_cast<int>(theGen() % static_cast<unsigned>(theNumAlleles[static_cast<std::size_t>(iCol)])));
+  };
+  std::string theText;
+  for (int r = 0; r < iSpec.mNumRows; ++r) {
+    const int theCluster = static_cast<int>(theGen() % static_cast<unsigned>(iSpec.mNumClusters));
+    for (int k = 0; k < iSpec.mNumCols; ++k) {
+      if (k > 0) theText += '\t';
+      for (int a = 0; a < (iSpec.mIsDiploid ? 2 : 1); ++a) {
+        if (a > 0) theText += '/';
+        theText += theUnit(theGen) < iSpec.mMissingRate ? (theGen() % 2 == 0 ? "?" : "-") : theAllele(theCluster, k);
+      }
+    }
+    theText += '\n';
+  }
+  return theText;
+}
+
+// Runs of nearly equal sizes over iNumElements elements.
+std::vector<int> EvenParts(int iNumElements, int iNumParts) {
+  std::vector<int> theSizes;
+  for (int p = 0; p < iNumParts; ++p) {
+    const int theSize = iNumElements / iNumParts + (p < iNumElements % iNumParts ? 1 : 0);
+    if (theSize > 0) theSizes.push_back(theSize);
+  }
+  return theSizes;
+}
+
+// The model of a dataset with its settings and seed; null when the exclusion leaves no data.
+std::unique_ptr<TessarinModel> Prepare(const DataSpec& iSpec, bool iUseReference) {
+  auto theModel = LoadModel(MakeDataText(iSpec));
+  theModel->UseReferenceComputation(iUseReference);
+  if (iSpec.mExclusion == kExclude_Isolates && !theModel->ExcludeMissingIso()) return nullptr;
+  if (iSpec.mExclusion == kExclude_Loci && !theModel->ExcludeMissingLoci()) return nullptr;
+  const int theNumRows = static_cast<int>(theModel->GetNumRows());
+  const int theNumCols = static_cast<int>(theModel->GetNumCols());
+  theModel->mPops.SetParts(EvenParts(theNumRows, std::min(iSpec.mNumPops, theNumRows)));
+  theModel->mLinkages.SetParts(EvenParts(theNumCols, std::min(iSpec.mNumLinkageGroups, theNumCols)));
+  theModel->mDoMissingShuffle = iSpec.mMissingShuffle;
+  theModel->Rng().SetSeed(static_cast<long>(iSpec.mSeed) + 17);
+  return theModel;
+}
+
+// Many datasets: every combination of ploidy, missing data and its shuffle,
+// exclusion and allele richness, on sizes from a single locus upwards.
+std::vector<DataSpec> GeneratedSpecs(int iMaxRows, bool iHaploidOnly) {
+  std::vector<DataSpec> theSpecs;
+  unsigned int theSeed = 1;
+  for (const bool isDiploid : {false, true}) {
+    if (isDiploid && iHaploidOnly) continue;
+    for (const double theMissing : {0.0, 0.08}) {
+      for (const missing_t theShuffle : {kMissing_Fixed, kMissing_Free}) {
+        for (const Exclusion theExclusion : {kExclude_None, kExclude_Isolates, kExclude_Loci}) {
+          if (theMissing == 0.0 && theExclusion != kExclude_None) continue;
+          for (const int theMaxAlleles : {1, 2, 4}) {
+            for (const int theNumCols : {1, 3, 7}) {
+              const int theNumRows = 4 + static_cast<int>(theSeed % static_cast<unsigned>(iMaxRows - 3));
+              theSpecs.push_back({theNumRows, theNumCols, isDiploid, theMissing, theMaxAlleles, 1 + static_cast<int>(theSeed % 3),
+                                  0.15, 1 + static_cast<int>(theSeed % 4), 1 + static_cast<int>(theSeed % 3), theShuffle,
+                                  theExclusion, theSeed});
+              ++theSeed;
+            }
+          }
+        }
+      }
+    }
+  }
+  return theSpecs;
+}
+
+std::string Describe(const DataSpec& iSpec) {
+  std::ostringstream theText;
+  theText << "seed " << iSpec.mSeed << ", " << iSpec.mNumRows << " x " << iSpec.mNumCols
+          << (iSpec.mIsDiploid ? " diploid" : " haploid") << "\n"
+          << MakeDataText(iSpec);
+  return theText.str();
+}
+
+// Equal to the bit, not a number included.
+bool AreSameDouble(double iFirst, double iSecond) { return std::memcmp(&iFirst, &iSecond, sizeof(double)) == 0; }
+
+// The file an analysis writes, or the message of the error it throws.
+template <typename Analysis>
+std::string Output(TessarinModel& ioModel, Analysis iAnalysis) {
+  std::ostringstream theFile;
+  try {
+    iAnalysis(ioModel, theFile);
+  } catch (const yarl::Error& theError) {
+    theFile << "\nerror: " << theError.what();
+  }
+  return theFile.str();
+}
+
+}  // namespace
+
+TEST(FastAnalysesTest, PlotSamplesMatchThePlainComputation) {
+  for (const DataSpec& theSpec : GeneratedSpecs(40, false)) {
+    const auto theModel = Prepare(theSpec, true);
+    if (!theModel) continue;
+    FastPlotSampler theFast(*theModel);
+    CombinationMill theMill(static_cast<int>(theModel->GetNumCols()));
+    theMill.Rng().SetSeed(theSpec.mSeed);
+    std::vector<int> theDistArray;
+    for (unsigned int theNumLoci = 1; theNumLoci <= theModel->GetNumCols(); ++theNumLoci) {
+      for (int s = 0; s < 5; ++s) {
+        Combination theLoci;
+        theMill.GetRandomCombination(theLoci, theNumLoci);
+        theLoci.Sort();
+        const PlotSample thePlain = PlainPlotSample(*theModel, theLoci, theDistArray);
+        const PlotSample theFastSample = theFast.Sample(theLoci);
+        ASSERT_EQ(theFastSample.mNumGtypes, thePlain.mNumGtypes) << Describe(theSpec);
+        ASSERT_TRUE(AreSameDouble(theFastSample.mDiversity, thePlain.mDiversity)) << Describe(theSpec);
+      }
+    }
+  }
+}
+
+TEST(FastAnalysesTest, PlotOfAllLociMatchesThePlainFile) {
+  // With a single locus the plot has one row, from the only possible set.
+  for (const DataSpec& theSpec : GeneratedSpecs(30, false)) {
+    if (theSpec.mNumCols != 1) continue;
+    const auto thePlain = Prepare(theSpec, true);
+    const auto theFast = Prepare(theSpec, false);
+    if (!thePlain) continue;
+    const auto thePlot = [](TessarinModel& ioModel, std::ostream& ioFile) { ioModel.PlotDiv(10, ioFile); };
+    ASSERT_EQ(Output(*theFast, thePlot), Output(*thePlain, thePlot)) << Describe(theSpec);
+  }
+}
+
+TEST(FastAnalysesTest, ThetaFilesMatchThePlainComputation) {
+  for (const DataSpec& theSpec : GeneratedSpecs(40, false)) {
+    for (const std::vector<unsigned int>& theChoice : std::vector<std::vector<unsigned int>>{{0, 1, 2, 3}, {2, 0}}) {
+      const auto thePlain = Prepare(theSpec, true);
+      const auto theFast = Prepare(theSpec, false);
+      if (!thePlain) continue;
+      Combination theSelection;
+      for (const unsigned int thePop : theChoice) {
+        if (static_cast<int>(thePop) < thePlain->mPops.GetNumParts()) theSelection.Add(thePop);
+      }
+      if (theSelection.Size() < 2) continue;
+      const auto theTheta = [&theSelection](TessarinModel& ioModel, std::ostream& ioFile) {
+        Combination theCopy = theSelection;
+        ioModel.CalcThetaChoiceLoop(ioFile, theCopy, 25);
+      };
+      ASSERT_EQ(Output(*theFast, theTheta), Output(*thePlain, theTheta)) << Describe(theSpec);
+    }
+  }
+}
+
+TEST(FastAnalysesTest, PartitionFilesMatchTheFullWalk) {
+  std::vector<DataSpec> theSpecs = GeneratedSpecs(14, true);
+  // Larger sets, near the limit of the full walk: clear groups, ties of
+  // identical isolates, and an even number of isolates split into halves.
+  theSpecs.push_back({20, 10, false, 0.0, 3, 2, 0.0, 1, 1, kMissing_Free, kExclude_None, 901});
+  theSpecs.push_back({18, 6, false, 0.05, 2, 2, 0.05, 2, 2, kMissing_Free, kExclude_None, 902});
+  theSpecs.push_back({16, 4, false, 0.0, 1, 2, 0.0, 1, 1, kMissing_Fixed, kExclude_None, 903});
+  theSpecs.push_back({12, 3, false, 0.1, 1, 1, 0.0, 1, 1, kMissing_Free, kExclude_None, 904});
+  int theNumWithPartitions = 0;
+  for (const DataSpec& theSpec : theSpecs) {
+    const auto thePlain = Prepare(theSpec, true);
+    const auto theFast = Prepare(theSpec, false);
+    if (!thePlain || thePlain->GetNumRows() < 4) continue;
+    // The full walk doubles with every isolate: the largest sets get one randomisation.
+    const unsigned int theNumRandomizations = thePlain->GetNumRows() >= 16 ? 1 : 3;
+    int theNumFound = 0;
+    const auto theSearch = [&](TessarinModel& ioModel, std::ostream& ioFile) {
+      theNumFound = ioModel.FindPartsLoop(ioFile, theNumRandomizations);
+    };
+    const std::string thePlainFile = Output(*thePlain, theSearch);
+    const int thePlainFound = theNumFound;
+    ASSERT_EQ(Output(*theFast, theSearch), thePlainFile) << Describe(theSpec);
+    ASSERT_EQ(theNumFound, thePlainFound);
+    if (theNumFound > 0) ++theNumWithPartitions;
+  }
+  // The comparison means something only if many datasets have partitions.
+  EXPECT_GT(theNumWithPartitions, 20);
+}
