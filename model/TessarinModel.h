@@ -7,6 +7,7 @@
 // The class is spread over several source files by concern:
 //   TessarinModel.cpp             tables, copies, missing data, selection
 //   TessarinModelParser.cpp       reading a data file
+//   TessarinModelFastParser.cpp   reading clean data straight from the text
 //   TessarinModelReports.cpp      settings report, listing, file headers
 //   TessarinModelShuffle.cpp      randomisation of the table
 //   TessarinModelDiplotypes.cpp   diplotype translation
@@ -14,6 +15,7 @@
 //   TessarinModelStats.cpp        linkage disequilibrium statistics
 //   TessarinModelPairwise.cpp     pairwise locus statistics
 //   TessarinModelDiversityRun.cpp the diversity and linkage disequilibrium run
+//   TessarinModelFastStats.cpp    the same statistics from class counts (FastStats)
 //   TessarinModelNexus.cpp        NEXUS export
 //   TessarinModelPlot.cpp         diversity versus number of loci
 //   TessarinModelTheta.cpp        population differentiation
@@ -35,6 +37,7 @@
 namespace yarl {
 class StreamScanner;
 }
+class FastStats;
 
 bool IsNotDigit(const char& iChar);
 
@@ -183,9 +186,16 @@ class TessarinModel {
  private:
   void ParseHaploidInput(yarl::StreamScanner& iScanner, unsigned int iNumCols);
   void ParseDiploidInput(yarl::StreamScanner& iScanner, unsigned int iNumCols);
+  bool ReadCleanTable(const std::string& iText, unsigned int iNumCols, bool iIsDiploid);
   static bool IsValidAllele(const std::string& iAlleleStr);
   void ShufflePop(int iFrom, int iTo);
   void ShuffleBlock(int iFromAllele, int iToAllele, int iFromIso, int iToIso);
+  void CalcVarDistances(const FastStats& iSums);
+  void CalcDiversityStats(const FastStats& iSums, double& oDiversity, int& oNumDiff, int& oMaxFreq,
+                          double& oPorpCompat) const;
+  void CalcIndexAssocRBarD(const FastStats& iSums, double& oIndexAssoc, double& oRBarD) const;
+  void CalcPairwiseStats(const FastStats& iSums, std::ostream& oOutStream, std::vector<double>& oPairwiseRVals,
+                         std::vector<double>& oPVals, bool iIsOriginalData) const;
 
   bool mUseReference = false;          // the plain computation instead of the fast one
   std::size_t mNumPairsIsolates = 0;   // N(N-1)/2 for N isolates of the working data

@@ -3,8 +3,10 @@
 // optional pairwise and NEXUS files.
 #include <array>
 #include <cmath>
+#include <memory>
 #include <ostream>
 
+#include "FastStats.h"
 #include "StatFormat.h"
 #include "TessarinModel.h"
 
@@ -73,7 +75,18 @@ class WorkingDataGuard {
 void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
                                   std::ostream& iStatsStream, std::ostream& iPairsStream,
                                   std::ostream& iPaupStream) {
-  CalcVarDistances();
+  // The fast computation codes the observed data once and then every
+  // replicate; the plain one works on the texts over every pair of isolates,
+  // and stands in when the data have too many classes for the fast one.
+  std::unique_ptr<FastStats> theFast;
+  if (!mUseReference) theFast = std::make_unique<FastStats>(*this);
+  if (theFast && !theFast->IsUsable()) theFast.reset();
+  if (!theFast) {
+    CalcVarDistances();
+  } else {
+    theFast->Update(*this);
+    CalcVarDistances(*theFast);
+  }
   if (mIsDataRankable) PrepRBarSCalc();
 
   std::array<unsigned long, kNumStats> theCounts{};
@@ -106,11 +119,17 @@ void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations
     StatRow theStats{};
     int theNumDiff = 0;
     int theMaxFreq = 0;
-    CalcNumDiff(theStats[kDiver], theNumDiff, theMaxFreq);
+    if (theFast) {
+      if (i > 0) theFast->Update(*this);
+      CalcDiversityStats(*theFast, theStats[kDiver], theNumDiff, theMaxFreq, theStats[kPrCompat]);
+      CalcIndexAssocRBarD(*theFast, theStats[kIndAssoc], theStats[kRBarD]);
+    } else {
+      CalcNumDiff(theStats[kDiver], theNumDiff, theMaxFreq);
+      CalcPorpCompat(theStats[kPrCompat]);
+      CalcIndexAssocRBarD(theStats[kIndAssoc], theStats[kRBarD]);
+    }
     theStats[kNumDiff] = theNumDiff;
     theStats[kMaxFreq] = theMaxFreq;
-    CalcPorpCompat(theStats[kPrCompat]);
-    CalcIndexAssocRBarD(theStats[kIndAssoc], theStats[kRBarD]);
     if (mIsDataRankable) CalcRBarS(theStats[kRBarS]);
 
     if (i == 0) {
@@ -142,11 +161,19 @@ void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations
     if (iDoPairwiseStats) {
       if (i == 0) {
         iPairsStream << "Observed" << "\t";
-        CalcPairwiseStats(iPairsStream, thePairRVals, thePairCounts, true);
+        if (theFast) {
+          CalcPairwiseStats(*theFast, iPairsStream, thePairRVals, thePairCounts, true);
+        } else {
+          CalcPairwiseStats(iPairsStream, thePairRVals, thePairCounts, true);
+        }
         iPairsStream << std::endl;
       } else {
         iPairsStream << i << "\t";
-        CalcPairwiseStats(iPairsStream, thePairRVals, thePairCounts, false);
+        if (theFast) {
+          CalcPairwiseStats(*theFast, iPairsStream, thePairRVals, thePairCounts, false);
+        } else {
+          CalcPairwiseStats(iPairsStream, thePairRVals, thePairCounts, false);
+        }
       }
     }
 

@@ -105,9 +105,9 @@ bool TessarinModel::IsValidAllele(const std::string& iAlleleStr) { return IsAlle
 
 void TessarinModel::ParseInput(std::istream& ioInputFile, const char* iDataFileName) {
   YARL_ASSERT(mPloidy == kPloidy_None);
-  std::string theConverted = ReadConvertedText(ioInputFile);
+  const std::string theConverted = ReadConvertedText(ioInputFile);
   if (theConverted.empty()) throw yarl::ParseError("the data file is empty", iDataFileName);
-  std::istringstream theText(std::move(theConverted));
+  std::istringstream theText(theConverted);
   yarl::StreamScanner theScanner(theText);
   theScanner.SetComments("", "");
 
@@ -125,7 +125,11 @@ void TessarinModel::ParseInput(std::istream& ioInputFile, const char* iDataFileN
   if (theNumCols == 0) throw yarl::ParseError("the first line of the data file holds no data", iDataFileName);
   if (theNumFields != theNumCols) Console() << "Warning: there are empty columns in the input data." << std::endl;
 
-  if (theNumSlashes == 0) {
+  // Clean data are read straight from the text unless the plain reading is asked for.
+  const bool isDiploid = theNumSlashes != 0 && theNumSlashes == theNumCols;
+  if ((theNumSlashes == 0 || isDiploid) && !mUseReference && ReadCleanTable(theConverted, theNumCols, isDiploid)) {
+    mPloidy = isDiploid ? kPloidy_Diploid : kPloidy_Haploid;
+  } else if (theNumSlashes == 0) {
     ParseHaploidInput(theScanner, theNumCols);
   } else if (theNumSlashes != theNumCols) {
     throw yarl::ParseError(kMissingColumnDelimiter, iDataFileName);

@@ -1,0 +1,258 @@
+// The benchmark of `make bench`: times (processor time) every case with the plain and with the
+// fast computation in the same run, each measurement in a forked child so
+// that its peak memory (ru_maxrss) is its own, and prints one table.
+//
+// Data are generated here, seeded: isolates in several populations, each
+// population descended from a few founders with changes at random loci, and
+// optionally 5% missing alleles. To add a case, add a row to kCases: its data
+// shape and a function that runs the analysis on the loaded model (the
+// loading itself is not timed, except in the load case).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TessarinModel.h"
+
+namespace {
+
+struct DataShape {
+  int mNumRows;
+  int mNumCols;
+  bool mIsDiploid;
+  bool mHasMissing;  // 5% of the alleles missing
+  int mNumPops = 4;
+};
+
+// The data file text of a shape, always the same for the same shape.
+std::string MakeDataText(const DataShape& iShape) {
+  std::mt19937 theRandom(20261215u + static_cast<unsigned>(iShape.mNumRows * 131 + iShape.mNumCols));
+  std::uniform_real_distribution<double> theUnit(0.0, 1.0);
+  std::vector<int> theNumAlleles(static_cast<std::size_t>(iShape.mNumCols));
+  for (int& n : theNumAlleles) n = 2 + static_cast<int>(theRandom() % 7);
+  const auto theAllele = [&](int k) {
+    return 100 + static_cast<int>(theRandom() % static_cast<unsigned>(theNumAlleles[static_cast<std::size_t>(k)]));
+  };
+  std::ostringstream theText;
+  const int thePopSize = (iShape.mNumRows + iShape.mNumPops - 1) / iShape.mNumPops;
+  std::vector<std::vector<int>> theFounders;
+  for (int r = 0; r < iShape.mNumRows; ++r) {
+    if (r % thePopSize == 0) {
+      theFounders.assign(5, std::vector<int>(static_cast<std::size_t>(iShape.mNumCols) * 2));
+      for (auto& theFounder : theFounders) {
+        for (std::size_t c = 0; c < theFounder.size(); ++c) theFounder[c] = theAllele(static_cast<int>(c / 2));
+      }
+    }
+    const std::vector<int>& theFounder = theFounders[theRandom() % theFounders.size()];
+    for (int k = 0; k < iShape.mNumCols; ++k) {
+      if (k > 0) theText << '\t';
+      for (int a = 0; a < (iShape.mIsDiploid ? 2 : 1); ++a) {
+        if (a > 0) theText << '/';
+        if (iShape.mHasMissing && theUnit(theRandom) < 0.05) {
+          theText << '?';
+        } else if (theUnit(theRandom) < 0.3) {
+          theText << theAllele(k);
+        } else {
+          theText << theFounder[static_cast<std::size_t>(k) * 2 + static_cast<std::size_t>(a)];
+        }
+      }
+    }
+    theText << '\n';
+  }
+  return theText.str();
+}
+
+std::unique_ptr<TessarinModel> LoadData(const std::string& iText, const DataShape& iShape, bool iUseReference) {
+  auto theModel = std::make_unique<TessarinModel>();
+  static std::ostream theDiscard(nullptr);
+  theModel->SetConsole(theDiscard);
+  theModel->UseReferenceComputation(iUseReference);
+  std::istringstream theInput(iText);
+  theModel->ParseInput(theInput, "bench.txt");
+  std::vector<int> theSizes;
+  const int thePopSize = (iShape.mNumRows + iShape.mNumPops - 1) / iShape.mNumPops;
+  for (int theLeft = iShape.mNumRows; theLeft > 0; theLeft -= thePopSize)
+    theSizes.push_back(std::min(theLeft, thePopSize));
+  theModel->mPops.SetParts(theSizes);
+  theModel->Rng().SetSeed(4711);
+  return theModel;
+}
+
+// The timed part of a case, on a loaded model; an empty function times the
+// loading itself.
+using Analysis = std::function<void(TessarinModel&)>;
+
+Analysis DiversityRun(long iNumRandomizations) {
+  return [iNumRandomizations](TessarinModel& ioModel) {
+    std::ostringstream theStats;
+    std::ostringstream thePairs;
+    std::ostringstream thePaup;
+    ioModel.CalcDiversity(true, iNumRandomizations, false, theStats, thePairs, thePaup);
+  };
+}
+
+struct BenchCase {
+  const char* mName;
+  DataShape mShape;
+  Analysis mAnalysis;  // empty: the case times the loading
+  double mPlainWork;   // the plain cost in units of the calibration case; 0 = not estimated
+};
+
+// The plain diversity run costs about (pairs of isolates) x (loci)^2 per
+// dataset; its time is estimated from the calibration case (the first row)
+// and the plain run is skipped when the estimate exceeds the budget.
+double PlainWork(double iRows, double iCols, double iDatasets) { return iRows * iRows * iCols * iCols * iDatasets; }
+constexpr double kPlainBudgetSeconds = 1200.0;
+
+const std::vector<BenchCase>& Cases() {
+  static const std::vector<BenchCase> kCases = {
+      {"diversity 500 x 20, haploid, 5% missing, pairwise, 999 rand.",
+       {500, 20, false, true},
+       DiversityRun(999),
+       PlainWork(500, 20, 1000)},
+      {"diversity 2,000 x 30, haploid, 5% missing, pairwise, 999 rand.",
+       {2000, 30, false, true},
+       DiversityRun(999),
+       PlainWork(2000, 30, 1000)},
+      {"diversity 2,000 x 30, haploid, complete, pairwise, 999 rand.",
+       {2000, 30, false, false},
+       DiversityRun(999),
+       PlainWork(2000, 30, 1000)},
+      {"diversity 2,000 x 30, diploid, 5% missing, pairwise, 999 rand.",
+       {2000, 30, true, true},
+       DiversityRun(999),
+       PlainWork(2000, 30, 1000)},
+      {"diversity 10,000 x 30, haploid, 5% missing, pairwise, 999 rand.",
+       {10000, 30, false, true},
+       DiversityRun(999),
+       PlainWork(10000, 30, 1000)},
+      {"load 50,000 x 100, haploid, 5% missing", {50000, 100, false, true}, Analysis{}, 0.0},
+      {"load 50,000 x 100, diploid, complete", {50000, 100, true, false}, Analysis{}, 0.0},
+      // Further analyses go here, each with an Analysis that runs it, e.g.
+      //   plot 2,000 x 30 with 1,000 samplings:  ioModel.PlotDiv(1000, theOut)
+      //   theta 10,000 x 30 with 999 rand.:      ioModel.CalcThetaChoiceLoop(theOut, thePops, 999)
+      //   partitions at 20, 30 and 40 isolates:  ioModel.FindPartsLoop(theOut, 0)
+      // (mPlainWork 0: the plain run is always measured).
+  };
+  return kCases;
+}
+
+struct Measurement {
+  double mSeconds = -1.0;  // below 0: not measured
+  double mPeakMB = 0.0;
+};
+
+// Processor time of this process: steadier than the wall clock on a machine
+// shared with other work.
+double CpuSeconds() {
+  timespec theTime{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &theTime);
+  return static_cast<double>(theTime.tv_sec) + static_cast<double>(theTime.tv_nsec) * 1e-9;
+}
+
+// Runs one case in a child process; the child reports its time through a pipe.
+Measurement Measure(const BenchCase& iCase, const std::string& iText, bool iUseReference) {
+  int thePipe[2];
+  if (pipe(thePipe) != 0) std::exit(1);
+  const pid_t theChild = fork();
+  if (theChild == 0) {
+    close(thePipe[0]);
+    const double theStart = CpuSeconds();
+    auto theModel = LoadData(iText, iCase.mShape, iUseReference);
+    double theSeconds = CpuSeconds() - theStart;
+    if (iCase.mAnalysis) {
+      const double theRunStart = CpuSeconds();
+      iCase.mAnalysis(*theModel);
+      theSeconds = CpuSeconds() - theRunStart;
+    }
+    if (write(thePipe[1], &theSeconds, sizeof theSeconds) != sizeof theSeconds) _exit(1);
+    _exit(0);
+  }
+  close(thePipe[1]);
+  Measurement theResult;
+  double theSeconds = 0.0;
+  const bool isRead = read(thePipe[0], &theSeconds, sizeof theSeconds) == sizeof theSeconds;
+  close(thePipe[0]);
+  int theStatus = 0;
+  rusage theUsage{};
+  wait4(theChild, &theStatus, 0, &theUsage);
+  if (isRead && WIFEXITED(theStatus) && WEXITSTATUS(theStatus) == 0) {
+    theResult.mSeconds = theSeconds;
+    theResult.mPeakMB = static_cast<double>(theUsage.ru_maxrss) / 1024.0;
+  }
+  return theResult;
+}
+
+std::string Seconds(const Measurement& iMeasure) {
+  if (iMeasure.mSeconds < 0.0) return "-";
+  std::ostringstream theText;
+  theText << std::fixed << std::setprecision(iMeasure.mSeconds < 10 ? 2 : 1) << iMeasure.mSeconds;
+  return theText.str();
+}
+
+std::string Megabytes(const Measurement& iMeasure) {
+  if (iMeasure.mSeconds < 0.0) return "-";
+  std::ostringstream theText;
+  theText << std::fixed << std::setprecision(0) << iMeasure.mPeakMB;
+  return theText.str();
+}
+
+// Seconds of plain work per unit of PlainWork, from a short plain diversity
+// run (9 randomisations) of the first case.
+double CalibratePlain() {
+  const BenchCase& theFirst = Cases().front();
+  const BenchCase theProbe{"probe", theFirst.mShape, DiversityRun(9), 0.0};
+  const Measurement theTime = Measure(theProbe, MakeDataText(theProbe.mShape), true);
+  return theTime.mSeconds / PlainWork(theFirst.mShape.mNumRows, theFirst.mShape.mNumCols, 10);
+}
+
+}  // namespace
+
+// Arguments: a text that the names of the cases to run must hold (default:
+// all), and the budget in seconds above which a plain run is skipped.
+int main(int argc, char** argv) {
+  const std::string theFilter = argc > 1 ? argv[1] : "";
+  const double theBudget = argc > 2 ? std::atof(argv[2]) : kPlainBudgetSeconds;
+  const double theSecondsPerWork = theBudget > 0.0 ? CalibratePlain() : 1e300;
+  std::cout << "| Case | Plain (s) | Fast (s) | Plain / fast | Peak MB plain | Peak MB fast |\n"
+            << "|---|---:|---:|---:|---:|---:|" << std::endl;
+  std::vector<std::string> theNotes;
+  for (const BenchCase& theCase : Cases()) {
+    if (std::string(theCase.mName).find(theFilter) == std::string::npos) continue;
+    const std::string theText = MakeDataText(theCase.mShape);
+    Measurement thePlain;
+    const double theEstimate = theSecondsPerWork * theCase.mPlainWork;
+    if (theEstimate <= theBudget) {
+      thePlain = Measure(theCase, theText, true);
+    } else {
+      std::ostringstream theNote;
+      theNote << theCase.mName << ": plain skipped, estimated " << std::fixed << std::setprecision(0) << theEstimate
+              << " s";
+      theNotes.push_back(theNote.str());
+    }
+    const Measurement theFast = Measure(theCase, theText, false);
+    std::string theRatio = "-";
+    if (thePlain.mSeconds > 0.0 && theFast.mSeconds > 0.0) {
+      std::ostringstream theRatioText;
+      theRatioText << std::fixed << std::setprecision(1) << thePlain.mSeconds / theFast.mSeconds;
+      theRatio = theRatioText.str();
+    }
+    std::cout << "| " << theCase.mName << " | " << Seconds(thePlain) << " | " << Seconds(theFast) << " | " << theRatio
+              << " | " << Megabytes(thePlain) << " | " << Megabytes(theFast) << " |" << std::endl;
+  }
+  if (!theNotes.empty()) std::cout << "\n";
+  for (const std::string& theNote : theNotes) std::cout << "- " << theNote << "\n";
+  std::cout << std::flush;
+  return 0;
+}

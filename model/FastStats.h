@@ -1,0 +1,120 @@
+// FastStats: the working data of a model coded as small integers, and the
+// exact sums over pairs of isolates that the linkage disequilibrium
+// statistics need, computed from counts of genotype classes instead of from
+// every pair of isolates.
+//
+// A class is a distinct cell of one locus up to the order of its two alleles
+// (haploid: an allele, every missing text being one class). The relaxed
+// distance between two cells depends only on their classes. Classes are
+// taken from the data when the object is made; a randomisation only moves
+// cells within their locus, so every later dataset of the same run is coded
+// with the same classes.
+//
+// Memory grows with isolates x loci x classes / 4 bytes (bitsets for the
+// genotype counts) and with the square of the classes at a locus; no table
+// of pairs of isolates is kept. Data with so many classes that this would
+// pass kMemoryLimitBytes make the object unusable, and the caller computes
+// the plain way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Genotypes.h"
+
+class TessarinModel;
+
+class FastStats {
+ public:
+  static constexpr double kMemoryLimitBytes = 1e9;
+
+  explicit FastStats(const TessarinModel& iModel);
+  bool IsUsable() const { return mIsUsable; }
+
+  // Codes the model's working data and computes every sum below. The cells
+  // must be those seen when the object was made, in any arrangement.
+  void Update(const TessarinModel& iModel);
+
+  // Over the pairs of isolates: Σd and Σd² of locus k, and Σ d_j·d_k of the
+  // pair of loci (j, k), pairs numbered (0,1), (0,2), ..., (L-2,L-1).
+  std::uint64_t LocusSum(std::size_t k) const { return mLocusSum[k]; }
+  std::uint64_t LocusSumSq(std::size_t k) const { return mLocusSumSq[k]; }
+  std::uint64_t CrossSum(std::size_t iPair) const { return mCrossSum[iPair]; }
+  // Pairs of loci whose two-locus genotypes form a cycle (incompatible).
+  std::size_t NumIncompatible() const { return mNumIncompatible; }
+  // The greedy grouping of isolates at relaxed distance 0 over all loci
+  // (each isolate joins the first earlier representative it matches): the
+  // number of groups, the largest group, and the pairs at distance 0.
+  int NumGroups() const { return mNumGroups; }
+  int MaxGroupSize() const { return mMaxGroupSize; }
+  std::uint64_t NumMatchingPairs() const { return mNumMatchingPairs; }
+
+ private:
+  using Bits = std::vector<std::uint64_t>;
+  // The code of a missing allele: above every present allele's code.
+  static constexpr std::uint32_t kMissingAllele = 0xFFFFFFFFu;
+
+  // One locus: its allele and class dictionaries and the class distances.
+  // Allele texts of up to 7 characters are looked up as one 64-bit word.
+  struct Locus {
+    std::vector<std::uint64_t> mShortTexts;                      // packed short allele texts, by code order of entry
+    std::vector<std::uint32_t> mShortCodes;                      // their codes
+    std::unordered_map<std::uint64_t, std::uint32_t> mShortMap;  // the same, once there are many
+    std::unordered_map<std::string, std::uint32_t> mLongCodes;   // longer allele texts -> code
+    std::uint32_t mNumCodes = 0;                                 // alleles coded so far
+    std::unordered_map<std::uint64_t, std::uint32_t> mClassOfAlleles;  // (low, high) allele codes -> class
+    std::vector<std::uint32_t> mClassTable;  // the same as a table over (low, high), when small
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> mClassAlleles;  // class -> (low, high) codes
+    std::vector<std::uint8_t> mDistance;                                 // K x K relaxed distances between classes
+    std::vector<bool> mIsWildcard;                                       // class at distance 0 from every class
+    std::vector<std::vector<std::uint32_t>> mCompatible;                 // class -> classes at distance 0
+    std::uint32_t mNumAlleles = 0;                                       // present alleles, coded 0 .. mNumAlleles - 1
+    std::size_t NumClasses() const { return mClassAlleles.size(); }
+    int Distance(std::uint32_t c1, std::uint32_t c2) const { return mDistance[c1 * NumClasses() + c2]; }
+  };
+
+  static std::uint32_t AlleleCode(Locus& ioLocus, const std::string& iText, bool iMayAdd);
+  std::uint32_t ClassCode(Locus& ioLocus, std::uint32_t iAllele1, std::uint32_t iAllele2, bool iMayAdd);
+  void CodeTable(const TessarinModel& iModel, bool iMayAdd);
+  void FinishLocus(Locus& ioLocus) const;
+  int CellDistance(const Locus& iLocus, std::uint32_t c1, std::uint32_t c2) const;
+  bool IsMissingClass(const Locus& iLocus, std::uint32_t c) const;
+
+  void CountLocus(std::size_t k);
+  void CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair);
+  bool HasCycle(std::size_t i, std::size_t j);
+  void GroupIsolates();
+  const std::uint64_t* CompatibleRows(std::size_t k, std::uint32_t c);
+
+  ploidy_t mPloidy;
+  bool mIsUsable = false;
+  std::size_t mNumRows = 0;
+  std::size_t mNumCols = 0;
+  std::size_t mNumWords = 0;  // 64-bit words of a bitset over isolates
+  std::vector<Locus> mLoci;
+  std::vector<std::uint32_t> mRowCodes;  // class of row r at locus k: [r * L + k]
+  std::vector<std::uint32_t> mColCodes;  // the same, [k * N + r]
+
+  std::vector<std::uint64_t> mLocusSum;
+  std::vector<std::uint64_t> mLocusSumSq;
+  std::vector<std::uint64_t> mCrossSum;
+  std::size_t mNumIncompatible = 0;
+  int mNumGroups = 0;
+  int mMaxGroupSize = 0;
+  std::uint64_t mNumMatchingPairs = 0;
+
+  // Scratch of one pair of loci: the distinct (class j, class k) with counts.
+  std::vector<std::uint32_t> mPairCount;
+  std::vector<std::uint64_t> mTouched;
+  std::vector<std::uint64_t> mRowSums;
+  // Scratch of the grouping: per locus and class, the isolates of the class
+  // and the isolates at distance 0 from it (built on demand).
+  std::vector<Bits> mMembers;  // [offset of locus + class]
+  std::vector<Bits> mCompatRows;
+  std::vector<bool> mHasCompatRows;
+  std::vector<std::size_t> mClassOffset;  // per locus, its first index in the two above
+};
