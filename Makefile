@@ -1,12 +1,16 @@
 # Tessarin: `make run` builds the program and starts it beside the example
 # data; `make test` builds and runs every test, also under AddressSanitizer
-# and UndefinedBehaviorSanitizer; `make bench` times the plain and the fast
-# computation side by side (optimised build in build-bench; BENCH_FILTER=text
-# runs only the cases whose name holds the text; BENCH_PLAIN_BUDGET=seconds
-# skips plain runs estimated to take longer, default 1200).
+# and UndefinedBehaviorSanitizer, and a short run of each fuzz target;
+# `make fuzz` runs each fuzz target for FUZZ_SECONDS seconds; `make bench`
+# times the plain and the fast computation side by side (optimised build in
+# build-bench; BENCH_FILTER=text runs only the cases whose name holds the
+# text; BENCH_PLAIN_BUDGET=seconds skips plain runs estimated to take longer,
+# default 1200).
 JOBS ?= 2
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps build run test test-plain test-asan bench clean
+.PHONY: all deps build run test test-plain test-asan fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -20,7 +24,7 @@ build: deps
 run: build
 	cd examples && ../build/tessarin
 
-test: test-plain test-asan
+test: test-plain test-asan fuzz-smoke
 
 test-plain: build
 	ctest --test-dir build --output-on-failure -j$(JOBS)
@@ -30,10 +34,20 @@ test-asan: deps
 	cmake --build build-asan -j$(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j$(JOBS)
 
+fuzz-build: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTESSARIN_FUZZ=ON -DTESSARIN_TESTS=OFF
+	cmake --build build-fuzz -j$(JOBS) --target ParserFuzz DialogueFuzz
+
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_SECONDS) build-fuzz
+
+fuzz-smoke: fuzz-build
+	bash fuzz/run.sh $(FUZZ_SMOKE_SECONDS) build-fuzz
+
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSARIN_TESTS=OFF
 	cmake --build build-bench -j$(JOBS) --target tessarin_bench
 	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" $(BENCH_PLAIN_BUDGET)
 
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-fuzz build-bench

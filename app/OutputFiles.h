@@ -11,10 +11,12 @@
 void RefuseDataFile(const std::string& iName, const std::string& iDataPath);
 
 // Opens iName for writing, replacing a file of that name. Throws
-// FileOpenError (description: the file name) when it cannot be opened, and
-// refuses a name that is the data file itself.
+// FileOpenError when it cannot be opened, described by the file name and the
+// system's reason, e.g. "pop.stats (No such file or directory)"; refuses a
+// name that is the data file itself.
 void OpenOutputFile(std::ofstream& oFile, const std::string& iName, const std::string& iDataPath);
 
-// Flushes and closes the file; throws FileIOError naming the file and the
-// reason when anything written to it did not reach the disk.
+// Flushes and closes the file; throws FileIOError naming the file and, where
+// the system gave one, the reason, when anything written to it since
+// OpenOutputFile did not reach the disk (a full disk, for instance).
 void CloseOutputFile(std::ofstream& ioFile, const std::string& iName);

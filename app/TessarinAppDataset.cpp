@@ -3,6 +3,7 @@
 // and print the dataset.
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -132,7 +133,13 @@ void TessarinApp::LoadDataFile() {
     if (std::filesystem::is_directory(mDataFilePath, theIgnored)) throw yarl::FileOpenError();
     std::ifstream theDataFile(mDataFilePath, std::ios::in | std::ios::binary);
     if (!theDataFile.is_open()) throw yarl::FileOpenError();
-    mModel->ParseInput(theDataFile, mDataFilePath.c_str());
+    try {
+      mModel->ParseInput(theDataFile, mDataFilePath.c_str());
+    } catch (const std::ios_base::failure& theFailure) {
+      // The file opened but the system could not read it (a disk error, for instance).
+      const std::string theMsg = "could not read the data file (" + theFailure.code().message() + ")";
+      throw yarl::FileIOError(theMsg.c_str(), mDataFilePath.c_str());
+    }
     theDataFile.close();
     Out() << "Data loaded successfully (" << (mModel->GetPloidy() == kPloidy_Haploid ? "haploid" : "diploid") << ", "
           << mModel->GetNumCols() << " loci, " << mModel->GetNumRows() << " isolates)" << std::endl;

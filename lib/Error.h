@@ -15,9 +15,9 @@ class Error : public std::exception {
   const char* what() const noexcept override;
 
  private:
-  std::string mDesc;  // the description shown to the user
-  std::string mFile;  // source file that raised the error (never filled)
-  int mLine = 0;      // line in that source file (never filled)
+  std::string mDesc;               // the description shown to the user
+  std::string mFile;               // source file that raised the error (never filled)
+  [[maybe_unused]] int mLine = 0;  // line in that source file (never filled)
 };
 
 class ParseError : public Error {
@@ -28,10 +28,10 @@ class ParseError : public Error {
   long LineNum() const { return mLineNum; }
 
  private:
-  std::string mSource;  // name of the text being parsed
-  long mLineNum = 0;    // line number in that text
-  long mColNum = 0;
-  long mPosn = 0;
+  std::string mSource;                // name of the text being parsed
+  long mLineNum = 0;                  // line number in that text
+  [[maybe_unused]] long mColNum = 0;  // column (never filled)
+  [[maybe_unused]] long mPosn = 0;    // character position (never filled)
 };
 
 class FormatError : public ParseError {

@@ -3,7 +3,8 @@
 # missing ones are installed; otherwise the exact install line is printed.
 set -euo pipefail
 
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev ncl-tools)
+# clang and its runtime libraries build the fuzz targets (libFuzzer).
+packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

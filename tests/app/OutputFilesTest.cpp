@@ -1,5 +1,3 @@
-#include "OutputFiles.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,14 +5,16 @@
 #include <sstream>
 
 #include "Error.h"
+#include "OutputFiles.h"
 
 namespace fs = std::filesystem;
 
 class OutputFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mDir = fs::temp_directory_path() / ("tessarin-out-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    mDir = fs::temp_directory_path() /
+           ("tessarin-out-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(mDir);
     fs::create_directories(mDir);
   }
@@ -35,14 +35,24 @@ TEST_F(OutputFilesTest, WritesAndClosesAFile) {
   EXPECT_EQ(theText.str(), "x\n");
 }
 
-TEST_F(OutputFilesTest, UnopenableFileThrowsWithTheFileName) {
-  std::ofstream theFile;
-  const std::string theName = Path("no-such-folder/pop.stats");
-  try {
-    OpenOutputFile(theFile, theName, Path("pop.txt"));
-    FAIL() << "no error";
-  } catch (const yarl::FileOpenError& theError) {
-    EXPECT_EQ(std::string(theError.what()), theName);
+// The description begins with the file name and gives the system's reason.
+TEST_F(OutputFilesTest, UnopenableFileThrowsWithTheFileNameAndTheReason) {
+  fs::create_directory(mDir / "pop.stats");
+  const struct {
+    std::string mName;
+    const char* mReason;
+  } kCases[] = {
+      {Path("no-such-folder/pop.stats"), " (No such file or directory)"},
+      {Path("pop.stats"), " (Is a directory)"},
+  };
+  for (const auto& theCase : kCases) {
+    std::ofstream theFile;
+    try {
+      OpenOutputFile(theFile, theCase.mName, Path("pop.txt"));
+      ADD_FAILURE() << "no error for " << theCase.mName;
+    } catch (const yarl::FileOpenError& theError) {
+      EXPECT_EQ(std::string(theError.what()), theCase.mName + theCase.mReason);
+    }
   }
 }
 
@@ -59,11 +69,38 @@ TEST_F(OutputFilesTest, RefusesToReplaceTheDataFile) {
   EXPECT_EQ(theLine, "data");
 }
 
-TEST_F(OutputFilesTest, AFullDiskIsReportedAtClose) {
+TEST_F(OutputFilesTest, AFullDiskIsReportedAtCloseWithItsReason) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   fs::create_symlink("/dev/full", mDir / "pop.stats");
   std::ofstream theFile;
   OpenOutputFile(theFile, Path("pop.stats"), Path("pop.txt"));
   theFile << std::string(100000, 'x');
-  EXPECT_THROW(CloseOutputFile(theFile, Path("pop.stats")), yarl::FileIOError);
+  try {
+    CloseOutputFile(theFile, Path("pop.stats"));
+    FAIL() << "no error";
+  } catch (const yarl::FileIOError& theError) {
+    EXPECT_EQ(std::string(theError.what()),
+              "could not write all results to " + Path("pop.stats") + " (No space left on device)");
+  }
+}
+
+// A command writes several files line by line and closes them in turn: the
+// reason of a write that failed early survives the closing of a good file.
+TEST_F(OutputFilesTest, AnEarlyWriteFailureKeepsItsReasonUntilItsFileIsClosed) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  fs::create_symlink("/dev/full", mDir / "pop.stats");
+  std::ofstream theStats;
+  std::ofstream thePairs;
+  OpenOutputFile(theStats, Path("pop.stats"), Path("pop.txt"));
+  OpenOutputFile(thePairs, Path("pop.pairs"), Path("pop.txt"));
+  theStats << "Diversity Stats from Data:" << std::endl;
+  thePairs << "Pairs from Data:" << std::endl;
+  theStats << "more" << std::endl;
+  CloseOutputFile(thePairs, Path("pop.pairs"));
+  try {
+    CloseOutputFile(theStats, Path("pop.stats"));
+    FAIL() << "no error";
+  } catch (const yarl::FileIOError& theError) {
+    EXPECT_NE(std::string(theError.what()).find("(No space left on device)"), std::string::npos) << theError.what();
+  }
 }

@@ -101,6 +101,6 @@ TEST_F(PlotCommandTest, TheDataFileIsNeverReplaced) {
 TEST_F(PlotCommandTest, AFileThatCannotBeOpenedIsReported) {
   fs::create_directories("pop.txt.plot");
   RunCommand("pop.txt", kData, kCmd_PlotDiv, "10\n");
-  EXPECT_EQ(mErr.str(), "Error: pop.txt.plot!\n");
+  EXPECT_EQ(mErr.str(), "Error: pop.txt.plot (Is a directory)!\n");
   EXPECT_EQ(mOut.str().find("Sampling diversity"), std::string::npos);
 }
