@@ -5,7 +5,10 @@
 // end with the farewell, never assert and never crash; the data files stay
 // as they were; every file the session wrote is a result file that begins
 // with its title line and ends with a complete line (an empty one only after
-// an error report).
+// an error report). Every session runs twice, with the fast computation of
+// the analyses and with the plain one: both must print the same and write
+// the same files (the samples of the diversity plot aside, which come from a
+// random source seeded from the clock).
 //
 // An input that holds the line "===" is two parts: the bytes before that
 // line are written to the data file "fuzz.txt" of the folder (which the
@@ -20,12 +23,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -74,24 +79,40 @@ struct ResultFile {
   const char* mSuffix;
   const char* mTitle;
 };
+const char* const kPlotSuffix = ".plot";
 const ResultFile kResultFiles[] = {
     {".stats", "Diversity Stats from Data:"},
     {".pairs", "Pairs from Data:"},
     {".paup", "#NEXUS"},
-    {".plot", "Diversity vs. Number of Loci Sampled"},
+    {kPlotSuffix, "Diversity vs. Number of Loci Sampled"},
     {".theta", "Calculation Theta bar, Observed Data:"},
     {".part", "Testing for Partitions, Observed Data:"},
 };
 
 // The application with a fixed seed after every load, so that a run can be
-// repeated exactly.
+// repeated exactly, and with the fast or the plain computation.
 class FuzzApp : public TessarinApp {
  public:
-  using TessarinApp::TessarinApp;
+  FuzzApp(std::istream& iIn, std::ostream& iOut, std::ostream& iErr, bool iUseReference)
+      : TessarinApp(iIn, iOut, iErr), mUseReference(iUseReference) {}
   void ObeyCmd(int iCmdId) override {
     TessarinApp::ObeyCmd(iCmdId);
-    if (iCmdId == kCmd_Open && GetModel() != nullptr) GetModel()->Rng().SetSeed(12345);
+    if (iCmdId == kCmd_Open && GetModel() != nullptr) {
+      GetModel()->Rng().SetSeed(12345);
+      GetModel()->UseReferenceComputation(mUseReference);
+    }
   }
+
+ private:
+  bool mUseReference;
+};
+
+// What a session printed and the result files it wrote, by name.
+struct Session {
+  std::string mOut;
+  std::string mErr;
+  std::map<std::string, std::string> mFiles;
+  bool operator==(const Session&) const = default;
 };
 
 bool HasNumberAbove(const std::string& iText, unsigned long iMax) {
@@ -128,7 +149,25 @@ bool IsDataFile(const std::string& iName) {
                                                [&iName](const DataFile& iData) { return iName == iData.mName; });
 }
 
-void CheckFolderAfterRun(const std::string& iFuzzData, bool iWasErrorReported) {
+// The part of a result file that is the same in every run of a session: all
+// of it, but for a plot file only the number of loci of the rows drawn at
+// random (every row but the last, which uses all loci).
+std::string RepeatablePart(const std::string& iName, const std::string& iText) {
+  if (!EndsWith(iName, kPlotSuffix)) return iText;
+  std::istringstream theLines(iText);
+  std::string theRepeatable;
+  std::string theLine;
+  while (std::getline(theLines, theLine)) {
+    const bool isSampledRow = !theLine.empty() && std::isdigit(static_cast<unsigned char>(theLine[0])) != 0 &&
+                              theLines.peek() != std::char_traits<char>::eof();
+    theRepeatable += (isSampledRow ? theLine.substr(0, theLine.find('\t')) : theLine) + "\n";
+  }
+  return theRepeatable;
+}
+
+// Checks the data files and the result files of the current folder, and
+// moves the result files into ioSession.
+void CollectResultFiles(const std::string& iFuzzData, Session& ioSession) {
   for (const DataFile& theData : kDataFiles) YARL_ASSERT(ReadFile(theData.mName) == theData.mText);
   YARL_ASSERT(ReadFile(kFuzzDataName) == iFuzzData);
   for (const fs::directory_entry& theEntry : fs::directory_iterator(".")) {
@@ -138,13 +177,31 @@ void CheckFolderAfterRun(const std::string& iFuzzData, bool iWasErrorReported) {
     YARL_ASSERT(theKind != nullptr && theEntry.is_regular_file());
     const std::string theText = ReadFile(theEntry.path());
     if (theText.empty()) {
-      YARL_ASSERT(iWasErrorReported);
+      YARL_ASSERT(!ioSession.mErr.empty());
     } else {
       YARL_ASSERT(theText.rfind(std::string(theKind->mTitle) + "\n", 0) == 0);
       YARL_ASSERT(theText.back() == '\n');
     }
+    ioSession.mFiles[theName] = RepeatablePart(theName, theText);
     fs::remove(theEntry.path());
   }
+}
+
+Session RunSession(const std::string& iFuzzData, const std::string& iAnswers, bool iUseReference) {
+  std::istringstream theIn(kLoadFirstDataset + iAnswers);
+  std::ostringstream theOut;
+  std::ostringstream theErr;
+  {
+    FuzzApp theApp(theIn, theOut, theErr, iUseReference);
+    theApp.Startup();
+    theApp.Run();
+    theApp.Quit();
+  }
+  Session theSession{theOut.str(), theErr.str(), {}};
+  YARL_ASSERT(theSession.mOut.find("Data loaded successfully (haploid, 4 loci, 6 isolates)") != std::string::npos);
+  YARL_ASSERT(EndsWith(theSession.mOut, "\nGoodbye from Tessarin!\n"));
+  CollectResultFiles(iFuzzData, theSession);
+  return theSession;
 }
 
 // The fuzzing folder, and the folder to return to after each session so that
@@ -182,19 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
 
   fs::current_path(gFuzzFolder);
   std::ofstream(kFuzzDataName, std::ios::binary) << theData;
-  std::istringstream theIn(kLoadFirstDataset + theAnswers);
-  std::ostringstream theOut;
-  std::ostringstream theErr;
-  {
-    FuzzApp theApp(theIn, theOut, theErr);
-    theApp.Startup();
-    theApp.Run();
-    theApp.Quit();
-  }
-  const std::string theOutText = theOut.str();
-  YARL_ASSERT(theOutText.find("Data loaded successfully (haploid, 4 loci, 6 isolates)") != std::string::npos);
-  YARL_ASSERT(EndsWith(theOutText, "\nGoodbye from Tessarin!\n"));
-  CheckFolderAfterRun(theData, !theErr.str().empty());
+  const Session theFast = RunSession(theData, theAnswers, false);
+  YARL_ASSERT(RunSession(theData, theAnswers, true) == theFast);
   fs::current_path(gStartFolder);
   return 0;
 }

@@ -5,12 +5,15 @@
 // the program's hierarchy with a description. Anything else that escapes, a
 // failed check, an assertion or a sanitizer report is a fault. A loaded
 // dataset also goes through the data selection of the preferences menu.
+// Every text is read twice, by the fast reading of clean data and by the
+// character scanner alone: both must give the same table, the same console
+// lines and the same error.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Assert.h"
 #include "Error.h"
@@ -67,19 +70,47 @@ void CheckDataset(const TessarinModel& iModel) {
   YARL_ASSERT(iModel.GetNumPairsSites() == std::size_t{theNumCols} * (theNumCols - 1) / 2);
 }
 
+// What one reading of a text gave: the table as cell texts, the console
+// lines and the description of the error, if any.
+struct Reading {
+  std::vector<std::vector<std::string>> mCells;
+  ploidy_t mPloidy = kPloidy_None;
+  std::string mConsole;
+  std::string mError;
+  bool operator==(const Reading&) const = default;
+};
+
+Reading Read(const std::string& iText, bool iUseReference, TessarinModel& ioModel) {
+  Reading theReading;
+  std::istringstream theInput(iText);
+  std::ostringstream theConsole;
+  ioModel.SetConsole(theConsole);
+  ioModel.UseReferenceComputation(iUseReference);
+  try {
+    ioModel.ParseInput(theInput, "fuzz.txt");
+    theReading.mPloidy = ioModel.GetPloidy();
+    theReading.mCells.resize(ioModel.GetNumRows());
+    for (unsigned int i = 0; i < ioModel.GetNumRows(); ++i) {
+      for (unsigned int j = 0; j < ioModel.GetNumCols(); ++j)
+        theReading.mCells[i].emplace_back(ioModel.GetDataString(i, j));
+    }
+  } catch (const yarl::Error& theError) {
+    theReading.mError = theError.what();
+    YARL_ASSERT(!theReading.mError.empty());
+  }
+  theReading.mConsole = theConsole.str();
+  return theReading;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
-  std::istringstream theInput(std::string(reinterpret_cast<const char*>(iData), iSize));
-  std::ostringstream theConsole;
+  const std::string theText(reinterpret_cast<const char*>(iData), iSize);
+  TessarinModel theReferenceModel;
+  const Reading theReference = Read(theText, true, theReferenceModel);
   TessarinModel theModel;
-  theModel.SetConsole(theConsole);
-  try {
-    theModel.ParseInput(theInput, "fuzz.txt");
-  } catch (const yarl::Error& theError) {
-    YARL_ASSERT(std::strlen(theError.what()) != 0);
-    return 0;
-  }
+  YARL_ASSERT(Read(theText, false, theModel) == theReference);
+  if (!theReference.mError.empty()) return 0;
   CheckDataset(theModel);
 
   // The data selection of the preferences menu keeps a proper table.
