@@ -112,7 +112,9 @@ class GeneratedInputTest : public ::testing::Test {
         _exit(126);
       }
       execl(TESSARIN_PROGRAM, TESSARIN_PROGRAM, static_cast<char*>(nullptr));
-      _exit(127);
+      // The unprivileged user may be unable to reach the program (a build
+      // inside the superuser's home folder, for instance).
+      _exit(isDroppingRoot ? 126 : 127);
     }
     Session theSession;
     int theWaitStatus = 0;
