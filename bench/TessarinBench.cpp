@@ -33,10 +33,28 @@ struct DataShape {
   bool mIsDiploid;
   bool mHasMissing;  // 5% of the alleles missing
   int mNumPops = 4;
+  bool mHasTwoGroups = false;  // two halves that share no allele (partition test)
 };
+
+// Two clearly separated groups: the first half of the isolates carries
+// alleles 10 to 12, the second half alleles 20 to 22, at random.
+std::string MakeTwoGroupsText(const DataShape& iShape) {
+  std::mt19937 theRandom(4242u + static_cast<unsigned>(iShape.mNumRows));
+  std::ostringstream theText;
+  for (int r = 0; r < iShape.mNumRows; ++r) {
+    const int theBase = r < iShape.mNumRows / 2 ? 10 : 20;
+    for (int k = 0; k < iShape.mNumCols; ++k) {
+      if (k > 0) theText << '\t';
+      theText << theBase + static_cast<int>(theRandom() % 3);
+    }
+    theText << '\n';
+  }
+  return theText.str();
+}
 
 // The data file text of a shape, always the same for the same shape.
 std::string MakeDataText(const DataShape& iShape) {
+  if (iShape.mHasTwoGroups) return MakeTwoGroupsText(iShape);
   std::mt19937 theRandom(20261215u + static_cast<unsigned>(iShape.mNumRows * 131 + iShape.mNumCols));
   std::uniform_real_distribution<double> theUnit(0.0, 1.0);
   std::vector<int> theNumAlleles(static_cast<std::size_t>(iShape.mNumCols));
@@ -102,6 +120,30 @@ Analysis DiversityRun(long iNumRandomizations) {
   };
 }
 
+Analysis Plot(int iNumSamples) {
+  return [iNumSamples](TessarinModel& ioModel) {
+    std::ostringstream thePlot;
+    ioModel.PlotDiv(iNumSamples, thePlot);
+  };
+}
+
+// Theta over every population of the data.
+Analysis Theta(unsigned int iNumRandomizations) {
+  return [iNumRandomizations](TessarinModel& ioModel) {
+    Combination thePops;
+    for (int p = 0; p < ioModel.mPops.GetNumParts(); ++p) thePops.Add(static_cast<unsigned int>(p));
+    std::ostringstream theTheta;
+    ioModel.CalcThetaChoiceLoop(theTheta, thePops, iNumRandomizations);
+  };
+}
+
+Analysis Partitions() {
+  return [](TessarinModel& ioModel) {
+    std::ostringstream theParts;
+    ioModel.FindPartsLoop(theParts, 0);
+  };
+}
+
 struct BenchCase {
   const char* mName;
   DataShape mShape;
@@ -113,6 +155,13 @@ struct BenchCase {
 // dataset; its time is estimated from the calibration case (the first row)
 // and the plain run is skipped when the estimate exceeds the budget.
 double PlainWork(double iRows, double iCols, double iDatasets) { return iRows * iRows * iCols * iCols * iDatasets; }
+
+// The plain partition walk tests every subset: about 2^n splits of n
+// isolates, each reading every cell; measured near 0.5 s at 20 x 10, about
+// PlainWork(500, 20, 1000) / 1200 of work.
+double PartitionWork(int iRows) {
+  return PlainWork(500, 20, 1000) / 1200.0 * static_cast<double>(1L << (iRows - 20)) * iRows / 20.0;
+}
 constexpr double kPlainBudgetSeconds = 1200.0;
 
 const std::vector<BenchCase>& Cases() {
@@ -139,11 +188,13 @@ const std::vector<BenchCase>& Cases() {
        PlainWork(10000, 30, 1000)},
       {"load 50,000 x 100, haploid, 5% missing", {50000, 100, false, true}, Analysis{}, 0.0},
       {"load 50,000 x 100, diploid, complete", {50000, 100, true, false}, Analysis{}, 0.0},
-      // Further analyses go here, each with an Analysis that runs it, e.g.
-      //   plot 2,000 x 30 with 1,000 samplings:  ioModel.PlotDiv(1000, theOut)
-      //   theta 10,000 x 30 with 999 rand.:      ioModel.CalcThetaChoiceLoop(theOut, thePops, 999)
-      //   partitions at 20, 30 and 40 isolates:  ioModel.FindPartsLoop(theOut, 0)
-      // (mPlainWork 0: the plain run is always measured).
+      // The plain plot costs about half the plain diversity run per sample of loci.
+      {"plot 2,000 x 30, haploid, 5% missing, 1,000 samplings", {2000, 30, false, true}, Plot(1000),
+       PlainWork(2000, 30, 600)},
+      {"theta 10,000 x 30, haploid, 5% missing, 999 rand.", {10000, 30, false, true}, Theta(999), 0.0},
+      {"partitions 20 x 10, two groups", {20, 10, false, false, 1, true}, Partitions(), PartitionWork(20)},
+      {"partitions 30 x 10, two groups", {30, 10, false, false, 1, true}, Partitions(), PartitionWork(30)},
+      {"partitions 40 x 10, two groups", {40, 10, false, false, 1, true}, Partitions(), PartitionWork(40)},
   };
   return kCases;
 }
