@@ -76,7 +76,6 @@ void TessarinModel::CalcPairwiseStats(const FastStats& iSums, std::ostream& oOut
   const unsigned int theNumCols = GetNumCols();
   YARL_ASSERT(mVarDist.size() == theNumCols);
   YARL_ASSERT(oPairwiseRVals.size() == mNumPairsSites && oPVals.size() == mNumPairsSites);
-  const double theNumPairsIso = static_cast<double>(mNumPairsIsolates);
   std::size_t thePair = 0;
   for (unsigned int i = 0; i + 1 < theNumCols; ++i) {
     for (unsigned int j = i + 1; j < theNumCols; ++j, ++thePair) {
@@ -89,15 +88,8 @@ void TessarinModel::CalcPairwiseStats(const FastStats& iSums, std::ostream& oOut
       const double theSum = static_cast<double>(iSums.LocusSum(i) + iSums.LocusSum(j));
       const double theSumSq =
           static_cast<double>(iSums.LocusSumSq(i) + iSums.LocusSumSq(j) + 2 * iSums.CrossSum(thePair));
-      const double theVar = (theSumSq - (theSum / theNumPairsIso) * theSum) / theNumPairsIso;
-      const double r = (theVar - (theVarI + theVarJ)) / (2.0 * std::sqrt(theVarI * theVarJ));
-      if (iIsOriginalData) {
-        oPairwiseRVals[thePair] = r;
-      } else if (r >= oPairwiseRVals[thePair]) {
-        oPVals[thePair] += 1.0;
-      }
-      WriteStat(oOutStream, r);
-      oOutStream << "\t";
+      RecordPairwiseStat(oOutStream, theSum, theSumSq, theVarI, theVarJ, thePair, oPairwiseRVals, oPVals,
+                         iIsOriginalData);
     }
   }
   oOutStream << "\n";

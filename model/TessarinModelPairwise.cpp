@@ -18,7 +18,6 @@ void TessarinModel::CalcPairwiseStats(std::ostream& oOutStream, std::vector<doub
   const unsigned int theNumCols = GetNumCols();
   YARL_ASSERT(mVarDist.size() == theNumCols);
   YARL_ASSERT(oPairwiseRVals.size() == mNumPairsSites && oPVals.size() == mNumPairsSites);
-  const double theNumPairsIso = static_cast<double>(mNumPairsIsolates);
   std::size_t thePair = 0;
   for (unsigned int i = 0; i + 1 < theNumCols; ++i) {
     for (unsigned int j = i + 1; j < theNumCols; ++j, ++thePair) {
@@ -37,16 +36,24 @@ void TessarinModel::CalcPairwiseStats(std::ostream& oOutStream, std::vector<doub
           theSumSq += d * d;
         }
       }
-      const double theVar = (theSumSq - (theSum / theNumPairsIso) * theSum) / theNumPairsIso;
-      const double r = (theVar - (theVarI + theVarJ)) / (2.0 * std::sqrt(theVarI * theVarJ));
-      if (iIsOriginalData) {
-        oPairwiseRVals[thePair] = r;
-      } else if (r >= oPairwiseRVals[thePair]) {
-        oPVals[thePair] += 1.0;
-      }
-      WriteStat(oOutStream, r);
-      oOutStream << "\t";
+      RecordPairwiseStat(oOutStream, theSum, theSumSq, theVarI, theVarJ, thePair, oPairwiseRVals, oPVals,
+                         iIsOriginalData);
     }
   }
   oOutStream << "\n";
+}
+
+void TessarinModel::RecordPairwiseStat(std::ostream& oOutStream, double iSum, double iSumSq, double iVarI,
+                                       double iVarJ, std::size_t iPair, std::vector<double>& oPairwiseRVals,
+                                       std::vector<double>& oPVals, bool iIsOriginalData) const {
+  const double theNumPairsIso = static_cast<double>(mNumPairsIsolates);
+  const double theVar = (iSumSq - (iSum / theNumPairsIso) * iSum) / theNumPairsIso;
+  const double r = (theVar - (iVarI + iVarJ)) / (2.0 * std::sqrt(iVarI * iVarJ));
+  if (iIsOriginalData) {
+    oPairwiseRVals[iPair] = r;
+  } else if (r >= oPairwiseRVals[iPair]) {
+    oPVals[iPair] += 1.0;
+  }
+  WriteStat(oOutStream, r);
+  oOutStream << "\t";
 }
