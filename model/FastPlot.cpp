@@ -3,23 +3,23 @@
 
 #include <algorithm>
 #include <bit>
+#include <random>
 #include <unordered_map>
 
+#include "AlleleCodes.h"
 #include "TessarinModel.h"
 
 namespace {
 
 constexpr std::size_t kWordBits = 64;
 
+using Word = std::uint64_t;
+
 bool AllelesMatch(std::uint32_t iAllele1, std::uint32_t iAllele2) {
   return iAllele1 == iAllele2 || iAllele1 == AlleleCodes::kMissing || iAllele2 == AlleleCodes::kMissing;
 }
 
-std::uint64_t Mix(std::uint64_t iHash) {
-  iHash ^= iHash >> 31;
-  iHash *= 0x9E3779B97F4A7C15ULL;
-  return iHash ^ (iHash >> 29);
-}
+void SetBit(Word* ioBits, std::size_t iBit) { ioBits[iBit / kWordBits] |= Word{1} << (iBit % kWordBits); }
 
 }  // namespace
 
@@ -30,8 +30,9 @@ FastPlotSampler::FastPlotSampler(const TessarinModel& iModel)
       mIsDiploid(iModel.GetPloidy() == kPloidy_Diploid),
       mCells(mNumCols),
       mRowCells(mNumRows * mNumCols),
-      mIncompleteRows(mNumCols, std::vector<Word>(mNumWords, 0)),
-      mMatching(mNumCols) {
+      mCellBase(mNumCols + 1, 0),
+      mSharing(mNumCols, 0.0),
+      mIncompleteRows(mNumCols, std::vector<Word>(mNumWords, 0)) {
   const AlleleCodes theCodes(iModel);
   for (std::size_t k = 0; k < mNumCols; ++k) {
     std::unordered_map<std::uint64_t, std::uint32_t> theCellIds;
@@ -43,26 +44,31 @@ FastPlotSampler::FastPlotSampler(const TessarinModel& iModel)
       const auto [theEntry, isNew] = theCellIds.try_emplace(theKey, static_cast<std::uint32_t>(mCells[k].size()));
       if (isNew) mCells[k].push_back(Cell{theLow, theHigh});
       mRowCells[r * mNumCols + k] = theEntry->second;
-      if (theHigh == AlleleCodes::kMissing) mIncompleteRows[k][r / kWordBits] |= Word{1} << (r % kWordBits);
+      if (theHigh == AlleleCodes::kMissing) SetBit(mIncompleteRows[k].data(), r);
     }
-    mMatching[k].resize(mCells[k].size());
+    std::vector<double> theCellRows(mCells[k].size());
+    for (std::size_t r = 0; r < mNumRows; ++r) theCellRows[CellOf(r, k)] += 1.0;
+    for (const double theRows : theCellRows) mSharing[k] += theRows * theRows;
+    mCellBase[k + 1] = mCellBase[k] + mCells[k].size();
+    for (const Cell& theCell : mCells[k]) mIsWildcard.push_back(theCell.mLow == AlleleCodes::kMissing ? 1 : 0);
   }
+
+  // Random keys: a complete row's key is the sum of its cells' keys.
+  std::mt19937_64 theRandom(0x7E55A41Eu);
+  mCellKeys.resize(mCellBase[mNumCols]);
+  for (std::uint64_t& theKey : mCellKeys) theKey = theRandom();
+  mMatching.resize(mCellBase[mNumCols]);
   mIncomplete.resize(mNumWords);
+  mCandidates.resize(mNumWords);
   mRowMatches.resize(mNumWords);
+  mLiveWords.resize(mNumWords);
   mReps.resize(mNumWords);
   mAbsorbed.resize(mNumWords);
   mGroupOfRow.resize(mNumRows);
   std::size_t theNumSlots = 1;
   while (theNumSlots < 2 * mNumRows) theNumSlots *= 2;
   mSlots.resize(theNumSlots);
-}
-
-bool FastPlotSampler::IsCellComplete(std::size_t iCol, std::uint32_t iCell) const {
-  return mCells[iCol][iCell].mHigh != AlleleCodes::kMissing;
-}
-
-bool FastPlotSampler::IsCellWildcard(std::size_t iCol, std::uint32_t iCell) const {
-  return mCells[iCol][iCell].mLow == AlleleCodes::kMissing;
+  mSlotKeys.resize(theNumSlots);
 }
 
 // Relaxed distance 0: the alleles pair one to one, a missing allele pairing with any.
@@ -74,142 +80,151 @@ bool FastPlotSampler::AreCellsMatching(std::size_t iCol, std::uint32_t iCell1, s
          (AllelesMatch(a.mLow, b.mHigh) && AllelesMatch(a.mHigh, b.mLow));
 }
 
-const FastPlotSampler::MatchSet& FastPlotSampler::MatchingRows(std::size_t iCol, std::uint32_t iCell) {
-  MatchSet& theSet = mMatching[iCol][iCell];
-  if (theSet.mRows.empty()) {
-    theSet.mRows.assign(mNumWords, 0);
-    const std::size_t theNumCells = mCells[iCol].size();
-    std::vector<bool> isMatching(theNumCells);
-    for (std::uint32_t c = 0; c < theNumCells; ++c) isMatching[c] = AreCellsMatching(iCol, iCell, c);
-    theSet.mFirstWord = mNumWords;
-    for (std::size_t r = 0; r < mNumRows; ++r) {
-      if (!isMatching[mRowCells[r * mNumCols + iCol]]) continue;
-      theSet.mRows[r / kWordBits] |= Word{1} << (r % kWordBits);
-      ++theSet.mCount;
-      theSet.mFirstWord = std::min(theSet.mFirstWord, r / kWordBits);
-      theSet.mLastWord = r / kWordBits;
-    }
+const FastPlotSampler::MatchSet& FastPlotSampler::BuildMatchingRows(std::size_t iCol, std::size_t iCell) {
+  MatchSet& theSet = mMatching[iCell];
+  theSet.mRows.assign(mNumWords, 0);
+  const auto theCell = static_cast<std::uint32_t>(iCell - mCellBase[iCol]);
+  const std::size_t theNumCells = mCells[iCol].size();
+  std::vector<char> isMatching(theNumCells);
+  for (std::uint32_t c = 0; c < theNumCells; ++c) isMatching[c] = AreCellsMatching(iCol, theCell, c);
+  theSet.mFirstWord = mNumWords;
+  for (std::size_t r = 0; r < mNumRows; ++r) {
+    if (!isMatching[CellOf(r, iCol)]) continue;
+    SetBit(theSet.mRows.data(), r);
+    theSet.mFirstWord = std::min(theSet.mFirstWord, r / kWordBits);
+    theSet.mLastWord = r / kWordBits;
   }
   return theSet;
 }
 
 bool FastPlotSampler::AreRowsEqual(std::size_t iRow1, std::size_t iRow2) const {
   for (const std::uint32_t theLocus : mLoci) {
-    if (mRowCells[iRow1 * mNumCols + theLocus] != mRowCells[iRow2 * mNumCols + theLocus]) return false;
+    if (CellOf(iRow1, theLocus) != CellOf(iRow2, theLocus)) return false;
   }
   return true;
 }
 
-// Fills mMatches with the rows at relaxed distance 0 from the row over the
-// sampled loci, in increasing order. Starting from the rows matching it at
-// its most selective locus, bitsets are ANDed locus by locus over the words
-// still holding rows, until those are few; the rows left are then checked
-// cell by cell at the other loci.
-void FastPlotSampler::MatchRow(std::size_t iRow) {
-  constexpr std::size_t kFewWords = 3;
-  const std::uint32_t* theRowCells = &mRowCells[iRow * mNumCols];
-  // The loci where the row's cell is not missing altogether, the most selective first.
-  mRowLoci.clear();
-  for (const std::uint32_t theLocus : mLoci) {
-    const std::uint32_t theCell = theRowCells[theLocus];
-    if (IsCellWildcard(theLocus, theCell)) continue;
-    mRowLoci.push_back({theLocus, theCell, &MatchingRows(theLocus, theCell)});
-    if (mRowLoci.back().mSet->mCount < mRowLoci.front().mSet->mCount) std::swap(mRowLoci.front(), mRowLoci.back());
-  }
-  mMatches.clear();
-  if (mRowLoci.empty()) {
-    // Missing everywhere: every isolate matches.
-    for (std::size_t r = 0; r < mNumRows; ++r) mMatches.push_back(static_cast<std::uint32_t>(r));
-    return;
-  }
-
-  const MatchSet& theBest = *mRowLoci.front().mSet;
-  std::size_t theFirst = theBest.mFirstWord;
-  std::size_t theLast = theBest.mLastWord;
-  std::copy(theBest.mRows.begin() + static_cast<std::ptrdiff_t>(theFirst),
-            theBest.mRows.begin() + static_cast<std::ptrdiff_t>(theLast) + 1,
-            mRowMatches.begin() + static_cast<std::ptrdiff_t>(theFirst));
-  std::size_t i = 1;
-  for (; i < mRowLoci.size() && theLast - theFirst >= kFewWords; ++i) {
-    const Word* __restrict theRows = mRowLoci[i].mSet->mRows.data();
-    Word* __restrict theMatches = mRowMatches.data();
-    for (std::size_t w = theFirst; w <= theLast; ++w) theMatches[w] &= theRows[w];
-    // The row matches itself, so the range never empties.
-    while (mRowMatches[theFirst] == 0) ++theFirst;
-    while (mRowMatches[theLast] == 0) --theLast;
-  }
-  for (std::size_t w = theFirst; w <= theLast; ++w) {
-    for (Word theBits = mRowMatches[w]; theBits != 0; theBits &= theBits - 1) {
-      mMatches.push_back(static_cast<std::uint32_t>(w * kWordBits + static_cast<std::size_t>(std::countr_zero(theBits))));
-    }
-  }
-  // The other loci: keep the rows whose cell matches there.
-  for (; i < mRowLoci.size() && mMatches.size() > 1; ++i) {
-    const auto [theLocus, theCell, theSet] = mRowLoci[i];
-    std::size_t theKept = 0;
-    for (const std::uint32_t theRow : mMatches) {
-      const std::uint32_t theOtherCell = mRowCells[theRow * mNumCols + theLocus];
-      if (theOtherCell == theCell || AreCellsMatching(theLocus, theCell, theOtherCell)) mMatches[theKept++] = theRow;
-    }
-    mMatches.resize(theKept);
-  }
-}
-
-PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {
-  mLoci.clear();
-  for (unsigned int k = 0; k < iSortedLoci.Size(); ++k) mLoci.push_back(iSortedLoci[k]);
-  std::fill(mIncomplete.begin(), mIncomplete.end(), 0);
-  for (const std::uint32_t theLocus : mLoci) {
-    const std::vector<Word>& theRows = mIncompleteRows[theLocus];
-    for (std::size_t w = 0; w < mNumWords; ++w) mIncomplete[w] |= theRows[w];
-  }
-  const auto isIncomplete = [&](std::size_t iRow) { return (mIncomplete[iRow / kWordBits] >> (iRow % kWordBits)) & 1u; };
-
-  // Complete rows: grouped by their cells at the sampled loci.
-  std::uint64_t theNumMatchingPairs = 0;
+// Groups the complete rows by their cells at the sampled loci, through a
+// hash table keyed by the sum of their cells' random keys; returns the
+// number of pairs of complete rows in the same group.
+std::uint64_t FastPlotSampler::GroupCompleteRows() {
+  std::uint64_t theNumPairs = 0;
   std::fill(mSlots.begin(), mSlots.end(), 0);
   mGroupSize.clear();
   const std::size_t theMask = mSlots.size() - 1;
   for (std::size_t r = 0; r < mNumRows; ++r) {
-    if (isIncomplete(r)) continue;
-    std::uint64_t theHash = 0;
-    for (const std::uint32_t theLocus : mLoci) theHash = Mix(theHash + mRowCells[r * mNumCols + theLocus] + 1);
-    std::size_t theSlot = theHash & theMask;
-    while (mSlots[theSlot] != 0 && !AreRowsEqual(mSlots[theSlot] - 1, r)) theSlot = (theSlot + 1) & theMask;
+    if (IsIncomplete(r)) continue;
+    const std::uint32_t* theRowCells = &mRowCells[r * mNumCols];
+    std::uint64_t theKey = 0;
+    for (const std::uint32_t theLocus : mLoci) theKey += mCellKeys[mCellBase[theLocus] + theRowCells[theLocus]];
+    std::size_t theSlot = (theKey ^ (theKey >> 32)) & theMask;
+    while (mSlots[theSlot] != 0 && !(mSlotKeys[theSlot] == theKey && AreRowsEqual(mSlots[theSlot] - 1, r))) {
+      theSlot = (theSlot + 1) & theMask;
+    }
     if (mSlots[theSlot] == 0) {
       mSlots[theSlot] = static_cast<std::uint32_t>(r + 1);
+      mSlotKeys[theSlot] = theKey;
       mGroupOfRow[r] = static_cast<std::uint32_t>(mGroupSize.size());
       mGroupSize.push_back(0);
     } else {
       mGroupOfRow[r] = mGroupOfRow[mSlots[theSlot] - 1];
     }
-    theNumMatchingPairs += mGroupSize[mGroupOfRow[r]]++;
+    theNumPairs += mGroupSize[mGroupOfRow[r]]++;
   }
+  return theNumPairs;
+}
+
+// Leaves in mRowMatches the candidates of an incomplete row at relaxed
+// distance 0 from it over the sampled loci, and in mLiveWords the words of
+// it that hold rows; false when there are none. The bitsets of its loci are
+// ANDed over the words still holding rows only, which soon are few.
+bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
+  Word* __restrict theMatches = mRowMatches.data();
+  std::uint32_t* __restrict theLive = mLiveWords.data();
+  std::size_t theNumLive = 0;
+  bool isStarted = false;
+  for (const std::uint32_t theLocus : mLoci) {
+    const std::size_t theCell = mCellBase[theLocus] + CellOf(iRow, theLocus);
+    if (mIsWildcard[theCell] != 0) continue;
+    const MatchSet& theSet = MatchingRows(theLocus, theCell);
+    const Word* __restrict theRows = theSet.mRows.data();
+    if (!isStarted) {
+      isStarted = true;
+      for (std::size_t w = theSet.mFirstWord; w <= theSet.mLastWord; ++w) {
+        const Word theBits = mCandidates[w] & theRows[w];
+        theMatches[w] = theBits;
+        theLive[theNumLive] = static_cast<std::uint32_t>(w);
+        theNumLive += theBits != 0 ? 1 : 0;
+      }
+    } else {
+      std::size_t theStillLive = 0;
+      for (std::size_t i = 0; i < theNumLive; ++i) {
+        const std::uint32_t w = theLive[i];
+        const Word theBits = theMatches[w] & theRows[w];
+        theMatches[w] = theBits;
+        theLive[theStillLive] = w;
+        theStillLive += theBits != 0 ? 1 : 0;
+      }
+      theNumLive = theStillLive;
+    }
+    if (theNumLive == 0) return false;
+  }
+  if (!isStarted) {
+    // Missing at every sampled locus: it matches every candidate.
+    for (std::size_t w = 0; w < mNumWords; ++w) {
+      theMatches[w] = mCandidates[w];
+      theLive[theNumLive] = static_cast<std::uint32_t>(w);
+      theNumLive += theMatches[w] != 0 ? 1 : 0;
+    }
+  }
+  mNumLiveWords = theNumLive;
+  return theNumLive != 0;
+}
+
+PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {
+  mLoci.clear();
+  for (unsigned int k = 0; k < iSortedLoci.Size(); ++k) mLoci.push_back(iSortedLoci[k]);
+  // Rows part soonest at the loci where few share a cell.
+  std::sort(mLoci.begin(), mLoci.end(), [this](std::uint32_t a, std::uint32_t b) { return mSharing[a] < mSharing[b]; });
+  std::fill(mIncomplete.begin(), mIncomplete.end(), 0);
+  for (const std::uint32_t theLocus : mLoci) {
+    const std::vector<Word>& theRows = mIncompleteRows[theLocus];
+    for (std::size_t w = 0; w < mNumWords; ++w) mIncomplete[w] |= theRows[w];
+  }
+  for (std::size_t w = 0; w < mNumWords; ++w) mCandidates[w] = ~mIncomplete[w];
+  if (mNumRows % kWordBits != 0) mCandidates.back() &= (Word{1} << (mNumRows % kWordBits)) - 1;
+
+  std::uint64_t theNumMatchingPairs = GroupCompleteRows();
 
   // The greedy grouping in isolate order: a row is a representative unless
   // an earlier representative matches it.
-  mGroupHasRep.assign(mGroupSize.size(), false);
+  mGroupHasRep.assign(mGroupSize.size(), 0);
   std::fill(mReps.begin(), mReps.end(), 0);
   std::fill(mAbsorbed.begin(), mAbsorbed.end(), 0);
   unsigned int theNumReps = 0;
   for (std::size_t r = 0; r < mNumRows; ++r) {
-    const std::size_t theWord = r / kWordBits;
-    const Word theBit = Word{1} << (r % kWordBits);
-    if (!isIncomplete(r)) {
-      if ((mAbsorbed[theWord] & theBit) != 0 || mGroupHasRep[mGroupOfRow[r]]) continue;
-      mGroupHasRep[mGroupOfRow[r]] = true;
-    } else {
-      MatchRow(r);
-      // Pairs with every complete row, and with the incomplete rows before it.
+    if (!IsIncomplete(r)) {
+      if (((mAbsorbed[r / kWordBits] >> (r % kWordBits)) & 1u) != 0 || mGroupHasRep[mGroupOfRow[r]]) continue;
+      mGroupHasRep[mGroupOfRow[r]] = 1;
+      SetBit(mReps.data(), r);
+      ++theNumReps;
+      continue;
+    }
+    const bool hasMatches = MatchIncompleteRow(r);
+    SetBit(mCandidates.data(), r);
+    if (hasMatches) {
+      // Pairs with every complete row, and with the incomplete rows before it;
+      // the row joins an earlier representative that matches it.
       bool isAbsorbed = false;
-      for (const std::uint32_t theOther : mMatches) {
-        if (theOther < r && ((mReps[theOther / kWordBits] >> (theOther % kWordBits)) & 1u) != 0) isAbsorbed = true;
-        if (!isIncomplete(theOther) || theOther < r) ++theNumMatchingPairs;
+      for (std::size_t i = 0; i < mNumLiveWords; ++i) {
+        const std::size_t w = mLiveWords[i];
+        theNumMatchingPairs += static_cast<std::uint64_t>(std::popcount(mRowMatches[w]));
+        isAbsorbed = isAbsorbed || (mRowMatches[w] & mReps[w]) != 0;
       }
       if (isAbsorbed) continue;
-      for (const std::uint32_t theOther : mMatches) mAbsorbed[theOther / kWordBits] |= Word{1} << (theOther % kWordBits);
+      for (std::size_t i = 0; i < mNumLiveWords; ++i) mAbsorbed[mLiveWords[i]] |= mRowMatches[mLiveWords[i]];
     }
-    mReps[theWord] |= theBit;
+    SetBit(mReps.data(), r);
     ++theNumReps;
   }
 

@@ -3,19 +3,20 @@
 // (greedy grouping in isolate order at relaxed distance 0) and the diversity
 // (the proportion of pairs of isolates at a distance above 0).
 //
-// FastPlotSampler finds both without the table of all pairs of isolates. Rows
-// with no missing cell at the sampled loci match exactly when their cells are
-// equal, so they are grouped by hashing. A row with missing cells is matched
-// against all rows at once, bit-parallel: per locus the isolates whose cell
-// matches its own (a bitset per locus and cell, made when first needed),
-// ANDed over the sampled loci.
+// FastPlotSampler finds both without the table of all pairs of isolates. A
+// row is complete when none of its cells at the sampled loci has a missing
+// allele. Complete rows match exactly when their cells are equal, so they
+// are grouped by hashing. A row with missing cells is matched against all
+// rows at once, bit-parallel: per locus the isolates whose cell matches its
+// own (a bitset per locus and cell, made when first needed), ANDed over the
+// sampled loci and over the words still holding rows, which soon leaves
+// none, as most rows differ.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "AlleleCodes.h"
 #include "Combination.h"
 
 class TessarinModel;
@@ -41,45 +42,51 @@ class FastPlotSampler {
     std::uint32_t mLow;
     std::uint32_t mHigh;
   };
-
-  bool IsCellComplete(std::size_t iCol, std::uint32_t iCell) const;
-  bool IsCellWildcard(std::size_t iCol, std::uint32_t iCell) const;
-  bool AreCellsMatching(std::size_t iCol, std::uint32_t iCell1, std::uint32_t iCell2) const;
   // The rows whose cell at a locus matches a cell (its own rows at least).
   struct MatchSet {
     std::vector<Word> mRows;
-    std::size_t mCount = 0;
     std::size_t mFirstWord = 0;  // the words holding rows
     std::size_t mLastWord = 0;
   };
-  const MatchSet& MatchingRows(std::size_t iCol, std::uint32_t iCell);
+
+  std::uint32_t CellOf(std::size_t iRow, std::size_t iCol) const { return mRowCells[iRow * mNumCols + iCol]; }
+  bool AreCellsMatching(std::size_t iCol, std::uint32_t iCell1, std::uint32_t iCell2) const;
+  // The rows matching a cell, numbered across all loci.
+  const MatchSet& MatchingRows(std::size_t iCol, std::size_t iCell) {
+    const MatchSet& theSet = mMatching[iCell];
+    return theSet.mRows.empty() ? BuildMatchingRows(iCol, iCell) : theSet;
+  }
+  const MatchSet& BuildMatchingRows(std::size_t iCol, std::size_t iCell);
   bool AreRowsEqual(std::size_t iRow1, std::size_t iRow2) const;
-  void MatchRow(std::size_t iRow);
+  bool IsIncomplete(std::size_t iRow) const { return (mIncomplete[iRow / 64] >> (iRow % 64)) & 1u; }
+  std::uint64_t GroupCompleteRows();
+  bool MatchIncompleteRow(std::size_t iRow);
 
   std::size_t mNumRows;
   std::size_t mNumCols;
-  std::size_t mNumWords;                               // words of a bitset over the isolates
+  std::size_t mNumWords;                           // words of a bitset over the isolates
   bool mIsDiploid;
-  std::vector<std::vector<Cell>> mCells;              // per locus, its distinct cells
-  std::vector<std::uint32_t> mRowCells;               // cell of row r at locus k: [r * cols + k]
-  std::vector<std::vector<Word>> mIncompleteRows;     // per locus, rows whose cell there has a missing allele
-  std::vector<std::vector<MatchSet>> mMatching;  // per locus and cell, rows matching it (built on demand)
+  std::vector<std::vector<Cell>> mCells;           // per locus, its distinct cells
+  std::vector<std::uint32_t> mRowCells;            // cell of row r at locus k: [r * cols + k]
+  std::vector<std::size_t> mCellBase;              // per locus, the number of its first cell across all loci
+  std::vector<std::uint64_t> mCellKeys;            // per cell across all loci, random; a row's key sums them
+  std::vector<char> mIsWildcard;                   // per cell across all loci: every allele missing
+  std::vector<double> mSharing;                    // per locus, the pairs of rows (with itself) sharing a cell
+  std::vector<std::vector<Word>> mIncompleteRows;  // per locus, rows whose cell there has a missing allele
+  std::vector<MatchSet> mMatching;                 // per cell across all loci, rows matching it (built on demand)
 
   // Scratch of one sample.
-  struct RowLocus {
-    std::uint32_t mLocus;
-    std::uint32_t mCell;
-    const MatchSet* mSet;
-  };
-  std::vector<std::uint32_t> mLoci;   // the sampled loci
-  std::vector<RowLocus> mRowLoci;     // the current row's loci that restrict its matches
-  std::vector<Word> mIncomplete;      // rows with a missing cell at some sampled locus
-  std::vector<Word> mRowMatches;      // rows that may match the current row
-  std::vector<std::uint32_t> mMatches;  // rows matching the current row
-  std::vector<Word> mReps;            // representatives found so far
-  std::vector<Word> mAbsorbed;        // rows matched by an earlier representative with missing cells
-  std::vector<std::uint32_t> mGroupOfRow;
+  std::vector<std::uint32_t> mLoci;                // the sampled loci, where rows part soonest first
+  std::vector<Word> mIncomplete;                   // rows with a missing allele at some sampled locus
+  std::vector<Word> mCandidates;                   // the complete rows, and the incomplete rows done so far
+  std::vector<Word> mRowMatches;                   // rows matching the current row,
+  std::vector<std::uint32_t> mLiveWords;           //   in these words (the others are stale)
+  std::size_t mNumLiveWords = 0;
+  std::vector<Word> mReps;                         // representatives found so far
+  std::vector<Word> mAbsorbed;                     // rows matched by an earlier representative with missing cells
+  std::vector<std::uint32_t> mGroupOfRow;          // of complete rows
   std::vector<std::uint32_t> mGroupSize;
-  std::vector<bool> mGroupHasRep;
-  std::vector<std::uint32_t> mSlots;  // hash table of complete rows: a group's first row + 1, 0 empty
+  std::vector<char> mGroupHasRep;
+  std::vector<std::uint64_t> mSlotKeys;            // hash table of complete rows: a group's key,
+  std::vector<std::uint32_t> mSlots;               //   and its first row + 1, 0 when empty
 };

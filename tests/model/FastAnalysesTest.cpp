@@ -139,23 +139,43 @@ std::string Output(TessarinModel& ioModel, Analysis iAnalysis) {
 
 }  // namespace
 
+// Draws a few samples of loci of every size and checks the fast sampler against the plain one.
+void ExpectPlotSamplesMatch(const DataSpec& iSpec, int iSamplesPerSize) {
+  const auto theModel = Prepare(iSpec, true);
+  if (!theModel) return;
+  FastPlotSampler theFast(*theModel);
+  CombinationMill theMill(static_cast<int>(theModel->GetNumCols()));
+  theMill.Rng().SetSeed(iSpec.mSeed);
+  std::vector<int> theDistArray;
+  for (unsigned int theNumLoci = 1; theNumLoci <= theModel->GetNumCols(); ++theNumLoci) {
+    for (int s = 0; s < iSamplesPerSize; ++s) {
+      Combination theLoci;
+      theMill.GetRandomCombination(theLoci, theNumLoci);
+      theLoci.Sort();
+      const PlotSample thePlain = PlainPlotSample(*theModel, theLoci, theDistArray);
+      const PlotSample theFastSample = theFast.Sample(theLoci);
+      ASSERT_EQ(theFastSample.mNumGtypes, thePlain.mNumGtypes) << Describe(iSpec);
+      ASSERT_TRUE(AreSameDouble(theFastSample.mDiversity, thePlain.mDiversity)) << Describe(iSpec);
+    }
+  }
+}
+
 TEST(FastAnalysesTest, PlotSamplesMatchThePlainComputation) {
   for (const DataSpec& theSpec : GeneratedSpecs(40, false)) {
-    const auto theModel = Prepare(theSpec, true);
-    if (!theModel) continue;
-    FastPlotSampler theFast(*theModel);
-    CombinationMill theMill(static_cast<int>(theModel->GetNumCols()));
-    theMill.Rng().SetSeed(theSpec.mSeed);
-    std::vector<int> theDistArray;
-    for (unsigned int theNumLoci = 1; theNumLoci <= theModel->GetNumCols(); ++theNumLoci) {
-      for (int s = 0; s < 5; ++s) {
-        Combination theLoci;
-        theMill.GetRandomCombination(theLoci, theNumLoci);
-        theLoci.Sort();
-        const PlotSample thePlain = PlainPlotSample(*theModel, theLoci, theDistArray);
-        const PlotSample theFastSample = theFast.Sample(theLoci);
-        ASSERT_EQ(theFastSample.mNumGtypes, thePlain.mNumGtypes) << Describe(theSpec);
-        ASSERT_TRUE(AreSameDouble(theFastSample.mDiversity, thePlain.mDiversity)) << Describe(theSpec);
+    ExpectPlotSamplesMatch(theSpec, 5);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(FastAnalysesTest, PlotSamplesMatchThePlainComputationOverManyWords) {
+  // Hundreds of isolates, so that the row bitsets span several words; much
+  // missing data, where a row has many ways to be completed.
+  unsigned int theSeed = 500;
+  for (const bool isDiploid : {false, true}) {
+    for (const double theMissing : {0.03, 0.3}) {
+      for (const int theNumRows : {150, 260}) {
+        ExpectPlotSamplesMatch({theNumRows, 9, isDiploid, theMissing, 4, 3, 0.15, 1, 1, kMissing_Fixed, kExclude_None, ++theSeed}, 3);
+        if (HasFatalFailure()) return;
       }
     }
   }
