@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::size_t kWordBits = 64;
+// The most pairs of cells at the first two sampled loci whose matching rows are shared.
+constexpr std::size_t kMaxPairSets = 4096;
 
 using Word = std::uint64_t;
 
@@ -134,6 +136,66 @@ std::uint64_t FastPlotSampler::GroupCompleteRows() {
   return theNumPairs;
 }
 
+// Shares among the rows the ANDs of the first two sampled loci, where rows
+// part soonest: each pair of cells there is ANDed once per sample.
+void FastPlotSampler::PreparePairSets() {
+  mNumPairCellsB = 0;
+  if (mLoci.size() < 2) return;
+  const std::size_t theNumPairs = mCells[mLoci[0]].size() * mCells[mLoci[1]].size();
+  if (theNumPairs > kMaxPairSets) return;
+  if (++mStamp == 0) {
+    std::fill(mPairStamps.begin(), mPairStamps.end(), 0);
+    mStamp = 1;
+  }
+  if (mPairSets.size() < theNumPairs) {
+    mPairSets.resize(theNumPairs);
+    mPairStamps.resize(theNumPairs, 0);
+  }
+  mNumPairCellsB = mCells[mLoci[1]].size();
+}
+
+const FastPlotSampler::MatchSet& FastPlotSampler::PairSet(std::uint32_t iCellA, std::uint32_t iCellB) {
+  const std::size_t theIndex = iCellA * mNumPairCellsB + iCellB;
+  MatchSet& thePair = mPairSets[theIndex];
+  if (mPairStamps[theIndex] == mStamp) return thePair;
+  mPairStamps[theIndex] = mStamp;
+  const MatchSet& theSetA = MatchingRows(mLoci[0], mCellBase[mLoci[0]] + iCellA);
+  const MatchSet& theSetB = MatchingRows(mLoci[1], mCellBase[mLoci[1]] + iCellB);
+  thePair.mRows.resize(mNumWords);
+  // Both sets hold the rows with both cells, so the pair is never empty.
+  thePair.mFirstWord = mNumWords;
+  thePair.mLastWord = 0;
+  for (std::size_t w = std::max(theSetA.mFirstWord, theSetB.mFirstWord); w <= std::min(theSetA.mLastWord, theSetB.mLastWord); ++w) {
+    thePair.mRows[w] = theSetA.mRows[w] & theSetB.mRows[w];
+    if (thePair.mRows[w] == 0) continue;
+    thePair.mFirstWord = std::min(thePair.mFirstWord, w);
+    thePair.mLastWord = w;
+  }
+  return thePair;
+}
+
+// The first set of rows a row's matches are ANDed from: its pair of cells at
+// the first two sampled loci, or its first cell not wholly missing; null when
+// every cell is. oNextLocus tells where the ANDs go on in mLoci.
+const FastPlotSampler::MatchSet* FastPlotSampler::StartingSet(std::size_t iRow, std::size_t& oNextLocus) {
+  if (mNumPairCellsB != 0) {
+    const std::uint32_t theCellA = CellOf(iRow, mLoci[0]);
+    const std::uint32_t theCellB = CellOf(iRow, mLoci[1]);
+    if (mIsWildcard[mCellBase[mLoci[0]] + theCellA] == 0 && mIsWildcard[mCellBase[mLoci[1]] + theCellB] == 0) {
+      oNextLocus = 2;
+      return &PairSet(theCellA, theCellB);
+    }
+  }
+  for (std::size_t j = 0; j < mLoci.size(); ++j) {
+    const std::size_t theCell = mCellBase[mLoci[j]] + CellOf(iRow, mLoci[j]);
+    if (mIsWildcard[theCell] != 0) continue;
+    oNextLocus = j + 1;
+    return &MatchingRows(mLoci[j], theCell);
+  }
+  oNextLocus = mLoci.size();
+  return nullptr;
+}
+
 // Leaves in mRowMatches the candidates of an incomplete row at relaxed
 // distance 0 from it over the sampled loci, and in mLiveWords the words of
 // it that hold rows; false when there are none. The bitsets of its loci are
@@ -142,40 +204,37 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
   Word* __restrict theMatches = mRowMatches.data();
   std::uint32_t* __restrict theLive = mLiveWords.data();
   std::size_t theNumLive = 0;
-  bool isStarted = false;
-  for (const std::uint32_t theLocus : mLoci) {
-    const std::size_t theCell = mCellBase[theLocus] + CellOf(iRow, theLocus);
-    if (mIsWildcard[theCell] != 0) continue;
-    const MatchSet& theSet = MatchingRows(theLocus, theCell);
-    const Word* __restrict theRows = theSet.mRows.data();
-    if (!isStarted) {
-      isStarted = true;
-      for (std::size_t w = theSet.mFirstWord; w <= theSet.mLastWord; ++w) {
-        const Word theBits = mCandidates[w] & theRows[w];
-        theMatches[w] = theBits;
-        theLive[theNumLive] = static_cast<std::uint32_t>(w);
-        theNumLive += theBits != 0 ? 1 : 0;
-      }
-    } else {
-      std::size_t theStillLive = 0;
-      for (std::size_t i = 0; i < theNumLive; ++i) {
-        const std::uint32_t w = theLive[i];
-        const Word theBits = theMatches[w] & theRows[w];
-        theMatches[w] = theBits;
-        theLive[theStillLive] = w;
-        theStillLive += theBits != 0 ? 1 : 0;
-      }
-      theNumLive = theStillLive;
-    }
-    if (theNumLive == 0) return false;
-  }
-  if (!isStarted) {
+  std::size_t theNext = 0;
+  const MatchSet* theStart = StartingSet(iRow, theNext);
+  if (theStart == nullptr) {
     // Missing at every sampled locus: it matches every candidate.
     for (std::size_t w = 0; w < mNumWords; ++w) {
       theMatches[w] = mCandidates[w];
       theLive[theNumLive] = static_cast<std::uint32_t>(w);
       theNumLive += theMatches[w] != 0 ? 1 : 0;
     }
+  } else {
+    const Word* __restrict theRows = theStart->mRows.data();
+    for (std::size_t w = theStart->mFirstWord; w <= theStart->mLastWord; ++w) {
+      const Word theBits = mCandidates[w] & theRows[w];
+      theMatches[w] = theBits;
+      theLive[theNumLive] = static_cast<std::uint32_t>(w);
+      theNumLive += theBits != 0 ? 1 : 0;
+    }
+  }
+  for (std::size_t j = theNext; j < mLoci.size() && theNumLive != 0; ++j) {
+    const std::size_t theCell = mCellBase[mLoci[j]] + CellOf(iRow, mLoci[j]);
+    if (mIsWildcard[theCell] != 0) continue;
+    const Word* __restrict theRows = MatchingRows(mLoci[j], theCell).mRows.data();
+    std::size_t theStillLive = 0;
+    for (std::size_t i = 0; i < theNumLive; ++i) {
+      const std::uint32_t w = theLive[i];
+      const Word theBits = theMatches[w] & theRows[w];
+      theMatches[w] = theBits;
+      theLive[theStillLive] = w;
+      theStillLive += theBits != 0 ? 1 : 0;
+    }
+    theNumLive = theStillLive;
   }
   mNumLiveWords = theNumLive;
   return theNumLive != 0;
@@ -195,6 +254,7 @@ PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {
   if (mNumRows % kWordBits != 0) mCandidates.back() &= (Word{1} << (mNumRows % kWordBits)) - 1;
 
   std::uint64_t theNumMatchingPairs = GroupCompleteRows();
+  PreparePairSets();
 
   // The greedy grouping in isolate order: a row is a representative unless
   // an earlier representative matches it.

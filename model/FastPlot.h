@@ -60,6 +60,9 @@ class FastPlotSampler {
   bool AreRowsEqual(std::size_t iRow1, std::size_t iRow2) const;
   bool IsIncomplete(std::size_t iRow) const { return (mIncomplete[iRow / 64] >> (iRow % 64)) & 1u; }
   std::uint64_t GroupCompleteRows();
+  void PreparePairSets();
+  const MatchSet& PairSet(std::uint32_t iCellA, std::uint32_t iCellB);
+  const MatchSet* StartingSet(std::size_t iRow, std::size_t& oNextLocus);
   bool MatchIncompleteRow(std::size_t iRow);
 
   std::size_t mNumRows;
@@ -82,6 +85,12 @@ class FastPlotSampler {
   std::vector<Word> mRowMatches;                   // rows matching the current row,
   std::vector<std::uint32_t> mLiveWords;           //   in these words (the others are stale)
   std::size_t mNumLiveWords = 0;
+  // The rows matching a pair of cells at the first two sampled loci, shared
+  // by the rows holding that pair: [cell at the first * cells at the second + cell at the second].
+  std::size_t mNumPairCellsB = 0;                  // 0 when pairs are not used in this sample
+  std::vector<MatchSet> mPairSets;
+  std::vector<std::uint32_t> mPairStamps;          //   a set is this sample's when its stamp is mStamp
+  std::uint32_t mStamp = 0;
   std::vector<Word> mReps;                         // representatives found so far
   std::vector<Word> mAbsorbed;                     // rows matched by an earlier representative with missing cells
   std::vector<std::uint32_t> mGroupOfRow;          // of complete rows
