@@ -10,7 +10,8 @@
 // rows at once, bit-parallel: per locus the isolates whose cell matches its
 // own (a bitset per locus and cell, made when first needed), ANDed over the
 // sampled loci and over the words still holding rows, which soon leaves
-// none, as most rows differ.
+// none, as most rows differ. The AND of the first two sampled loci is made
+// once per pair of cells there and shared by the rows holding that pair.
 #pragma once
 
 #include <cstddef>

@@ -137,8 +137,6 @@ std::string Output(TessarinModel& ioModel, Analysis iAnalysis) {
   return theFile.str();
 }
 
-}  // namespace
-
 // Draws a few samples of loci of every size and checks the fast sampler against the plain one.
 void ExpectPlotSamplesMatch(const DataSpec& iSpec, int iSamplesPerSize) {
   const auto theModel = Prepare(iSpec, true);
@@ -160,6 +158,8 @@ void ExpectPlotSamplesMatch(const DataSpec& iSpec, int iSamplesPerSize) {
   }
 }
 
+}  // namespace
+
 TEST(FastAnalysesTest, PlotSamplesMatchThePlainComputation) {
   for (const DataSpec& theSpec : GeneratedSpecs(40, false)) {
     ExpectPlotSamplesMatch(theSpec, 5);
@@ -168,8 +168,8 @@ TEST(FastAnalysesTest, PlotSamplesMatchThePlainComputation) {
 }
 
 TEST(FastAnalysesTest, PlotSamplesMatchThePlainComputationOverManyWords) {
-  // Hundreds of isolates, so that the row bitsets span several words; much
-  // missing data, where a row has many ways to be completed.
+  // Hundreds of isolates, so that the row bitsets span several words, and
+  // much missing data, where most rows have a missing cell.
   unsigned int theSeed = 500;
   for (const bool isDiploid : {false, true}) {
     for (const double theMissing : {0.03, 0.3}) {
