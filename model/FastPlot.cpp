@@ -14,6 +14,9 @@ namespace {
 constexpr std::size_t kWordBits = 64;
 // The most pairs of cells at the first two sampled loci whose matching rows are shared.
 constexpr std::size_t kMaxPairSets = 4096;
+// The bitsets of matching rows kept from sample to sample hold at most about
+// this many words (1 GB); beyond it they are dropped and made again when needed.
+constexpr std::size_t kMaxKeptMatchWords = std::size_t{1} << 27;
 
 using Word = std::uint64_t;
 
@@ -85,6 +88,7 @@ bool FastPlotSampler::AreCellsMatching(std::size_t iCol, std::uint32_t iCell1, s
 const FastPlotSampler::MatchSet& FastPlotSampler::BuildMatchingRows(std::size_t iCol, std::size_t iCell) {
   MatchSet& theSet = mMatching[iCell];
   theSet.mRows.assign(mNumWords, 0);
+  mNumMatchWords += mNumWords;
   const auto theCell = static_cast<std::uint32_t>(iCell - mCellBase[iCol]);
   const std::size_t theNumCells = mCells[iCol].size();
   std::vector<char> isMatching(theNumCells);
@@ -241,6 +245,10 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
 }
 
 PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {
+  if (mNumMatchWords > kMaxKeptMatchWords) {
+    for (MatchSet& theSet : mMatching) std::vector<Word>().swap(theSet.mRows);
+    mNumMatchWords = 0;
+  }
   mLoci.clear();
   for (unsigned int k = 0; k < iSortedLoci.Size(); ++k) mLoci.push_back(iSortedLoci[k]);
   // Rows part soonest at the loci where few share a cell.
