@@ -12,7 +12,9 @@
 namespace {
 
 constexpr std::size_t kWordBits = 64;
-// The most pairs of cells at the first two sampled loci whose matching rows are shared.
+// The first sampled loci are taken two by two, in at most this many pairs,
+constexpr std::size_t kMaxPairSlots = 4;
+// each with at most this many pairs of cells whose matching rows are shared.
 constexpr std::size_t kMaxPairSets = 4096;
 // The bitsets of matching rows kept from sample to sample hold at most about
 // this many words (1 GB); beyond it they are dropped and made again when needed.
@@ -140,31 +142,39 @@ std::uint64_t FastPlotSampler::GroupCompleteRows() {
   return theNumPairs;
 }
 
-// Shares among the rows the ANDs of the first two sampled loci, where rows
-// part soonest: each pair of cells there is ANDed once per sample.
+// Shares among the rows the ANDs of the first sampled loci, where rows part
+// soonest: they are taken two by two, and each pair of cells at a pair of
+// loci is ANDed once per sample.
 void FastPlotSampler::PreparePairSets() {
-  mNumPairCellsB = 0;
-  if (mLoci.size() < 2) return;
-  const std::size_t theNumPairs = mCells[mLoci[0]].size() * mCells[mLoci[1]].size();
-  if (theNumPairs > kMaxPairSets) return;
   if (++mStamp == 0) {
-    std::fill(mPairStamps.begin(), mPairStamps.end(), 0);
+    for (PairSlot& theSlot : mPairSlots) std::fill(theSlot.mStamps.begin(), theSlot.mStamps.end(), 0);
     mStamp = 1;
   }
-  if (mPairSets.size() < theNumPairs) {
-    mPairSets.resize(theNumPairs);
-    mPairStamps.resize(theNumPairs, 0);
+  mNumPairSlots = 0;
+  while (mNumPairSlots < kMaxPairSlots && 2 * mNumPairSlots + 1 < mLoci.size()) {
+    const std::size_t theNumCellsA = mCells[mLoci[2 * mNumPairSlots]].size();
+    const std::size_t theNumCellsB = mCells[mLoci[2 * mNumPairSlots + 1]].size();
+    if (theNumCellsA * theNumCellsB > kMaxPairSets) break;
+    if (mPairSlots.size() == mNumPairSlots) mPairSlots.emplace_back();
+    PairSlot& theSlot = mPairSlots[mNumPairSlots++];
+    if (theSlot.mSets.size() < theNumCellsA * theNumCellsB) {
+      theSlot.mSets.resize(theNumCellsA * theNumCellsB);
+      theSlot.mStamps.resize(theNumCellsA * theNumCellsB, 0);
+    }
+    theSlot.mNumCellsB = theNumCellsB;
   }
-  mNumPairCellsB = mCells[mLoci[1]].size();
 }
 
-const FastPlotSampler::MatchSet& FastPlotSampler::PairSet(std::uint32_t iCellA, std::uint32_t iCellB) {
-  const std::size_t theIndex = iCellA * mNumPairCellsB + iCellB;
-  MatchSet& thePair = mPairSets[theIndex];
-  if (mPairStamps[theIndex] == mStamp) return thePair;
-  mPairStamps[theIndex] = mStamp;
-  const MatchSet& theSetA = MatchingRows(mLoci[0], mCellBase[mLoci[0]] + iCellA);
-  const MatchSet& theSetB = MatchingRows(mLoci[1], mCellBase[mLoci[1]] + iCellB);
+const FastPlotSampler::MatchSet& FastPlotSampler::PairSet(std::size_t iSlot, std::uint32_t iCellA, std::uint32_t iCellB) {
+  PairSlot& theSlot = mPairSlots[iSlot];
+  const std::size_t theIndex = iCellA * theSlot.mNumCellsB + iCellB;
+  MatchSet& thePair = theSlot.mSets[theIndex];
+  if (theSlot.mStamps[theIndex] == mStamp) return thePair;
+  theSlot.mStamps[theIndex] = mStamp;
+  const std::size_t theLocusA = mLoci[2 * iSlot];
+  const std::size_t theLocusB = mLoci[2 * iSlot + 1];
+  const MatchSet& theSetA = MatchingRows(theLocusA, mCellBase[theLocusA] + iCellA);
+  const MatchSet& theSetB = MatchingRows(theLocusB, mCellBase[theLocusB] + iCellB);
   thePair.mRows.resize(mNumWords);
   // Both sets hold the rows with both cells, so the pair is never empty.
   thePair.mFirstWord = mNumWords;
@@ -178,70 +188,76 @@ const FastPlotSampler::MatchSet& FastPlotSampler::PairSet(std::uint32_t iCellA, 
   return thePair;
 }
 
-// The first set of rows a row's matches are ANDed from: its pair of cells at
-// the first two sampled loci, or its first cell not wholly missing; null when
-// every cell is. oNextLocus tells where the ANDs go on in mLoci.
-const FastPlotSampler::MatchSet* FastPlotSampler::StartingSet(std::size_t iRow, std::size_t& oNextLocus) {
-  if (mNumPairCellsB != 0) {
-    const std::uint32_t theCellA = CellOf(iRow, mLoci[0]);
-    const std::uint32_t theCellB = CellOf(iRow, mLoci[1]);
-    if (mIsWildcard[mCellBase[mLoci[0]] + theCellA] == 0 && mIsWildcard[mCellBase[mLoci[1]] + theCellB] == 0) {
-      oNextLocus = 2;
-      return &PairSet(theCellA, theCellB);
-    }
+// ANDs into mRowMatches the rows matching a row's cell at mLoci[iLocusIndex],
+// over the live words; false when none are left.
+bool FastPlotSampler::AndLocus(std::size_t iRow, std::size_t iLocusIndex) {
+  const std::size_t theLocus = mLoci[iLocusIndex];
+  const std::size_t theCell = mCellBase[theLocus] + CellOf(iRow, theLocus);
+  if (mIsWildcard[theCell] != 0) return true;
+  const Word* __restrict theRows = MatchingRows(theLocus, theCell).mRows.data();
+  Word* __restrict theMatches = mRowMatches.data();
+  std::uint32_t* __restrict theLive = mLiveWords.data();
+  std::size_t theStillLive = 0;
+  for (std::size_t i = 0; i < mNumLiveWords; ++i) {
+    const std::uint32_t w = theLive[i];
+    const Word theBits = theMatches[w] & theRows[w];
+    theMatches[w] = theBits;
+    theLive[theStillLive] = w;
+    theStillLive += theBits != 0 ? 1 : 0;
   }
-  for (std::size_t j = 0; j < mLoci.size(); ++j) {
-    const std::size_t theCell = mCellBase[mLoci[j]] + CellOf(iRow, mLoci[j]);
-    if (mIsWildcard[theCell] != 0) continue;
-    oNextLocus = j + 1;
-    return &MatchingRows(mLoci[j], theCell);
-  }
-  oNextLocus = mLoci.size();
-  return nullptr;
+  mNumLiveWords = theStillLive;
+  return theStillLive != 0;
 }
 
 // Leaves in mRowMatches the candidates of an incomplete row at relaxed
 // distance 0 from it over the sampled loci, and in mLiveWords the words of
-// it that hold rows; false when there are none. The bitsets of its loci are
-// ANDed over the words still holding rows only, which soon are few.
+// it that hold rows; false when there are none. The row starts from the
+// shared sets of its pairs of cells at the first sampled loci (a pair with a
+// wholly missing cell is left to the ANDs locus by locus), and the bitsets
+// of its other loci are ANDed over the words still holding rows only, which
+// soon are few.
 bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
+  const Word* theStarts[kMaxPairSlots];
+  std::size_t theNumStarts = 0;
+  std::size_t theFirst = 0;
+  std::size_t theLast = mNumWords - 1;
+  for (std::size_t p = 0; p < mNumPairSlots; ++p) {
+    const std::uint32_t theCellA = CellOf(iRow, mLoci[2 * p]);
+    const std::uint32_t theCellB = CellOf(iRow, mLoci[2 * p + 1]);
+    if (mIsWildcard[mCellBase[mLoci[2 * p]] + theCellA] != 0 || mIsWildcard[mCellBase[mLoci[2 * p + 1]] + theCellB] != 0) {
+      continue;
+    }
+    const MatchSet& thePair = PairSet(p, theCellA, theCellB);
+    theStarts[theNumStarts++] = thePair.mRows.data();
+    theFirst = std::max(theFirst, thePair.mFirstWord);
+    theLast = std::min(theLast, thePair.mLastWord);
+  }
   Word* __restrict theMatches = mRowMatches.data();
   std::uint32_t* __restrict theLive = mLiveWords.data();
   std::size_t theNumLive = 0;
-  std::size_t theNext = 0;
-  const MatchSet* theStart = StartingSet(iRow, theNext);
-  if (theStart == nullptr) {
-    // Missing at every sampled locus: it matches every candidate.
-    for (std::size_t w = 0; w < mNumWords; ++w) {
-      theMatches[w] = mCandidates[w];
-      theLive[theNumLive] = static_cast<std::uint32_t>(w);
-      theNumLive += theMatches[w] != 0 ? 1 : 0;
-    }
-  } else {
-    const Word* __restrict theRows = theStart->mRows.data();
-    for (std::size_t w = theStart->mFirstWord; w <= theStart->mLastWord; ++w) {
-      const Word theBits = mCandidates[w] & theRows[w];
-      theMatches[w] = theBits;
-      theLive[theNumLive] = static_cast<std::uint32_t>(w);
-      theNumLive += theBits != 0 ? 1 : 0;
-    }
+  if (theFirst > theLast) return false;
+  std::copy(mCandidates.begin() + static_cast<std::ptrdiff_t>(theFirst),
+            mCandidates.begin() + static_cast<std::ptrdiff_t>(theLast + 1), theMatches + theFirst);
+  for (std::size_t i = 0; i < theNumStarts; ++i) {
+    const Word* __restrict theRows = theStarts[i];
+    for (std::size_t w = theFirst; w <= theLast; ++w) theMatches[w] &= theRows[w];
   }
-  for (std::size_t j = theNext; j < mLoci.size() && theNumLive != 0; ++j) {
-    const std::size_t theCell = mCellBase[mLoci[j]] + CellOf(iRow, mLoci[j]);
-    if (mIsWildcard[theCell] != 0) continue;
-    const Word* __restrict theRows = MatchingRows(mLoci[j], theCell).mRows.data();
-    std::size_t theStillLive = 0;
-    for (std::size_t i = 0; i < theNumLive; ++i) {
-      const std::uint32_t w = theLive[i];
-      const Word theBits = theMatches[w] & theRows[w];
-      theMatches[w] = theBits;
-      theLive[theStillLive] = w;
-      theStillLive += theBits != 0 ? 1 : 0;
-    }
-    theNumLive = theStillLive;
+  for (std::size_t w = theFirst; w <= theLast; ++w) {
+    theLive[theNumLive] = static_cast<std::uint32_t>(w);
+    theNumLive += theMatches[w] != 0 ? 1 : 0;
   }
   mNumLiveWords = theNumLive;
-  return theNumLive != 0;
+  if (theNumLive == 0) return false;
+  // The loci of pairs left out, then the loci after the pairs.
+  for (std::size_t p = 0; p < mNumPairSlots; ++p) {
+    const bool isLeftOut = mIsWildcard[mCellBase[mLoci[2 * p]] + CellOf(iRow, mLoci[2 * p])] != 0 ||
+                           mIsWildcard[mCellBase[mLoci[2 * p + 1]] + CellOf(iRow, mLoci[2 * p + 1])] != 0;
+    if (isLeftOut && !(AndLocus(iRow, 2 * p) && AndLocus(iRow, 2 * p + 1))) return false;
+  }
+  for (std::size_t j = 2 * mNumPairSlots; j < mLoci.size(); ++j) {
+    if (!AndLocus(iRow, j)) return false;
+  }
+  return true;
 }
 
 PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {

@@ -62,8 +62,8 @@ class FastPlotSampler {
   bool IsIncomplete(std::size_t iRow) const { return (mIncomplete[iRow / 64] >> (iRow % 64)) & 1u; }
   std::uint64_t GroupCompleteRows();
   void PreparePairSets();
-  const MatchSet& PairSet(std::uint32_t iCellA, std::uint32_t iCellB);
-  const MatchSet* StartingSet(std::size_t iRow, std::size_t& oNextLocus);
+  const MatchSet& PairSet(std::size_t iSlot, std::uint32_t iCellA, std::uint32_t iCellB);
+  bool AndLocus(std::size_t iRow, std::size_t iLocusIndex);
   bool MatchIncompleteRow(std::size_t iRow);
 
   std::size_t mNumRows;
@@ -87,11 +87,15 @@ class FastPlotSampler {
   std::vector<Word> mRowMatches;                   // rows matching the current row,
   std::vector<std::uint32_t> mLiveWords;           //   in these words (the others are stale)
   std::size_t mNumLiveWords = 0;
-  // The rows matching a pair of cells at the first two sampled loci, shared
-  // by the rows holding that pair: [cell at the first * cells at the second + cell at the second].
-  std::size_t mNumPairCellsB = 0;                  // 0 when pairs are not used in this sample
-  std::vector<MatchSet> mPairSets;
-  std::vector<std::uint32_t> mPairStamps;          //   a set is this sample's when its stamp is mStamp
+  // The rows matching a pair of cells at sampled loci 2p and 2p + 1 (in the
+  // order of mLoci), shared by the rows holding that pair of cells.
+  struct PairSlot {
+    std::size_t mNumCellsB = 0;                    // cells at the second locus; 0 when the slot is unused
+    std::vector<MatchSet> mSets;                   // [cell at the first * mNumCellsB + cell at the second]
+    std::vector<std::uint32_t> mStamps;            //   a set is this sample's when its stamp is mStamp
+  };
+  std::vector<PairSlot> mPairSlots;
+  std::size_t mNumPairSlots = 0;                   // in use in this sample
   std::uint32_t mStamp = 0;
   std::vector<Word> mReps;                         // representatives found so far
   std::vector<Word> mAbsorbed;                     // rows matched by an earlier representative with missing cells
