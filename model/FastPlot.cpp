@@ -120,11 +120,14 @@ std::uint64_t FastPlotSampler::GroupCompleteRows() {
   std::fill(mSlots.begin(), mSlots.end(), 0);
   mGroupSize.clear();
   const std::size_t theMask = mSlots.size() - 1;
+  mLocusKeys.clear();
+  for (const std::uint32_t theLocus : mLoci) mLocusKeys.push_back(&mCellKeys[mCellBase[theLocus]]);
+  const std::size_t theNumLoci = mLoci.size();
   for (std::size_t r = 0; r < mNumRows; ++r) {
     if (IsIncomplete(r)) continue;
     const std::uint32_t* theRowCells = &mRowCells[r * mNumCols];
     std::uint64_t theKey = 0;
-    for (const std::uint32_t theLocus : mLoci) theKey += mCellKeys[mCellBase[theLocus] + theRowCells[theLocus]];
+    for (std::size_t j = 0; j < theNumLoci; ++j) theKey += mLocusKeys[j][theRowCells[mLoci[j]]];
     std::size_t theSlot = (theKey ^ (theKey >> 32)) & theMask;
     while (mSlots[theSlot] != 0 && !(mSlotKeys[theSlot] == theKey && AreRowsEqual(mSlots[theSlot] - 1, r))) {
       theSlot = (theSlot + 1) & theMask;
@@ -194,7 +197,12 @@ bool FastPlotSampler::AndLocus(std::size_t iRow, std::size_t iLocusIndex) {
   const std::size_t theLocus = mLoci[iLocusIndex];
   const std::size_t theCell = mCellBase[theLocus] + CellOf(iRow, theLocus);
   if (mIsWildcard[theCell] != 0) return true;
-  const Word* __restrict theRows = MatchingRows(theLocus, theCell).mRows.data();
+  return AndLiveWords(MatchingRows(theLocus, theCell).mRows.data());
+}
+
+// ANDs a bitset into mRowMatches over the live words; false when none are left.
+bool FastPlotSampler::AndLiveWords(const Word* __restrict iRows) {
+  const Word* __restrict theRows = iRows;
   Word* __restrict theMatches = mRowMatches.data();
   std::uint32_t* __restrict theLive = mLiveWords.data();
   std::size_t theStillLive = 0;
@@ -236,18 +244,20 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
   std::uint32_t* __restrict theLive = mLiveWords.data();
   std::size_t theNumLive = 0;
   if (theFirst > theLast) return false;
-  std::copy(mCandidates.begin() + static_cast<std::ptrdiff_t>(theFirst),
-            mCandidates.begin() + static_cast<std::ptrdiff_t>(theLast + 1), theMatches + theFirst);
-  for (std::size_t i = 0; i < theNumStarts; ++i) {
-    const Word* __restrict theRows = theStarts[i];
-    for (std::size_t w = theFirst; w <= theLast; ++w) theMatches[w] &= theRows[w];
-  }
+  // The first two sets over the whole range at once; the rest over the live words.
+  const Word* __restrict theCandidates = mCandidates.data();
+  const Word* __restrict theSet0 = theNumStarts > 0 ? theStarts[0] : theCandidates;
+  const Word* __restrict theSet1 = theNumStarts > 1 ? theStarts[1] : theCandidates;
+  for (std::size_t w = theFirst; w <= theLast; ++w) theMatches[w] = theCandidates[w] & theSet0[w] & theSet1[w];
   for (std::size_t w = theFirst; w <= theLast; ++w) {
     theLive[theNumLive] = static_cast<std::uint32_t>(w);
     theNumLive += theMatches[w] != 0 ? 1 : 0;
   }
   mNumLiveWords = theNumLive;
   if (theNumLive == 0) return false;
+  for (std::size_t i = 2; i < theNumStarts; ++i) {
+    if (!AndLiveWords(theStarts[i])) return false;
+  }
   // The loci of pairs left out, then the loci after the pairs.
   for (std::size_t p = 0; p < mNumPairSlots; ++p) {
     const bool isLeftOut = mIsWildcard[mCellBase[mLoci[2 * p]] + CellOf(iRow, mLoci[2 * p])] != 0 ||

@@ -64,6 +64,7 @@ class FastPlotSampler {
   void PreparePairSets();
   const MatchSet& PairSet(std::size_t iSlot, std::uint32_t iCellA, std::uint32_t iCellB);
   bool AndLocus(std::size_t iRow, std::size_t iLocusIndex);
+  bool AndLiveWords(const Word* iRows);
   bool MatchIncompleteRow(std::size_t iRow);
 
   std::size_t mNumRows;
@@ -102,6 +103,7 @@ class FastPlotSampler {
   std::vector<std::uint32_t> mGroupOfRow;          // of complete rows
   std::vector<std::uint32_t> mGroupSize;
   std::vector<char> mGroupHasRep;
+  std::vector<const std::uint64_t*> mLocusKeys;    // per sampled locus, the keys of its cells
   std::vector<std::uint64_t> mSlotKeys;            // hash table of complete rows: a group's key,
   std::vector<std::uint32_t> mSlots;               //   and its first row + 1, 0 when empty
 };
