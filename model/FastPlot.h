@@ -10,8 +10,9 @@
 // rows at once, bit-parallel: per locus the isolates whose cell matches its
 // own (a bitset per locus and cell, made when first needed), ANDed over the
 // sampled loci and over the words still holding rows, which soon leaves
-// none, as most rows differ. The AND of the first two sampled loci is made
-// once per pair of cells there and shared by the rows holding that pair.
+// none, as most rows differ. The first sampled loci (where rows part
+// soonest) are taken two by two: the rows matching a pair of cells at a pair
+// of loci are found once per sample and shared by the rows holding that pair.
 #pragma once
 
 #include <cstddef>

@@ -179,6 +179,8 @@ TEST(FastAnalysesTest, PlotSamplesMatchThePlainComputationOverManyWords) {
       }
     }
   }
+  // Diploid loci with so many distinct cells that pairs of loci are not shared.
+  ExpectPlotSamplesMatch({260, 9, true, 0.1, 9, 3, 0.5, 1, 1, kMissing_Fixed, kExclude_None, 600}, 3);
 }
 
 TEST(FastAnalysesTest, PlotOfAllLociMatchesThePlainFile) {
