@@ -213,14 +213,17 @@ double CpuSeconds() {
 }
 
 // Runs one case in a child process; the child reports its time through a pipe.
-Measurement Measure(const BenchCase& iCase, const std::string& iText, bool iUseReference) {
+// The child makes the data text itself, so that the parent's memory (which
+// the child shares at first) stays small and the peak is the case's own.
+Measurement Measure(const BenchCase& iCase, bool iUseReference) {
   int thePipe[2];
   if (pipe(thePipe) != 0) std::exit(1);
   const pid_t theChild = fork();
   if (theChild == 0) {
     close(thePipe[0]);
+    const std::string theText = MakeDataText(iCase.mShape);
     const double theStart = CpuSeconds();
-    auto theModel = LoadData(iText, iCase.mShape, iUseReference);
+    auto theModel = LoadData(theText, iCase.mShape, iUseReference);
     double theSeconds = CpuSeconds() - theStart;
     if (iCase.mAnalysis) {
       const double theRunStart = CpuSeconds();
@@ -264,7 +267,7 @@ std::string Megabytes(const Measurement& iMeasure) {
 double CalibratePlain() {
   const BenchCase& theFirst = Cases().front();
   const BenchCase theProbe{"probe", theFirst.mShape, DiversityRun(9), 0.0};
-  const Measurement theTime = Measure(theProbe, MakeDataText(theProbe.mShape), true);
+  const Measurement theTime = Measure(theProbe, true);
   return theTime.mSeconds / PlainWork(theFirst.mShape.mNumRows, theFirst.mShape.mNumCols, 10);
 }
 
@@ -281,18 +284,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> theNotes;
   for (const BenchCase& theCase : Cases()) {
     if (std::string(theCase.mName).find(theFilter) == std::string::npos) continue;
-    const std::string theText = MakeDataText(theCase.mShape);
     Measurement thePlain;
     const double theEstimate = theSecondsPerWork * theCase.mPlainWork;
     if (theEstimate <= theBudget) {
-      thePlain = Measure(theCase, theText, true);
+      thePlain = Measure(theCase, true);
     } else {
       std::ostringstream theNote;
       theNote << theCase.mName << ": plain skipped, estimated " << std::fixed << std::setprecision(0) << theEstimate
               << " s";
       theNotes.push_back(theNote.str());
     }
-    const Measurement theFast = Measure(theCase, theText, false);
+    const Measurement theFast = Measure(theCase, false);
     std::string theRatio = "-";
     if (thePlain.mSeconds > 0.0 && theFast.mSeconds > 0.0) {
       std::ostringstream theRatioText;
