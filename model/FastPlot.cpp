@@ -168,12 +168,11 @@ void FastPlotSampler::PreparePairSets() {
   }
 }
 
-const FastPlotSampler::MatchSet& FastPlotSampler::PairSet(std::size_t iSlot, std::uint32_t iCellA, std::uint32_t iCellB) {
+const FastPlotSampler::MatchSet& FastPlotSampler::BuildPairSet(std::size_t iSlot, std::size_t iIndex, std::uint32_t iCellA,
+                                                                std::uint32_t iCellB) {
   PairSlot& theSlot = mPairSlots[iSlot];
-  const std::size_t theIndex = iCellA * theSlot.mNumCellsB + iCellB;
-  MatchSet& thePair = theSlot.mSets[theIndex];
-  if (theSlot.mStamps[theIndex] == mStamp) return thePair;
-  theSlot.mStamps[theIndex] = mStamp;
+  MatchSet& thePair = theSlot.mSets[iIndex];
+  theSlot.mStamps[iIndex] = mStamp;
   const std::size_t theLocusA = mLoci[2 * iSlot];
   const std::size_t theLocusB = mLoci[2 * iSlot + 1];
   const MatchSet& theSetA = MatchingRows(theLocusA, mCellBase[theLocusA] + iCellA);
@@ -229,10 +228,12 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
   std::size_t theNumStarts = 0;
   std::size_t theFirst = 0;
   std::size_t theLast = mNumWords - 1;
+  unsigned int theLeftOut = 0;  // bit p: the pair p has a wholly missing cell
   for (std::size_t p = 0; p < mNumPairSlots; ++p) {
     const std::uint32_t theCellA = CellOf(iRow, mLoci[2 * p]);
     const std::uint32_t theCellB = CellOf(iRow, mLoci[2 * p + 1]);
     if (mIsWildcard[mCellBase[mLoci[2 * p]] + theCellA] != 0 || mIsWildcard[mCellBase[mLoci[2 * p + 1]] + theCellB] != 0) {
+      theLeftOut |= 1u << p;
       continue;
     }
     const MatchSet& thePair = PairSet(p, theCellA, theCellB);
@@ -259,10 +260,8 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
     if (!AndLiveWords(theStarts[i])) return false;
   }
   // The loci of pairs left out, then the loci after the pairs.
-  for (std::size_t p = 0; p < mNumPairSlots; ++p) {
-    const bool isLeftOut = mIsWildcard[mCellBase[mLoci[2 * p]] + CellOf(iRow, mLoci[2 * p])] != 0 ||
-                           mIsWildcard[mCellBase[mLoci[2 * p + 1]] + CellOf(iRow, mLoci[2 * p + 1])] != 0;
-    if (isLeftOut && !(AndLocus(iRow, 2 * p) && AndLocus(iRow, 2 * p + 1))) return false;
+  for (std::size_t p = 0; theLeftOut != 0; ++p, theLeftOut >>= 1) {
+    if ((theLeftOut & 1u) != 0 && !(AndLocus(iRow, 2 * p) && AndLocus(iRow, 2 * p + 1))) return false;
   }
   for (std::size_t j = 2 * mNumPairSlots; j < mLoci.size(); ++j) {
     if (!AndLocus(iRow, j)) return false;

@@ -51,6 +51,14 @@ class FastPlotSampler {
     std::size_t mLastWord = 0;
   };
 
+  // The rows matching a pair of cells at sampled loci 2p and 2p + 1 (in the
+  // order of mLoci), shared by the rows holding that pair of cells.
+  struct PairSlot {
+    std::size_t mNumCellsB = 0;                    // cells at the second locus; 0 when the slot is unused
+    std::vector<MatchSet> mSets;                   // [cell at the first * mNumCellsB + cell at the second]
+    std::vector<std::uint32_t> mStamps;            //   a set is this sample's when its stamp is mStamp
+  };
+
   std::uint32_t CellOf(std::size_t iRow, std::size_t iCol) const { return mRowCells[iRow * mNumCols + iCol]; }
   bool AreCellsMatching(std::size_t iCol, std::uint32_t iCell1, std::uint32_t iCell2) const;
   // The rows matching a cell, numbered across all loci.
@@ -63,7 +71,12 @@ class FastPlotSampler {
   bool IsIncomplete(std::size_t iRow) const { return (mIncomplete[iRow / 64] >> (iRow % 64)) & 1u; }
   std::uint64_t GroupCompleteRows();
   void PreparePairSets();
-  const MatchSet& PairSet(std::size_t iSlot, std::uint32_t iCellA, std::uint32_t iCellB);
+  const MatchSet& PairSet(std::size_t iSlot, std::uint32_t iCellA, std::uint32_t iCellB) {
+    PairSlot& theSlot = mPairSlots[iSlot];
+    const std::size_t theIndex = iCellA * theSlot.mNumCellsB + iCellB;
+    return theSlot.mStamps[theIndex] == mStamp ? theSlot.mSets[theIndex] : BuildPairSet(iSlot, theIndex, iCellA, iCellB);
+  }
+  const MatchSet& BuildPairSet(std::size_t iSlot, std::size_t iIndex, std::uint32_t iCellA, std::uint32_t iCellB);
   bool AndLocus(std::size_t iRow, std::size_t iLocusIndex);
   bool AndLiveWords(const Word* iRows);
   bool MatchIncompleteRow(std::size_t iRow);
@@ -89,13 +102,6 @@ class FastPlotSampler {
   std::vector<Word> mRowMatches;                   // rows matching the current row,
   std::vector<std::uint32_t> mLiveWords;           //   in these words (the others are stale)
   std::size_t mNumLiveWords = 0;
-  // The rows matching a pair of cells at sampled loci 2p and 2p + 1 (in the
-  // order of mLoci), shared by the rows holding that pair of cells.
-  struct PairSlot {
-    std::size_t mNumCellsB = 0;                    // cells at the second locus; 0 when the slot is unused
-    std::vector<MatchSet> mSets;                   // [cell at the first * mNumCellsB + cell at the second]
-    std::vector<std::uint32_t> mStamps;            //   a set is this sample's when its stamp is mStamp
-  };
   std::vector<PairSlot> mPairSlots;
   std::size_t mNumPairSlots = 0;                   // in use in this sample
   std::uint32_t mStamp = 0;
