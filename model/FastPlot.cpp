@@ -245,18 +245,22 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
   std::uint32_t* __restrict theLive = mLiveWords.data();
   std::size_t theNumLive = 0;
   if (theFirst > theLast) return false;
-  // The first two sets over the whole range at once; the rest over the live words.
+  // Up to four sets over the whole range at once; any others over the live words.
   const Word* __restrict theCandidates = mCandidates.data();
   const Word* __restrict theSet0 = theNumStarts > 0 ? theStarts[0] : theCandidates;
   const Word* __restrict theSet1 = theNumStarts > 1 ? theStarts[1] : theCandidates;
-  for (std::size_t w = theFirst; w <= theLast; ++w) theMatches[w] = theCandidates[w] & theSet0[w] & theSet1[w];
+  const Word* __restrict theSet2 = theNumStarts > 2 ? theStarts[2] : theCandidates;
+  const Word* __restrict theSet3 = theNumStarts > 3 ? theStarts[3] : theCandidates;
+  for (std::size_t w = theFirst; w <= theLast; ++w) {
+    theMatches[w] = theCandidates[w] & theSet0[w] & theSet1[w] & theSet2[w] & theSet3[w];
+  }
   for (std::size_t w = theFirst; w <= theLast; ++w) {
     theLive[theNumLive] = static_cast<std::uint32_t>(w);
     theNumLive += theMatches[w] != 0 ? 1 : 0;
   }
   mNumLiveWords = theNumLive;
   if (theNumLive == 0) return false;
-  for (std::size_t i = 2; i < theNumStarts; ++i) {
+  for (std::size_t i = 4; i < theNumStarts; ++i) {
     if (!AndLiveWords(theStarts[i])) return false;
   }
   // The loci of pairs left out, then the loci after the pairs.
