@@ -16,8 +16,9 @@ constexpr std::size_t kWordBits = 64;
 constexpr std::size_t kMaxPairSlots = 4;
 // each with at most this many pairs of cells whose matching rows are shared.
 constexpr std::size_t kMaxPairSets = 4096;
-// The bitsets of matching rows kept from sample to sample hold at most about
-// this many words (1 GB); beyond it they are dropped and made again when needed.
+// The bitsets of matching rows (of cells and of pairs of cells) kept from
+// sample to sample hold at most about this many words (1 GB); beyond it they
+// are dropped and made again when needed.
 constexpr std::size_t kMaxKeptMatchWords = std::size_t{1} << 27;
 
 using Word = std::uint64_t;
@@ -147,47 +148,48 @@ std::uint64_t FastPlotSampler::GroupCompleteRows() {
 
 // Shares among the rows the ANDs of the first sampled loci, where rows part
 // soonest: they are taken two by two, and each pair of cells at a pair of
-// loci is ANDed once per sample.
+// loci is ANDed once.
 void FastPlotSampler::PreparePairSets() {
-  if (++mStamp == 0) {
-    for (PairSlot& theSlot : mPairSlots) std::fill(theSlot.mStamps.begin(), theSlot.mStamps.end(), 0);
-    mStamp = 1;
-  }
-  mNumPairSlots = 0;
-  while (mNumPairSlots < kMaxPairSlots && 2 * mNumPairSlots + 1 < mLoci.size()) {
-    const std::size_t theNumCellsA = mCells[mLoci[2 * mNumPairSlots]].size();
-    const std::size_t theNumCellsB = mCells[mLoci[2 * mNumPairSlots + 1]].size();
-    if (theNumCellsA * theNumCellsB > kMaxPairSets) break;
-    if (mPairSlots.size() == mNumPairSlots) mPairSlots.emplace_back();
-    PairSlot& theSlot = mPairSlots[mNumPairSlots++];
-    if (theSlot.mSets.size() < theNumCellsA * theNumCellsB) {
-      theSlot.mSets.resize(theNumCellsA * theNumCellsB);
-      theSlot.mStamps.resize(theNumCellsA * theNumCellsB, 0);
+  mPairSlots.clear();
+  while (mPairSlots.size() < kMaxPairSlots && 2 * mPairSlots.size() + 1 < mLoci.size()) {
+    const std::size_t theLocusA = mLoci[2 * mPairSlots.size()];
+    const std::size_t theLocusB = mLoci[2 * mPairSlots.size() + 1];
+    const std::size_t theNumPairs = mCells[theLocusA].size() * mCells[theLocusB].size();
+    if (theNumPairs > kMaxPairSets) break;
+    PairTable& theTable = mPairTables[std::uint64_t{theLocusA} * mNumCols + theLocusB];
+    if (theTable.mSets.empty()) {
+      theTable.mNumCellsB = mCells[theLocusB].size();
+      theTable.mSets.resize(theNumPairs);
     }
-    theSlot.mNumCellsB = theNumCellsB;
+    mPairSlots.push_back(&theTable);
   }
 }
 
-const FastPlotSampler::MatchSet& FastPlotSampler::BuildPairSet(std::size_t iSlot, std::size_t iIndex, std::uint32_t iCellA,
+const FastPlotSampler::MatchSet& FastPlotSampler::BuildPairSet(std::size_t iSlot, MatchSet& ioSet, std::uint32_t iCellA,
                                                                 std::uint32_t iCellB) {
-  PairSlot& theSlot = mPairSlots[iSlot];
-  MatchSet& thePair = theSlot.mSets[iIndex];
-  theSlot.mStamps[iIndex] = mStamp;
   const std::size_t theLocusA = mLoci[2 * iSlot];
   const std::size_t theLocusB = mLoci[2 * iSlot + 1];
   const MatchSet& theSetA = MatchingRows(theLocusA, mCellBase[theLocusA] + iCellA);
   const MatchSet& theSetB = MatchingRows(theLocusB, mCellBase[theLocusB] + iCellB);
-  thePair.mRows.resize(mNumWords);
+  ioSet.mRows.assign(mNumWords, 0);
+  mNumMatchWords += mNumWords;
   // Both sets hold the rows with both cells, so the pair is never empty.
-  thePair.mFirstWord = mNumWords;
-  thePair.mLastWord = 0;
+  ioSet.mFirstWord = mNumWords;
+  ioSet.mLastWord = 0;
   for (std::size_t w = std::max(theSetA.mFirstWord, theSetB.mFirstWord); w <= std::min(theSetA.mLastWord, theSetB.mLastWord); ++w) {
-    thePair.mRows[w] = theSetA.mRows[w] & theSetB.mRows[w];
-    if (thePair.mRows[w] == 0) continue;
-    thePair.mFirstWord = std::min(thePair.mFirstWord, w);
-    thePair.mLastWord = w;
+    ioSet.mRows[w] = theSetA.mRows[w] & theSetB.mRows[w];
+    if (ioSet.mRows[w] == 0) continue;
+    ioSet.mFirstWord = std::min(ioSet.mFirstWord, w);
+    ioSet.mLastWord = w;
   }
-  return thePair;
+  return ioSet;
+}
+
+// Frees the kept sets of matching rows; they are made again when needed.
+void FastPlotSampler::DropKeptSets() {
+  for (MatchSet& theSet : mMatching) std::vector<Word>().swap(theSet.mRows);
+  mPairTables.clear();
+  mNumMatchWords = 0;
 }
 
 // ANDs into mRowMatches the rows matching a row's cell at mLoci[iLocusIndex],
@@ -229,7 +231,7 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
   std::size_t theFirst = 0;
   std::size_t theLast = mNumWords - 1;
   unsigned int theLeftOut = 0;  // bit p: the pair p has a wholly missing cell
-  for (std::size_t p = 0; p < mNumPairSlots; ++p) {
+  for (std::size_t p = 0; p < mPairSlots.size(); ++p) {
     const std::uint32_t theCellA = CellOf(iRow, mLoci[2 * p]);
     const std::uint32_t theCellB = CellOf(iRow, mLoci[2 * p + 1]);
     if (mIsWildcard[mCellBase[mLoci[2 * p]] + theCellA] != 0 || mIsWildcard[mCellBase[mLoci[2 * p + 1]] + theCellB] != 0) {
@@ -267,17 +269,14 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
   for (std::size_t p = 0; theLeftOut != 0; ++p, theLeftOut >>= 1) {
     if ((theLeftOut & 1u) != 0 && !(AndLocus(iRow, 2 * p) && AndLocus(iRow, 2 * p + 1))) return false;
   }
-  for (std::size_t j = 2 * mNumPairSlots; j < mLoci.size(); ++j) {
+  for (std::size_t j = 2 * mPairSlots.size(); j < mLoci.size(); ++j) {
     if (!AndLocus(iRow, j)) return false;
   }
   return true;
 }
 
 PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {
-  if (mNumMatchWords > kMaxKeptMatchWords) {
-    for (MatchSet& theSet : mMatching) std::vector<Word>().swap(theSet.mRows);
-    mNumMatchWords = 0;
-  }
+  if (mNumMatchWords > kMaxKeptMatchWords) DropKeptSets();
   mLoci.clear();
   for (unsigned int k = 0; k < iSortedLoci.Size(); ++k) mLoci.push_back(iSortedLoci[k]);
   // Rows part soonest at the loci where few share a cell.

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "Combination.h"
@@ -51,12 +52,12 @@ class FastPlotSampler {
     std::size_t mLastWord = 0;
   };
 
-  // The rows matching a pair of cells at sampled loci 2p and 2p + 1 (in the
-  // order of mLoci), shared by the rows holding that pair of cells.
-  struct PairSlot {
-    std::size_t mNumCellsB = 0;                    // cells at the second locus; 0 when the slot is unused
-    std::vector<MatchSet> mSets;                   // [cell at the first * mNumCellsB + cell at the second]
-    std::vector<std::uint32_t> mStamps;            //   a set is this sample's when its stamp is mStamp
+  // The rows matching a pair of cells at a pair of loci, made when first
+  // needed and kept from sample to sample: [cell at the first * cells at the
+  // second + cell at the second], a set with no words not made yet.
+  struct PairTable {
+    std::size_t mNumCellsB = 0;
+    std::vector<MatchSet> mSets;
   };
 
   std::uint32_t CellOf(std::size_t iRow, std::size_t iCol) const { return mRowCells[iRow * mNumCols + iCol]; }
@@ -72,11 +73,12 @@ class FastPlotSampler {
   std::uint64_t GroupCompleteRows();
   void PreparePairSets();
   const MatchSet& PairSet(std::size_t iSlot, std::uint32_t iCellA, std::uint32_t iCellB) {
-    PairSlot& theSlot = mPairSlots[iSlot];
-    const std::size_t theIndex = iCellA * theSlot.mNumCellsB + iCellB;
-    return theSlot.mStamps[theIndex] == mStamp ? theSlot.mSets[theIndex] : BuildPairSet(iSlot, theIndex, iCellA, iCellB);
+    PairTable& theTable = *mPairSlots[iSlot];
+    MatchSet& theSet = theTable.mSets[iCellA * theTable.mNumCellsB + iCellB];
+    return theSet.mRows.empty() ? BuildPairSet(iSlot, theSet, iCellA, iCellB) : theSet;
   }
-  const MatchSet& BuildPairSet(std::size_t iSlot, std::size_t iIndex, std::uint32_t iCellA, std::uint32_t iCellB);
+  const MatchSet& BuildPairSet(std::size_t iSlot, MatchSet& ioSet, std::uint32_t iCellA, std::uint32_t iCellB);
+  void DropKeptSets();
   bool AndLocus(std::size_t iRow, std::size_t iLocusIndex);
   bool AndLiveWords(const Word* iRows);
   bool MatchIncompleteRow(std::size_t iRow);
@@ -93,7 +95,7 @@ class FastPlotSampler {
   std::vector<double> mSharing;                    // per locus, the pairs of rows (with itself) sharing a cell
   std::vector<std::vector<Word>> mIncompleteRows;  // per locus, rows whose cell there has a missing allele
   std::vector<MatchSet> mMatching;                 // per cell across all loci, rows matching it (built on demand)
-  std::size_t mNumMatchWords = 0;                  //   the words they hold
+  std::size_t mNumMatchWords = 0;                  //   the words they hold, with those of mPairTables
 
   // Scratch of one sample.
   std::vector<std::uint32_t> mLoci;                // the sampled loci, where rows part soonest first
@@ -102,9 +104,10 @@ class FastPlotSampler {
   std::vector<Word> mRowMatches;                   // rows matching the current row,
   std::vector<std::uint32_t> mLiveWords;           //   in these words (the others are stale)
   std::size_t mNumLiveWords = 0;
-  std::vector<PairSlot> mPairSlots;
-  std::size_t mNumPairSlots = 0;                   // in use in this sample
-  std::uint32_t mStamp = 0;
+  // Sampled loci 2p and 2p + 1 (in the order of mLoci) are the pair of slot
+  // p: the rows holding the same cells there share one set of matching rows.
+  std::unordered_map<std::uint64_t, PairTable> mPairTables;  // by first locus * loci + second locus
+  std::vector<PairTable*> mPairSlots;              // in this sample
   std::vector<Word> mReps;                         // representatives found so far
   std::vector<Word> mAbsorbed;                     // rows matched by an earlier representative with missing cells
   std::vector<std::uint32_t> mGroupOfRow;          // of complete rows
