@@ -160,6 +160,7 @@ void FastPlotSampler::PreparePairSets() {
     if (theTable.mSets.empty()) {
       theTable.mNumCellsB = mCells[theLocusB].size();
       theTable.mSets.resize(theNumPairs);
+      mNumMatchWords += theNumPairs * sizeof(MatchSet) / sizeof(Word);
     }
     mPairSlots.push_back(&theTable);
   }

@@ -95,7 +95,7 @@ class FastPlotSampler {
   std::vector<double> mSharing;                    // per locus, the pairs of rows (with itself) sharing a cell
   std::vector<std::vector<Word>> mIncompleteRows;  // per locus, rows whose cell there has a missing allele
   std::vector<MatchSet> mMatching;                 // per cell across all loci, rows matching it (built on demand)
-  std::size_t mNumMatchWords = 0;                  //   the words they hold, with those of mPairTables
+  std::size_t mNumMatchWords = 0;                  //   the words they hold, with those of mPairTables and its tables
 
   // Scratch of one sample.
   std::vector<std::uint32_t> mLoci;                // the sampled loci, where rows part soonest first
