@@ -12,7 +12,8 @@
 // sampled loci and over the words still holding rows, which soon leaves
 // none, as most rows differ. The first sampled loci (where rows part
 // soonest) are taken two by two: the rows matching a pair of cells at a pair
-// of loci are found once per sample and shared by the rows holding that pair.
+// of loci are found once, kept from sample to sample, and shared by the rows
+// holding that pair.
 #pragma once
 
 #include <cstddef>
