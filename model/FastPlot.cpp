@@ -197,14 +197,9 @@ void FastPlotSampler::DropKeptSets() {
 // over the live words; false when none are left.
 bool FastPlotSampler::AndLocus(std::size_t iRow, std::size_t iLocusIndex) {
   const std::size_t theLocus = mLoci[iLocusIndex];
-  const std::size_t theCell = mCellBase[theLocus] + CellOf(iRow, theLocus);
+  const std::size_t theCell = CellIndex(iRow, theLocus);
   if (mIsWildcard[theCell] != 0) return true;
-  return AndLiveWords(MatchingRows(theLocus, theCell).mRows.data());
-}
-
-// ANDs a bitset into mRowMatches over the live words; false when none are left.
-bool FastPlotSampler::AndLiveWords(const Word* __restrict iRows) {
-  const Word* __restrict theRows = iRows;
+  const Word* __restrict theRows = MatchingRows(theLocus, theCell).mRows.data();
   Word* __restrict theMatches = mRowMatches.data();
   std::uint32_t* __restrict theLive = mLiveWords.data();
   std::size_t theStillLive = 0;
@@ -235,7 +230,7 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
   for (std::size_t p = 0; p < mPairSlots.size(); ++p) {
     const std::uint32_t theCellA = CellOf(iRow, mLoci[2 * p]);
     const std::uint32_t theCellB = CellOf(iRow, mLoci[2 * p + 1]);
-    if (mIsWildcard[mCellBase[mLoci[2 * p]] + theCellA] != 0 || mIsWildcard[mCellBase[mLoci[2 * p + 1]] + theCellB] != 0) {
+    if (mIsWildcard[CellIndex(iRow, mLoci[2 * p])] != 0 || mIsWildcard[CellIndex(iRow, mLoci[2 * p + 1])] != 0) {
       theLeftOut |= 1u << p;
       continue;
     }
@@ -244,11 +239,12 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
     theFirst = std::max(theFirst, thePair.mFirstWord);
     theLast = std::min(theLast, thePair.mLastWord);
   }
+  if (theFirst > theLast) return false;
+  // The candidates and the pair sets over the whole range at once.
+  static_assert(kMaxPairSlots == 4, "the pass below ANDs four pair sets");
   Word* __restrict theMatches = mRowMatches.data();
   std::uint32_t* __restrict theLive = mLiveWords.data();
   std::size_t theNumLive = 0;
-  if (theFirst > theLast) return false;
-  // Up to four sets over the whole range at once; any others over the live words.
   const Word* __restrict theCandidates = mCandidates.data();
   const Word* __restrict theSet0 = theNumStarts > 0 ? theStarts[0] : theCandidates;
   const Word* __restrict theSet1 = theNumStarts > 1 ? theStarts[1] : theCandidates;
@@ -263,9 +259,6 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
   }
   mNumLiveWords = theNumLive;
   if (theNumLive == 0) return false;
-  for (std::size_t i = 4; i < theNumStarts; ++i) {
-    if (!AndLiveWords(theStarts[i])) return false;
-  }
   // The loci of pairs left out, then the loci after the pairs.
   for (std::size_t p = 0; theLeftOut != 0; ++p, theLeftOut >>= 1) {
     if ((theLeftOut & 1u) != 0 && !(AndLocus(iRow, 2 * p) && AndLocus(iRow, 2 * p + 1))) return false;

@@ -62,6 +62,8 @@ class FastPlotSampler {
   };
 
   std::uint32_t CellOf(std::size_t iRow, std::size_t iCol) const { return mRowCells[iRow * mNumCols + iCol]; }
+  // A row's cell at a locus, numbered across all loci.
+  std::size_t CellIndex(std::size_t iRow, std::size_t iCol) const { return mCellBase[iCol] + CellOf(iRow, iCol); }
   bool AreCellsMatching(std::size_t iCol, std::uint32_t iCell1, std::uint32_t iCell2) const;
   // The rows matching a cell, numbered across all loci.
   const MatchSet& MatchingRows(std::size_t iCol, std::size_t iCell) {
@@ -81,7 +83,6 @@ class FastPlotSampler {
   const MatchSet& BuildPairSet(std::size_t iSlot, MatchSet& ioSet, std::uint32_t iCellA, std::uint32_t iCellB);
   void DropKeptSets();
   bool AndLocus(std::size_t iRow, std::size_t iLocusIndex);
-  bool AndLiveWords(const Word* iRows);
   bool MatchIncompleteRow(std::size_t iRow);
 
   std::size_t mNumRows;
@@ -96,7 +97,8 @@ class FastPlotSampler {
   std::vector<double> mSharing;                    // per locus, the pairs of rows (with itself) sharing a cell
   std::vector<std::vector<Word>> mIncompleteRows;  // per locus, rows whose cell there has a missing allele
   std::vector<MatchSet> mMatching;                 // per cell across all loci, rows matching it (built on demand)
-  std::size_t mNumMatchWords = 0;                  //   the words they hold, with those of mPairTables and its tables
+  std::unordered_map<std::uint64_t, PairTable> mPairTables;  // by first locus * loci + second locus
+  std::size_t mNumMatchWords = 0;                  // the words these two hold, with the tables themselves
 
   // Scratch of one sample.
   std::vector<std::uint32_t> mLoci;                // the sampled loci, where rows part soonest first
@@ -107,8 +109,7 @@ class FastPlotSampler {
   std::size_t mNumLiveWords = 0;
   // Sampled loci 2p and 2p + 1 (in the order of mLoci) are the pair of slot
   // p: the rows holding the same cells there share one set of matching rows.
-  std::unordered_map<std::uint64_t, PairTable> mPairTables;  // by first locus * loci + second locus
-  std::vector<PairTable*> mPairSlots;              // in this sample
+  std::vector<PairTable*> mPairSlots;              // into mPairTables
   std::vector<Word> mReps;                         // representatives found so far
   std::vector<Word> mAbsorbed;                     // rows matched by an earlier representative with missing cells
   std::vector<std::uint32_t> mGroupOfRow;          // of complete rows
