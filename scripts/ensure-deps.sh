@@ -4,7 +4,10 @@
 set -euo pipefail
 
 # clang and its runtime libraries build the fuzz targets (libFuzzer).
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev)
+# libplplot-dev draws the figures (its svg device is in libplplot17, which it
+# pulls in); the figure tests check the SVG files with xmllint.
+packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev
+  libplplot-dev pkg-config libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,46 @@
+#include "DiversityFigures.h"
+
+#include "FigureData.h"
+#include "FigureFile.h"
+#include "HistogramFigure.h"
+#include "PairsFigure.h"
+
+namespace {
+
+// The statistics tested by randomisation that get a histogram.
+const char* const kTestedStatistics[] = {"IndAssoc", "rBarD", "rBarS"};
+
+}  // namespace
+
+std::vector<std::string> WriteDiversityFigures(const std::string& iStatsFile, const std::string& iPairsFile,
+                                               const std::string& iBaseName, const std::string& iSubtitle) {
+  // Everything is read and drawn before the first figure is written.
+  std::vector<std::pair<std::string, std::string>> theFigures;
+  std::ifstream theStatsFile;
+  OpenResultFile(theStatsFile, iStatsFile);
+  const DiversityStatsData theStats = ReadDiversityStats(theStatsFile);
+  if (!theStats.mPValues.empty()) {
+    for (const char* theName : kTestedStatistics) {
+      const std::size_t theColumn = theStats.Column(theName);
+      if (theColumn == theStats.mNames.size()) continue;
+      HistogramFigure theFigure{theName, {}, theStats.mObserved[theColumn], theStats.mPValues[theColumn], iSubtitle};
+      for (const std::vector<double>& theRow : theStats.mReplicates) theFigure.mReplicates.push_back(theRow[theColumn]);
+      if (CanDrawHistogram(theFigure)) {
+        theFigures.emplace_back(iBaseName + "." + theName + ".svg", DrawHistogram(theFigure));
+      }
+    }
+  }
+  if (!iPairsFile.empty()) {
+    std::ifstream thePairsFile;
+    OpenResultFile(thePairsFile, iPairsFile);
+    const PairsData thePairs = ReadPairs(thePairsFile);
+    if (CanDrawPairs(thePairs)) theFigures.emplace_back(iBaseName + ".pairs.svg", DrawPairs(thePairs, iSubtitle));
+  }
+
+  std::vector<std::string> theNames;
+  for (const auto& [theName, theSvg] : theFigures) {
+    WriteFigureFile(theName, theSvg);
+    theNames.push_back(theName);
+  }
+  return theNames;
+}

@@ -1,0 +1,11 @@
+// The figure of a theta run with randomisations: the histogram of the
+// randomised thetas with the observed theta marked, from the theta file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Reads the theta file iThetaFile and, when it holds randomisations and a
+// theta, writes iBaseName + ".theta.svg"; returns the names of the files written.
+std::vector<std::string> WriteThetaFigure(const std::string& iThetaFile, const std::string& iBaseName,
+                                          const std::string& iSubtitle);
