@@ -13,8 +13,10 @@ namespace {
 
 constexpr int kWidth = 800;  // points; every matrix has the same page
 constexpr int kHeight = 700;
-constexpr double kPlotPoints = 500.0;  // about the side of the square plot area
-constexpr double kLabelPoints = 24.0;  // room a locus label needs at full size
+constexpr double kPlotPoints = 500.0;   // about the side of the square plot area
+constexpr double kDigitPoints = 11.5;   // width of a digit of a locus label at full size
+constexpr double kLabelGap = 5.0;       // points between two labels
+constexpr double kLineHeight = 22.0;    // height a label needs at full size
 constexpr double kMinLabelScale = 0.45;
 
 // The colour scale, negative blue through white at zero to positive red.
@@ -35,7 +37,7 @@ FigureAxis ColourScale(const std::vector<double>& iValues) {
     if (std::isfinite(theValue)) theLargest = std::max(theLargest, std::fabs(theValue));
   }
   if (theLargest == 0.0) theLargest = 1.0;
-  return NiceAxis(-theLargest, theLargest, 4);
+  return NiceAxis(-theLargest, theLargest, 6);
 }
 
 void FillCell(plstream& ioPls, unsigned int iColumn, unsigned int iRow) {
@@ -55,11 +57,15 @@ std::string DrawPairs(const PairsData& iPairs, const std::string& iSubtitle) {
   const auto theNumLoci = static_cast<double>(iPairs.mNumLoci);
   const FigureAxis theScale = ColourScale(iPairs.mObserved);
 
-  // Locus labels shrink to fit their cells; past a point only every n-th is labelled.
-  double theLabelScale = std::min(1.0, kPlotPoints / (theNumLoci - 1.0) / kLabelPoints);
+  // Locus labels (and the asterisks) shrink to fit their cells; past a
+  // point only every n-th locus is labelled.
+  const double theCell = kPlotPoints / std::max(1.0, theNumLoci - 1.0);
+  const double theDigits = std::floor(std::log10(theNumLoci)) + 1.0;
+  double theLabelScale = std::min({1.0, theCell / (kDigitPoints * theDigits + kLabelGap), theCell / kLineHeight});
+  const double theMarkScale = std::min(1.0, theCell / kLineHeight);
   double theLabelStep = 1.0;
   if (theLabelScale < kMinLabelScale) {
-    theLabelStep = std::ceil(kMinLabelScale / theLabelScale);
+    theLabelStep = NiceAxis(0.0, kMinLabelScale / theLabelScale, 1).mStep;
     theLabelScale = kMinLabelScale;
   }
 
@@ -84,6 +90,7 @@ std::string DrawPairs(const PairsData& iPairs, const std::string& iSubtitle) {
     FillCell(thePls, iPairs.mFirst[p], iPairs.mSecond[p]);
   }
   thePls.col0(kColour_Ink);
+  thePls.schr(0.0, theMarkScale);
   if (hasTests) {
     for (std::size_t p = 0; p < theNumPairs; ++p) {
       if (IsSignificant(iPairs.mPValues[p])) thePls.ptex(iPairs.mFirst[p], iPairs.mSecond[p], 1.0, 0.0, 0.5, "*");

@@ -1,7 +1,9 @@
 // The matrix of the pairwise statistic: one shaded cell for every pair of
 // loci (first locus across, second down), a colour scale with its legend,
 // every locus labelled, and, when there were randomisations, the pairs
-// significant at 0.05 marked with an asterisk.
+// significant at 0.05 marked with an asterisk. Labels and asterisks shrink
+// with the cells; past about forty loci only every 2nd, 5th, ... locus is
+// labelled.
 #pragma once
 
 #include <string>

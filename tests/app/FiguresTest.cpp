@@ -77,8 +77,8 @@ void ExpectWellFormed(const std::string& iFile) {
 
 // Checks a histogram figure against the replicates and the observed value it shows.
 void ExpectHistogram(const SvgFigure& iFigure, const std::vector<double>& iReplicates, double iObserved) {
-  const AxisMap theX = ReadAxis(iFigure, true, 0.0, 1e9);
-  const AxisMap theY = ReadAxis(iFigure, false, 0.0, 1e9);
+  const AxisMap theX = ReadAxis(iFigure, true);
+  const AxisMap theY = ReadAxis(iFigure, false);
   ASSERT_NE(theX.mSlope, 0.0);
   ASSERT_NE(theY.mSlope, 0.0);
 
@@ -212,9 +212,10 @@ TEST_F(FiguresTest, PairsMatrixLabelsEveryLocusAndMarksTheSignificantPairs) {
             std::vector<std::string>{"pop.pairs.svg"});
   const SvgFigure theFigure = ReadFigure("pop.pairs.svg");
 
-  // First locus across (1-3), second down (2-4): every locus labelled.
-  const AxisMap theX = ReadAxis(theFigure, true, 0.0, 1e9);
-  const AxisMap theY = ReadAxis(theFigure, false, 0.0, 1e9);
+  // First locus across (1-3), second down (2-4): every locus labelled. The
+  // colour legend's labels are right of the middle of the page.
+  const AxisMap theX = ReadAxis(theFigure, true);
+  const AxisMap theY = ReadAxis(theFigure, false, {-1e9, 400.0, -1e9, 1e9});
   EXPECT_EQ(theX.mLabels, (std::vector<double>{1, 2, 3}));
   std::vector<double> theYLabels = theY.mLabels;
   std::sort(theYLabels.begin(), theYLabels.end());
@@ -263,13 +264,42 @@ TEST_F(FiguresTest, PairsMatrixLabelsEveryLocusAndMarksTheSignificantPairs) {
   EXPECT_TRUE(theFigure.HasTextContaining("rBarD"));
 }
 
+// Observed rBarD of every pair of iNumLoci loci, no randomisations.
+std::string ManyPairsText(unsigned int iNumLoci) {
+  std::string theHeads = "Replicate\t";
+  std::string theValues = "Observed\t";
+  std::string thePValues = "P Values\t";
+  for (unsigned int i = 1; i < iNumLoci; ++i) {
+    for (unsigned int j = i + 1; j <= iNumLoci; ++j) {
+      theHeads += std::to_string(i) + "&" + std::to_string(j) + "\t";
+      theValues += Format(0.01 * (i + j)) + "\t";
+      thePValues += "N/A\t";
+    }
+  }
+  return "Pairs from Data:\n\n" + kSettings + theHeads + "\n\n" + theValues + "\n\n\n" + thePValues + "\n";
+}
+
+TEST_F(FiguresTest, PairsMatrixLabelsEveryLocusUpToFortyLoci) {
+  for (const unsigned int theNumLoci : {12u, 40u}) {
+    std::istringstream theText(ManyPairsText(theNumLoci));
+    const SvgFigure theFigure = ParseSvg(DrawPairs(ReadPairs(theText), "many.txt"));
+    std::vector<double> theLabels = ReadAxis(theFigure, true).mLabels;
+    const std::vector<double> theYLabels = ReadAxis(theFigure, false, {-1e9, 400.0, -1e9, 1e9}).mLabels;
+    theLabels.insert(theLabels.end(), theYLabels.begin(), theYLabels.end());
+    std::sort(theLabels.begin(), theLabels.end());
+    theLabels.erase(std::unique(theLabels.begin(), theLabels.end()), theLabels.end());
+    ASSERT_EQ(theLabels.size(), theNumLoci);
+    for (unsigned int i = 0; i < theNumLoci; ++i) EXPECT_EQ(theLabels[i], i + 1.0);
+  }
+}
+
 TEST_F(FiguresTest, PairsMatrixWithoutRandomisationsMarksNothing) {
   WriteFile("pop.stats", StatsText({"0.9"}, {"0.1"}, {"N/A"}, ""));
   WriteFile("pop.pairs", PairsText(0, false));
   ASSERT_EQ(WriteDiversityFigures("pop.stats", "pop.pairs", "pop", "pop.txt").size(), 1u);
   const SvgFigure theFigure = ReadFigure("pop.pairs.svg");
   EXPECT_FALSE(theFigure.HasTextContaining("*"));
-  EXPECT_EQ(ReadAxis(theFigure, true, 0.0, 1e9).mLabels.size(), 3u);
+  EXPECT_EQ(ReadAxis(theFigure, true).mLabels.size(), 3u);
 
   // A single locus has no pair: no matrix.
   WriteFile("one.pairs", "Pairs from Data:\n\n" + kSettings + "Replicate\t\n\nObserved\t\n\n\nP Values\t\n");
@@ -301,8 +331,8 @@ TEST_F(FiguresTest, PlotShowsTheMeansWithTheirErrorBars) {
   for (const bool isGenotypes : {true, false}) {
     const double theLow = isGenotypes ? theMiddle : 0.0;
     const double theHigh = isGenotypes ? 1e9 : theMiddle;
-    const AxisMap theX = ReadAxis(theFigure, true, theLow, theHigh);
-    const AxisMap theY = ReadAxis(theFigure, false, theLow, theHigh);
+    const AxisMap theX = ReadAxis(theFigure, true, {-1e9, 1e9, theLow, theHigh});
+    const AxisMap theY = ReadAxis(theFigure, false, {-1e9, 1e9, theLow, theHigh});
     EXPECT_EQ(theX.mLabels, (std::vector<double>{1, 2, 3, 4, 5}));
     const double theTolerance = 0.1 / std::fabs(theY.mSlope);  // 0.1 points, in values
 

@@ -131,15 +131,26 @@ struct AxisMap {
   double ValueAt(double iCoordinate) const { return (iCoordinate - mOffset) / mSlope; }
 };
 
+// A part of the page: x from mLowX to mHighX, y from mLowY to mHighY.
+struct PageRegion {
+  double mLowX = -1e9;
+  double mHighX = 1e9;
+  double mLowY = -1e9;
+  double mHighY = 1e9;
+  bool Holds(const SvgText& iText) const {
+    return iText.mX >= mLowX && iText.mX <= mHighX && iText.mY >= mLowY && iText.mY <= mHighY;
+  }
+};
+
 // The axis whose tick labels are the numbers anchored at the same height
-// (x axis) or the same x (y axis), taken among the texts anchored with y in
-// [iLowY, iHighY]; the group with most labels wins. Fails the test unless
-// every label lies on one straight line.
-inline AxisMap ReadAxis(const SvgFigure& iFigure, bool iIsXAxis, double iLowY, double iHighY) {
+// (x axis) or the same x (y axis), taken among the texts anchored in
+// iRegion; the group with most labels wins. Fails the test unless every
+// label lies on one straight line.
+inline AxisMap ReadAxis(const SvgFigure& iFigure, bool iIsXAxis, const PageRegion& iRegion = {}) {
   std::map<long, std::vector<std::pair<double, double>>> theGroups;  // rounded common coordinate -> (value, position)
   for (const SvgText& theText : iFigure.mTexts) {
     double theValue = 0.0;
-    if (theText.mY < iLowY || theText.mY > iHighY || !ReadNumber(theText.mText, theValue)) continue;
+    if (!iRegion.Holds(theText) || !ReadNumber(theText.mText, theValue)) continue;
     const double theCommon = iIsXAxis ? theText.mY : theText.mX;
     theGroups[std::lround(theCommon * 10.0)].emplace_back(theValue, iIsXAxis ? theText.mX : theText.mY);
   }
