@@ -16,6 +16,8 @@
 #include "Error.h"
 #include "FigureData.h"
 #include "FigurePage.h"
+#include "FigureSubtitle.h"
+#include "ModelFixtures.h"
 #include "HistogramFigure.h"
 #include "PairsFigure.h"
 #include "PlotFigure.h"
@@ -477,6 +479,15 @@ TEST(FigureDataTest, FilesOfAnotherLayoutAreRefused) {
   EXPECT_THROW(ReadPlot(thePlot), yarl::FormatError);
   std::istringstream theTheta("Theta:\t0.1\nRandomization #1:\tx\n");
   EXPECT_THROW(ReadTheta(theTheta), yarl::FormatError);
+}
+
+TEST(FigureSubtitleTest, NamesTheDataFileAndTheGroupings) {
+  auto theModel = LoadModel("1\t1\t1\n1\t2\t1\n2\t2\t2\n2\t1\t2\n1\t1\t2\n");
+  EXPECT_EQ(FigureSubtitle("data/pop.txt", *theModel, ""), "pop.txt; 1 population (1-5)");
+  theModel->mPops.SetParts({2, 2, 1});
+  theModel->mLinkages.SetParts({2, 1});
+  EXPECT_EQ(FigureSubtitle("pop.txt", *theModel, "99 randomisations"),
+            "pop.txt; 3 populations (1-2, 3-4, 5); 2 linkage groups (1-2, 3); 99 randomisations");
 }
 
 }  // namespace

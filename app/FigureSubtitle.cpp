@@ -1,0 +1,35 @@
+#include "FigureSubtitle.h"
+
+#include "FilePaths.h"
+#include "TessarinModel.h"
+
+namespace {
+
+// "3 populations (1-15, 16-28, 29-40)", counted from 1.
+std::string DescribeGrouping(const Partition& iGrouping, const char* iSingular, const char* iPlural) {
+  const int theNumParts = iGrouping.GetNumParts();
+  std::string theText = std::to_string(theNumParts) + " " + (theNumParts == 1 ? iSingular : iPlural) + " (";
+  for (int i = 0; i < theNumParts; ++i) {
+    int theFirst = 0;
+    int theLast = 0;
+    iGrouping.GetBounds(i, theFirst, theLast);
+    if (i > 0) theText += ", ";
+    theText += std::to_string(theFirst + 1);
+    if (theLast != theFirst) theText += "-" + std::to_string(theLast + 1);
+  }
+  return theText + ")";
+}
+
+}  // namespace
+
+std::string FigureSubtitle(const std::string& iDataPath, const TessarinModel& iModel, const std::string& iRunSettings) {
+  std::string theFolder;
+  std::string theName;
+  yarl::SplitFolder(iDataPath, theFolder, theName);
+  std::string theSubtitle = theName + "; " + DescribeGrouping(iModel.mPops, "population", "populations");
+  if (iModel.mLinkages.GetNumParts() != static_cast<int>(iModel.GetNumCols())) {
+    theSubtitle += "; " + DescribeGrouping(iModel.mLinkages, "linkage group", "linkage groups");
+  }
+  if (!iRunSettings.empty()) theSubtitle += "; " + iRunSettings;
+  return theSubtitle;
+}
