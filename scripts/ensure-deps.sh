@@ -6,7 +6,7 @@ set -euo pipefail
 # clang and its runtime libraries build the fuzz targets (libFuzzer).
 # libplplot-dev draws the figures (its svg device is in libplplot17, which it
 # pulls in); the figure tests check the SVG files with xmllint.
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev
+packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev ncl-tools clang libclang-rt-14-dev
   libplplot-dev pkg-config libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do
