@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "CliCommand.h"
+#include "CliFigures.h"
 #include "CommandReport.h"
 #include "DiversityRun.h"
 #include "Error.h"
@@ -14,6 +15,7 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
     DiversitySettings mSettings;
+    bool mDoFigures = false;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand =
@@ -25,6 +27,7 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       ->check(CLI::Range(0L, kMaxRandomizations).description(""))
       ->type_name("N");
   theCommand->add_flag("--paup", theOptions->mSettings.mDoPaup, "Also save every analysed dataset as NEXUS");
+  AddFiguresOption(*theCommand, theOptions->mDoFigures);
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
@@ -39,6 +42,11 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       ReportCommandError(iIo.mErr, theError.what());
       iIo.mErr << DiversityRecodeAdvice(*theModel) << std::endl;
       return 1;
+    }
+    if (theOptions->mDoFigures) {
+      const long theNum = theSettings.mNumRandomizations;
+      WriteRunFigures(*theModel, theContext, theNum > 0 ? std::to_string(theNum) + " randomisations" : "", theResult,
+                      iIo.mErr);
     }
     WriteReportHeader(iIo.mOut);
     WriteRunReport(iIo.mOut, theResult);

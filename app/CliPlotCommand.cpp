@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CliCommand.h"
+#include "CliFigures.h"
 #include "CommandReport.h"
 #include "PlotRun.h"
 #include "UsageError.h"
@@ -13,6 +14,7 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
     PlotSettings mSettings;
+    bool mDoFigures = false;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand("plot", "Genotypic diversity against the number of loci (file .plot)");
@@ -21,6 +23,7 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
                          "Random sets of loci drawn for each number of loci, 10 to 1000 (default 100)")
       ->check(CLI::Range(static_cast<int>(kMinSamplings), static_cast<int>(kMaxSamplings)).description(""))
       ->type_name("N");
+  AddFiguresOption(*theCommand, theOptions->mDoFigures);
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
@@ -28,7 +31,11 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
     if (const char* theRefusal = PlotRefusal(*theModel)) throw UsageError(theRefusal);
     const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
     CommandProgress theProgress(iIo, theDataset, *theModel, "samplings");
-    const RunResult theResult = RunPlot(*theModel, theContext, theOptions->mSettings);
+    RunResult theResult = RunPlot(*theModel, theContext, theOptions->mSettings);
+    if (theOptions->mDoFigures) {
+      WriteRunFigures(*theModel, theContext, std::to_string(theOptions->mSettings.mNumSamplings) + " samplings",
+                      theResult, iIo.mErr);
+    }
     WriteReportHeader(iIo.mOut);
     WriteRunReport(iIo.mOut, theResult);
     return 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CliCommand.h"
+#include "CliFigures.h"
 #include "CommandReport.h"
 #include "ThetaRun.h"
 #include "UsageError.h"
@@ -34,6 +35,20 @@ void SelectPopulations(ThetaSettings& ioSettings, const std::string& iSubset, in
   ioSettings.mSelection.Sort();
 }
 
+// The settings of a theta run for its figure's subtitle: the populations
+// compared when not all, and the randomisations.
+std::string ThetaFigureSettings(const ThetaSettings& iSettings) {
+  std::string theText;
+  if (!iSettings.mIsAll) {
+    theText = "populations";
+    for (unsigned int m = 0; m < iSettings.mSelection.Size(); ++m) {
+      theText += (m == 0 ? " " : ", ") + std::to_string(iSettings.mSelection[m] + 1);
+    }
+    theText += " compared; ";
+  }
+  return theText + std::to_string(iSettings.mNumRandomizations) + " randomisations";
+}
+
 }  // namespace
 
 CliCommand AddThetaCommand(CLI::App& ioTool) {
@@ -41,6 +56,7 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
     DatasetOptions mDataset;
     std::string mSubset;
     long mNumRandomizations = 0;
+    bool mDoFigures = false;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand("theta", "Population differentiation (file .theta)");
@@ -52,6 +68,7 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
                          "Randomized datasets for the P value (default 0)")
       ->check(CLI::Range(0L, kMaxRandomizations).description(""))
       ->type_name("N");
+  AddFiguresOption(*theCommand, theOptions->mDoFigures);
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
@@ -62,7 +79,10 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
     theSettings.mNumRandomizations = static_cast<unsigned int>(theOptions->mNumRandomizations);
     const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
-    const ThetaRunResult theResult = RunTheta(*theModel, theContext, theSettings);
+    ThetaRunResult theResult = RunTheta(*theModel, theContext, theSettings);
+    if (theOptions->mDoFigures) {
+      WriteRunFigures(*theModel, theContext, ThetaFigureSettings(theSettings), theResult, iIo.mErr);
+    }
     WriteReportHeader(iIo.mOut);
     WriteRunReport(iIo.mOut, theResult);
     return 0;

@@ -1,7 +1,6 @@
 #include "DiversityFigures.h"
 
 #include "FigureData.h"
-#include "FigureFile.h"
 #include "HistogramFigure.h"
 #include "PairsFigure.h"
 
@@ -12,10 +11,10 @@ const char* const kTestedStatistics[] = {"IndAssoc", "rBarD", "rBarS"};
 
 }  // namespace
 
-std::vector<std::string> WriteDiversityFigures(const std::string& iStatsFile, const std::string& iPairsFile,
-                                               const std::string& iBaseName, const std::string& iSubtitle) {
+FigureFileList WriteDiversityFigures(const std::string& iStatsFile, const std::string& iPairsFile,
+                                     const std::string& iBaseName, const std::string& iSubtitle, ResultFiles& ioFiles) {
   // Everything is read and drawn before the first figure is written.
-  std::vector<std::pair<std::string, std::string>> theFigures;
+  std::vector<FigureDocument> theFigures;
   std::ifstream theStatsFile;
   OpenResultFile(theStatsFile, iStatsFile);
   const DiversityStatsData theStats = ReadDiversityStats(theStatsFile);
@@ -26,7 +25,7 @@ std::vector<std::string> WriteDiversityFigures(const std::string& iStatsFile, co
       HistogramFigure theFigure{theName, {}, theStats.mObserved[theColumn], theStats.mPValues[theColumn], iSubtitle};
       for (const std::vector<double>& theRow : theStats.mReplicates) theFigure.mReplicates.push_back(theRow[theColumn]);
       if (CanDrawHistogram(theFigure)) {
-        theFigures.emplace_back(iBaseName + "." + theName + ".svg", DrawHistogram(theFigure));
+        theFigures.push_back({theName, iBaseName + "." + theName + ".svg", DrawHistogram(theFigure)});
       }
     }
   }
@@ -34,13 +33,7 @@ std::vector<std::string> WriteDiversityFigures(const std::string& iStatsFile, co
     std::ifstream thePairsFile;
     OpenResultFile(thePairsFile, iPairsFile);
     const PairsData thePairs = ReadPairs(thePairsFile);
-    if (CanDrawPairs(thePairs)) theFigures.emplace_back(iBaseName + ".pairs.svg", DrawPairs(thePairs, iSubtitle));
+    if (CanDrawPairs(thePairs)) theFigures.push_back({"pairs", iBaseName + ".pairs.svg", DrawPairs(thePairs, iSubtitle)});
   }
-
-  std::vector<std::string> theNames;
-  for (const auto& [theName, theSvg] : theFigures) {
-    WriteFigureFile(theName, theSvg);
-    theNames.push_back(theName);
-  }
-  return theNames;
+  return WriteFigures(theFigures, ioFiles);
 }

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "FigureFiles.h"
 
 // Reads the statistics file iStatsFile and, unless iPairsFile is empty, the
-// pairwise file; writes iBaseName + ".IndAssoc.svg", ".rBarD.svg",
-// ".rBarS.svg" and ".pairs.svg" for what the files hold, and returns the
-// names of the files written, in that order.
-std::vector<std::string> WriteDiversityFigures(const std::string& iStatsFile, const std::string& iPairsFile,
-                                               const std::string& iBaseName, const std::string& iSubtitle);
+// pairwise file; writes through ioFiles iBaseName + ".IndAssoc.svg",
+// ".rBarD.svg", ".rBarS.svg" and ".pairs.svg" for what the files hold, and
+// returns the files written, in that order.
+FigureFileList WriteDiversityFigures(const std::string& iStatsFile, const std::string& iPairsFile,
+                                     const std::string& iBaseName, const std::string& iSubtitle, ResultFiles& ioFiles);

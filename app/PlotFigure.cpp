@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "FigureFile.h"
 #include "FigurePage.h"
 
 namespace {
@@ -82,13 +81,11 @@ std::string DrawPlot(const std::vector<PlotRow>& iRows, const std::string& iSubt
   return thePage.Finish();
 }
 
-std::vector<std::string> WritePlotFigure(const std::string& iPlotFile, const std::string& iBaseName,
-                                         const std::string& iSubtitle) {
+FigureFileList WritePlotFigure(const std::string& iPlotFile, const std::string& iBaseName,
+                               const std::string& iSubtitle, ResultFiles& ioFiles) {
   std::ifstream theFile;
   OpenResultFile(theFile, iPlotFile);
   const std::vector<PlotRow> theRows = ReadPlot(theFile);
   if (!CanDrawPlot(theRows)) return {};
-  const std::string theName = iBaseName + ".plot.svg";
-  WriteFigureFile(theName, DrawPlot(theRows, iSubtitle));
-  return {theName};
+  return WriteFigures({{"plot", iBaseName + ".plot.svg", DrawPlot(theRows, iSubtitle)}}, ioFiles);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FigureData.h"
+#include "FigureFiles.h"
 
 // True when at least one row has a number of genotypes or a diversity.
 bool CanDrawPlot(const std::vector<PlotRow>& iRows);
@@ -14,7 +15,7 @@ bool CanDrawPlot(const std::vector<PlotRow>& iRows);
 // The SVG document of the figure.
 std::string DrawPlot(const std::vector<PlotRow>& iRows, const std::string& iSubtitle);
 
-// Reads the plot file iPlotFile and writes iBaseName + ".plot.svg"; returns
-// the names of the files written (none when the file has nothing to draw).
-std::vector<std::string> WritePlotFigure(const std::string& iPlotFile, const std::string& iBaseName,
-                                         const std::string& iSubtitle);
+// Reads the plot file iPlotFile and writes iBaseName + ".plot.svg" through
+// ioFiles; returns the files written (none when there is nothing to draw).
+FigureFileList WritePlotFigure(const std::string& iPlotFile, const std::string& iBaseName,
+                               const std::string& iSubtitle, ResultFiles& ioFiles);

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "FigureFiles.h"
 
 // Reads the theta file iThetaFile and, when it holds randomisations and a
-// theta, writes iBaseName + ".theta.svg"; returns the names of the files written.
-std::vector<std::string> WriteThetaFigure(const std::string& iThetaFile, const std::string& iBaseName,
-                                          const std::string& iSubtitle);
+// theta, writes iBaseName + ".theta.svg" through ioFiles; returns the files written.
+FigureFileList WriteThetaFigure(const std::string& iThetaFile, const std::string& iBaseName,
+                                const std::string& iSubtitle, ResultFiles& ioFiles);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "CommandSession.h"
@@ -144,6 +145,21 @@ void ExpectHistogram(const SvgFigure& iFigure, const std::vector<double>& iRepli
 
 class FiguresTest : public CommandSession {
  protected:
+  // Runs iWrite with staged result files, commits them, and returns the
+  // names of the figures written.
+  static std::vector<std::string> WriteStaged(const std::function<FigureFileList(ResultFiles&)>& iWrite) {
+    ResultFiles theFiles("data.txt", true);
+    const FigureFileList theList = iWrite(theFiles);
+    theFiles.Commit();
+    std::vector<std::string> theNames;
+    for (const auto& [theKind, theName] : theList) {
+      const std::string theStem = theName.substr(0, theName.size() - 4);  // without ".svg"
+      EXPECT_EQ(theKind, "figure-" + theStem.substr(theStem.rfind('.') + 1));
+      theNames.push_back(theName);
+    }
+    return theNames;
+  }
+
   static SvgFigure ReadFigure(const std::string& iName) {
     ExpectWellFormed(iName);
     return ParseSvg(ReadFile(iName));
@@ -154,7 +170,7 @@ TEST_F(FiguresTest, DiversityHistogramsShowTheReplicatesAndTheObservedValue) {
   WriteFile("pop.stats", StatsText(Texts(0.9, kIndAssocReplicates), Texts(-0.01, kRBarDReplicates),
                                    std::vector<std::string>(21, "N/A"), "< 0.0500000\t0.850000\tN/A"));
   const std::vector<std::string> theNames =
-      WriteDiversityFigures("pop.stats", "", "pop", "pop.txt; 1 population; 20 randomisations");
+      WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "", "pop", "pop.txt; 1 population; 20 randomisations", f); });
   // rBarS was not computed: no histogram of it.
   EXPECT_EQ(theNames, (std::vector<std::string>{"pop.IndAssoc.svg", "pop.rBarD.svg"}));
 
@@ -173,7 +189,7 @@ TEST_F(FiguresTest, EqualReplicatesMakeOneBarAndAnUndefinedObservedValueNone) {
   // All replicates equal to the observed value, as in a run on two clones.
   WriteFile("eq.stats", StatsText(Texts(1.0, std::vector<double>(12, 1.0)), Texts(NAN, std::vector<double>(12, NAN)),
                                   Texts(0.5, std::vector<double>(12, 0.5)), "1.00000\tN/A\t2.00000"));
-  const std::vector<std::string> theNames = WriteDiversityFigures("eq.stats", "", "eq", "eq.txt");
+  const std::vector<std::string> theNames = WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("eq.stats", "", "eq", "eq.txt", f); });
   EXPECT_EQ(theNames, (std::vector<std::string>{"eq.IndAssoc.svg", "eq.rBarS.svg"}));
   const SvgFigure theFigure = ReadFigure("eq.IndAssoc.svg");
   EXPECT_EQ(theFigure.LinesFilledWith(kBarBlue).size(), 1u);
@@ -183,12 +199,12 @@ TEST_F(FiguresTest, EqualReplicatesMakeOneBarAndAnUndefinedObservedValueNone) {
 
 TEST_F(FiguresTest, WithoutRandomisationsThereIsNoHistogram) {
   WriteFile("none.stats", StatsText({"0.9"}, {"0.1"}, {"0.2"}, ""));
-  EXPECT_TRUE(WriteDiversityFigures("none.stats", "", "none", "none.txt").empty());
+  EXPECT_TRUE(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("none.stats", "", "none", "none.txt", f); }).empty());
   EXPECT_FALSE(std::filesystem::exists("none.IndAssoc.svg"));
 
   WriteFile("none.txt.all.theta", "Calculation Theta bar, Observed Data:\n---\n\n" + kSettings +
                                       "Populations selected for analysis: 1 2\n\n---\n\nTheta:\t0.555556\n");
-  EXPECT_TRUE(WriteThetaFigure("none.txt.all.theta", "none.txt.all", "none.txt").empty());
+  EXPECT_TRUE(WriteStaged([&](ResultFiles& f) { return WriteThetaFigure("none.txt.all.theta", "none.txt.all", "none.txt", f); }).empty());
 }
 
 // Four loci: six pairs, one without a value; three pairs significant.
@@ -210,7 +226,7 @@ std::string PairsText(int iNumReplicates, bool iHasPValues) {
 TEST_F(FiguresTest, PairsMatrixLabelsEveryLocusAndMarksTheSignificantPairs) {
   WriteFile("pop.stats", StatsText({"0.9"}, {"0.1"}, {"N/A"}, ""));
   WriteFile("pop.pairs", PairsText(20, true));
-  EXPECT_EQ(WriteDiversityFigures("pop.stats", "pop.pairs", "pop", "pop.txt"),
+  EXPECT_EQ(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "pop.pairs", "pop", "pop.txt", f); }),
             std::vector<std::string>{"pop.pairs.svg"});
   const SvgFigure theFigure = ReadFigure("pop.pairs.svg");
 
@@ -298,14 +314,14 @@ TEST_F(FiguresTest, PairsMatrixLabelsEveryLocusUpToFortyLoci) {
 TEST_F(FiguresTest, PairsMatrixWithoutRandomisationsMarksNothing) {
   WriteFile("pop.stats", StatsText({"0.9"}, {"0.1"}, {"N/A"}, ""));
   WriteFile("pop.pairs", PairsText(0, false));
-  ASSERT_EQ(WriteDiversityFigures("pop.stats", "pop.pairs", "pop", "pop.txt").size(), 1u);
+  ASSERT_EQ(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "pop.pairs", "pop", "pop.txt", f); }).size(), 1u);
   const SvgFigure theFigure = ReadFigure("pop.pairs.svg");
   EXPECT_FALSE(theFigure.HasTextContaining("*"));
   EXPECT_EQ(ReadAxis(theFigure, true).mLabels.size(), 3u);
 
   // A single locus has no pair: no matrix.
   WriteFile("one.pairs", "Pairs from Data:\n\n" + kSettings + "Replicate\t\n\nObserved\t\n\n\nP Values\t\n");
-  EXPECT_TRUE(WriteDiversityFigures("pop.stats", "one.pairs", "one", "one.txt").empty());
+  EXPECT_TRUE(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "one.pairs", "one", "one.txt", f); }).empty());
 }
 
 TEST_F(FiguresTest, PlotShowsTheMeansWithTheirErrorBars) {
@@ -323,7 +339,7 @@ TEST_F(FiguresTest, PlotShowsTheMeansWithTheirErrorBars) {
                "\n";
   }
   WriteFile("pop.txt.plot", theText);
-  EXPECT_EQ(WritePlotFigure("pop.txt.plot", "pop.txt", "pop.txt; 100 samplings"),
+  EXPECT_EQ(WriteStaged([&](ResultFiles& f) { return WritePlotFigure("pop.txt.plot", "pop.txt", "pop.txt; 100 samplings", f); }),
             std::vector<std::string>{"pop.txt.plot.svg"});
   const SvgFigure theFigure = ReadFigure("pop.txt.plot.svg");
 
@@ -381,7 +397,7 @@ TEST_F(FiguresTest, ThetaHistogramLeavesOutUndefinedReplicates) {
   }
   theText += "\nP value:\t< 0.100000\n";
   WriteFile("pop.txt.1,3.theta", theText);
-  EXPECT_EQ(WriteThetaFigure("pop.txt.1,3.theta", "pop.txt.1,3", "pop.txt"),
+  EXPECT_EQ(WriteStaged([&](ResultFiles& f) { return WriteThetaFigure("pop.txt.1,3.theta", "pop.txt.1,3", "pop.txt", f); }),
             std::vector<std::string>{"pop.txt.1,3.theta.svg"});
   const SvgFigure theFigure = ReadFigure("pop.txt.1,3.theta.svg");
   ExpectHistogram(theFigure, theReplicates, 0.333333);
@@ -401,8 +417,8 @@ TEST_F(FiguresTest, SameDataGiveTheSameBytes) {
 TEST_F(FiguresTest, FiguresThatCannotBeWrittenLeaveNothingBehind) {
   WriteFile("pop.stats", StatsText(Texts(0.9, kIndAssocReplicates), Texts(-0.01, kRBarDReplicates),
                                    std::vector<std::string>(21, "N/A"), "< 0.0500000\t0.850000\tN/A"));
-  EXPECT_THROW(WriteDiversityFigures("pop.stats", "", "no-such-folder/pop", "pop.txt"), yarl::FileOpenError);
-  EXPECT_THROW(WriteDiversityFigures("no-such.stats", "", "pop", "pop.txt"), yarl::FileOpenError);
+  EXPECT_THROW(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "", "no-such-folder/pop", "pop.txt", f); }), yarl::FileOpenError);
+  EXPECT_THROW(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("no-such.stats", "", "pop", "pop.txt", f); }), yarl::FileOpenError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 

@@ -1,0 +1,65 @@
+#include "CliFigures.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstring>
+#include <ostream>
+
+#include "DiversityFigures.h"
+#include "FigureSubtitle.h"
+#include "PlotFigure.h"
+#include "TessarinApp.h"
+#include "ThetaFigure.h"
+
+namespace {
+
+// The name of the file of kind iKind the run wrote, or "" when none.
+std::string FileOfKind(const RunResult& iResult, const std::string& iKind) {
+  for (const auto& [theKind, theName] : iResult.mFiles) {
+    if (theKind == iKind) return theName;
+  }
+  return "";
+}
+
+// The base of the figures' names: the result file's name without its suffix
+// ("pop.stats" gives "pop", so its figures are "pop.IndAssoc.svg", ...).
+std::string FigureBase(const std::string& iResultFile, const char* iSuffix) {
+  const std::size_t theLength = std::strlen(iSuffix);
+  const bool hasSuffix =
+      iResultFile.size() > theLength && iResultFile.compare(iResultFile.size() - theLength, theLength, iSuffix) == 0;
+  return hasSuffix ? iResultFile.substr(0, iResultFile.size() - theLength) : iResultFile;
+}
+
+}  // namespace
+
+void AddFiguresOption(CLI::App& ioCommand, bool& oDoFigures) {
+  ioCommand.add_flag("--figures", oDoFigures, "Also draw the results as SVG figures beside the result files");
+}
+
+void WriteRunFigures(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings,
+                     RunResult& ioResult, std::ostream& ioErr) {
+  std::string theSettings = iRunSettings;
+  if (iContext.mSeed) theSettings += (theSettings.empty() ? "seed " : ", seed ") + std::to_string(*iContext.mSeed);
+  const std::string theSubtitle = FigureSubtitle(iContext.mDataPath, iModel, theSettings);
+
+  ResultFiles theFiles(iContext.mDataPath, iContext.mIsStaged);
+  FigureFileList theFigures;
+  const auto Add = [&theFigures](const FigureFileList& iMore) {
+    theFigures.insert(theFigures.end(), iMore.begin(), iMore.end());
+  };
+  if (const std::string theStats = FileOfKind(ioResult, "stats"); !theStats.empty()) {
+    Add(WriteDiversityFigures(theStats, FileOfKind(ioResult, "pairs"), FigureBase(theStats, kStatFileSuffix),
+                              theSubtitle, theFiles));
+  }
+  if (const std::string thePlot = FileOfKind(ioResult, "plot"); !thePlot.empty()) {
+    Add(WritePlotFigure(thePlot, FigureBase(thePlot, kPlotFileSuffix), theSubtitle, theFiles));
+  }
+  if (const std::string theTheta = FileOfKind(ioResult, "theta"); !theTheta.empty()) {
+    Add(WriteThetaFigure(theTheta, FigureBase(theTheta, kThetaFileSuffix), theSubtitle, theFiles));
+  }
+  theFiles.Commit();
+  if (theFigures.empty()) {
+    ioErr << "Note: no figures, the results hold nothing to draw (histograms need randomizations)" << std::endl;
+  }
+  ioResult.mFiles.insert(ioResult.mFiles.end(), theFigures.begin(), theFigures.end());
+}

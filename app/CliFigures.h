@@ -1,0 +1,25 @@
+// The --figures option of the diversity, plot and theta commands: once a run
+// has written its result files, the figures are drawn from those files and
+// written beside them (staged and renamed like them), and listed with them
+// on standard output. The text results are complete before the first figure
+// is drawn, and no figure can change them.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "AnalysisRun.h"
+
+namespace CLI {
+class App;
+}
+
+void AddFiguresOption(CLI::App& ioCommand, bool& oDoFigures);
+
+// Draws the figures of the result files listed in ioResult (the statistics
+// and pairwise files, the plot file, the theta file), writes them named after
+// those files and adds them to ioResult's files. The subtitle holds the data
+// file, the groupings, iRunSettings (e.g. "99 randomisations") and the seed.
+// Says on ioErr when the results hold nothing to draw.
+void WriteRunFigures(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings,
+                     RunResult& ioResult, std::ostream& ioErr);
