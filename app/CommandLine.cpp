@@ -64,6 +64,17 @@ int RunCommandLine(int iArgc, const char* const* iArgv, std::istream& iIn, std::
                                          AddThetaCommand(theTool), AddPartitionsCommand(theTool),
                                          AddPrintCommand(theTool)};
 
+  // A first word that is neither an option nor a command is a mistyped command.
+  const auto isCommand = [&theCommands](const std::string& iWord) {
+    for (const CliCommand& theCommand : theCommands) {
+      if (theCommand.mCommand->get_name() == iWord) return true;
+    }
+    return false;
+  };
+  if (iArgc > 1 && iArgv[1][0] != '-' && !isCommand(iArgv[1])) {
+    return ReportUsageError(iErr, std::string("'") + iArgv[1] + "' is not a command of tessarin", nullptr);
+  }
+
   // The command whose options were being read when parsing failed, for the help pointer.
   const CLI::App* theFailedCommand = nullptr;
   try {
