@@ -58,6 +58,8 @@ int RunCommandLine(int iArgc, const char* const* iArgv, std::istream& iIn, std::
       ->check(CLI::Range(kMinSeed, kMaxSeed).description(""))
       ->type_name("N");
   theTool.require_subcommand(0, 1);
+  theTool.get_formatter()->label("SUBCOMMAND", "COMMAND");
+  theTool.get_formatter()->label("Subcommands", "Commands");
   theTool.footer("Run 'tessarin COMMAND --help' for the options of a command.");
 
   std::vector<CliCommand> theCommands = {AddDiversityCommand(theTool), AddPlotCommand(theTool),
