@@ -198,6 +198,14 @@ ls | grep -q '\.tmp$' && fail "the failed run left a temporary file: $(ls)"
 [ -s out.txt ] && fail "the failed run printed results"
 cd ..
 
+# --- A report that cannot be written is a failure ---
+if [ -w /dev/full ]; then
+  "$program" diversity haploid.txt --output full >/dev/full 2>full.err
+  status=$?
+  [ "$status" = 1 ] || fail "a report written to a full disk ended with status $status"
+  [ "$(cat full.err)" = "Error: could not write the report to standard output!" ] || fail "full disk: $(cat full.err)"
+fi
+
 # --- --output places the results ---
 mkdir results
 "$program" diversity haploid.txt --output results/run1 >out.txt 2>/dev/null || fail "--output results/run1 failed"
