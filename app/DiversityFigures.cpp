@@ -33,7 +33,8 @@ FigureFileList WriteDiversityFigures(const std::string& iStatsFile, const std::s
     std::ifstream thePairsFile;
     OpenResultFile(thePairsFile, iPairsFile);
     const PairsData thePairs = ReadPairs(thePairsFile);
-    if (CanDrawPairs(thePairs)) theFigures.push_back({"pairs", iBaseName + ".pairs.svg", DrawPairs(thePairs, iSubtitle)});
+    if (CanDrawPairs(thePairs))
+      theFigures.push_back({"pairs", iBaseName + ".pairs.svg", DrawPairs(thePairs, iSubtitle)});
   }
   return WriteFigures(theFigures, ioFiles);
 }

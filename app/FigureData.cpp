@@ -152,8 +152,8 @@ std::vector<PlotRow> ReadPlot(std::istream& iStream) {
     if (theFields.size() != 5) FailFormat("a plot row without five columns");
     const std::vector<double> theValues = ReadNumbers(theFields, 0);
     if (!(theValues[0] >= 1.0 && theValues[0] < 1e9)) FailFormat("a plot row without its number of loci");
-    theRows.push_back({static_cast<unsigned int>(theValues[0]), theValues[1], theValues[2], theValues[3],
-                       theValues[4]});
+    theRows.push_back(
+        {static_cast<unsigned int>(theValues[0]), theValues[1], theValues[2], theValues[3], theValues[4]});
   }
   return theRows;
 }

@@ -25,12 +25,12 @@ struct DiversityStatsData {
 
 // A .pairs file: the observed statistic of every pair of loci.
 struct PairsData {
-  unsigned int mNumLoci = 0;            // loci of the data, at least 2 when there are pairs
-  std::vector<unsigned int> mFirst;     // first locus of each pair, counted from 1
-  std::vector<unsigned int> mSecond;    // second locus of each pair, greater than the first
-  std::vector<double> mObserved;        // one value per pair
-  std::vector<std::string> mPValues;    // one per pair, as written ("< 0.01", "0.2", "N/A")
-  std::size_t mNumReplicates = 0;       // randomised datasets in the file
+  unsigned int mNumLoci = 0;          // loci of the data, at least 2 when there are pairs
+  std::vector<unsigned int> mFirst;   // first locus of each pair, counted from 1
+  std::vector<unsigned int> mSecond;  // second locus of each pair, greater than the first
+  std::vector<double> mObserved;      // one value per pair
+  std::vector<std::string> mPValues;  // one per pair, as written ("< 0.01", "0.2", "N/A")
+  std::size_t mNumReplicates = 0;     // randomised datasets in the file
 };
 
 // One line of a .plot file.

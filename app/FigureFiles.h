@@ -20,4 +20,3 @@ using FigureFileList = std::vector<std::pair<std::string, std::string>>;
 
 // Opens, writes and closes each figure through ioFiles; the caller commits.
 FigureFileList WriteFigures(const std::vector<FigureDocument>& iFigures, ResultFiles& ioFiles);
-

@@ -18,8 +18,8 @@ constexpr std::array<PLINT, kNumColours> kBlue = {255, 0, 190, 30, 200};
 
 constexpr double kTitleScale = 1.25;     // title letters, relative to the default size
 constexpr double kSubtitleScale = 0.85;  // subtitle letters
-constexpr double kLetterWidth = 10.0;   // points, about the width of a letter at the default size
-constexpr double kTextWidth = 0.94;     // the widest a heading may be, as a fraction of the page width
+constexpr double kLetterWidth = 10.0;    // points, about the width of a letter at the default size
+constexpr double kTextWidth = 0.94;      // the widest a heading may be, as a fraction of the page width
 constexpr double kTitleHeight = 0.955;   // baselines, as fractions of the page height
 constexpr double kSubtitleHeight = 0.915;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Assert.h"
 #include "FigureData.h"
@@ -117,7 +118,7 @@ std::string DrawHistogram(const HistogramFigure& iFigure) {
   const bool isOnRight = iFigure.mObserved > 0.5 * (theX.mMin + theX.mMax);
   const double theGap = 0.012 * (theX.mMax - theX.mMin) * (isOnRight ? -1.0 : 1.0);
   const std::string theLabel = "Observed " + FigureNumber(iFigure.mObserved, 6);
-  thePls.ptex(iFigure.mObserved + theGap, theY.mMin + 0.94 * (theY.mMax - theY.mMin), 1.0, 0.0,
-              isOnRight ? 1.0 : 0.0, PlotText(theLabel).c_str());
+  thePls.ptex(iFigure.mObserved + theGap, theY.mMin + 0.94 * (theY.mMax - theY.mMin), 1.0, 0.0, isOnRight ? 1.0 : 0.0,
+              PlotText(theLabel).c_str());
   return thePage.Finish();
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 struct HistogramFigure {
-  std::string mStatistic;         // the statistic's name, the x axis title
+  std::string mStatistic;           // the statistic's name, the x axis title
   std::vector<double> mReplicates;  // the randomised values; NaN ones are left out
-  double mObserved = 0.0;         // finite
-  std::string mPValue;            // as the result file writes it ("0.01", "< 0.001")
-  std::string mSubtitle;          // the data file and the settings
+  double mObserved = 0.0;           // finite
+  std::string mPValue;              // as the result file writes it ("0.01", "< 0.001")
+  std::string mSubtitle;            // the data file and the settings
 };
 
 // The SVG document of the histogram; at least one replicate must be finite.

@@ -13,10 +13,10 @@ namespace {
 
 constexpr int kWidth = 800;  // points; every matrix has the same page
 constexpr int kHeight = 700;
-constexpr double kPlotPoints = 500.0;   // about the side of the square plot area
-constexpr double kDigitPoints = 11.5;   // width of a digit of a locus label at full size
-constexpr double kLabelGap = 5.0;       // points between two labels
-constexpr double kLineHeight = 22.0;    // height a label needs at full size
+constexpr double kPlotPoints = 500.0;  // about the side of the square plot area
+constexpr double kDigitPoints = 11.5;  // width of a digit of a locus label at full size
+constexpr double kLabelGap = 5.0;      // points between two labels
+constexpr double kLineHeight = 22.0;   // height a label needs at full size
 constexpr double kMinLabelScale = 0.45;
 
 // The colour scale, negative blue through white at zero to positive red.

@@ -74,15 +74,15 @@ std::string DrawPlot(const std::vector<PlotRow>& iRows, const std::string& iSubt
 
   FigurePage thePage(kWidth, kHeight);
   thePage.Heading("Genotypes and diversity against the number of loci", iSubtitle);
-  DrawPanel(thePage, CollectSeries(iRows, &PlotRow::mMeanGenotypes, &PlotRow::mGenotypesError), theX, 0.53, 0.85,
-            "", "Genotypes (mean \u00b1 SE)");
+  DrawPanel(thePage, CollectSeries(iRows, &PlotRow::mMeanGenotypes, &PlotRow::mGenotypesError), theX, 0.53, 0.85, "",
+            "Genotypes (mean \u00b1 SE)");
   DrawPanel(thePage, CollectSeries(iRows, &PlotRow::mMeanDiversity, &PlotRow::mDiversityError), theX, 0.09, 0.41,
             "Number of loci sampled", "Diversity (mean \u00b1 SE)");
   return thePage.Finish();
 }
 
-FigureFileList WritePlotFigure(const std::string& iPlotFile, const std::string& iBaseName,
-                               const std::string& iSubtitle, ResultFiles& ioFiles) {
+FigureFileList WritePlotFigure(const std::string& iPlotFile, const std::string& iBaseName, const std::string& iSubtitle,
+                               ResultFiles& ioFiles) {
   std::ifstream theFile;
   OpenResultFile(theFile, iPlotFile);
   const std::vector<PlotRow> theRows = ReadPlot(theFile);

@@ -17,5 +17,5 @@ std::string DrawPlot(const std::vector<PlotRow>& iRows, const std::string& iSubt
 
 // Reads the plot file iPlotFile and writes iBaseName + ".plot.svg" through
 // ioFiles; returns the files written (none when there is nothing to draw).
-FigureFileList WritePlotFigure(const std::string& iPlotFile, const std::string& iBaseName,
-                               const std::string& iSubtitle, ResultFiles& ioFiles);
+FigureFileList WritePlotFigure(const std::string& iPlotFile, const std::string& iBaseName, const std::string& iSubtitle,
+                               ResultFiles& ioFiles);

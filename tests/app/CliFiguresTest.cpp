@@ -93,7 +93,8 @@ TEST_F(CliFiguresTest, DiversityWritesAFigureOfEachTestAndThePairsBesideTheResul
   ASSERT_EQ(theObserved.size(), 1u);
   EXPECT_NEAR(theX.ValueAt(theObserved[0].mPoints[0].first), std::stod(theRecords.at("statistic IndAssoc")),
               0.02 / std::fabs(theX.mSlope));
-  EXPECT_TRUE(theFigure.HasTextContaining("haploid.txt; 3 populations (1-15, 16-28, 29-40); 19 randomisations, seed 5"));
+  EXPECT_TRUE(
+      theFigure.HasTextContaining("haploid.txt; 3 populations (1-15, 16-28, 29-40); 19 randomisations, seed 5"));
 
   // The same seed draws the same bytes; no temporary file is left.
   const std::string theBytes = ReadFile("haploid.pairs.svg");

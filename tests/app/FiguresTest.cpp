@@ -18,8 +18,8 @@
 #include "FigureData.h"
 #include "FigurePage.h"
 #include "FigureSubtitle.h"
-#include "ModelFixtures.h"
 #include "HistogramFigure.h"
+#include "ModelFixtures.h"
 #include "PairsFigure.h"
 #include "PlotFigure.h"
 #include "SvgFigure.h"
@@ -66,9 +66,8 @@ std::vector<std::string> Texts(double iObserved, const std::vector<double>& iRep
 }
 
 // Twenty replicates over -0.2 .. 0.3, mostly in the middle of 0.1-wide bins.
-const std::vector<double> kIndAssocReplicates = {-0.2,  -0.15, -0.15, -0.05, -0.05, -0.05, 0.05,
-                                                 0.05,  0.05,  0.05,  0.05,  0.15,  0.15,  0.15,
-                                                 0.25,  0.25,  0.3,   -0.15, 0.05,  0.15};
+const std::vector<double> kIndAssocReplicates = {-0.2, -0.15, -0.15, -0.05, -0.05, -0.05, 0.05, 0.05,  0.05, 0.05,
+                                                 0.05, 0.15,  0.15,  0.15,  0.25,  0.25,  0.3,  -0.15, 0.05, 0.15};
 // rBarD: one replicate undefined, all others in two bins.
 const std::vector<double> kRBarDReplicates = {0.01, 0.01, 0.02, 0.02, 0.02, 0.03, 0.04, 0.04, 0.05, NAN,
                                               0.01, 0.02, 0.03, 0.04, 0.05, 0.05, 0.05, 0.01, 0.02, 0.03};
@@ -169,15 +168,16 @@ class FiguresTest : public CommandSession {
 TEST_F(FiguresTest, DiversityHistogramsShowTheReplicatesAndTheObservedValue) {
   WriteFile("pop.stats", StatsText(Texts(0.9, kIndAssocReplicates), Texts(-0.01, kRBarDReplicates),
                                    std::vector<std::string>(21, "N/A"), "< 0.0500000\t0.850000\tN/A"));
-  const std::vector<std::string> theNames =
-      WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "", "pop", "pop.txt; 1 population; 20 randomisations", f); });
+  const std::vector<std::string> theNames = WriteStaged([&](ResultFiles& f) {
+    return WriteDiversityFigures("pop.stats", "", "pop", "pop#1.txt; 1 population; 20 randomisations", f);
+  });
   // rBarS was not computed: no histogram of it.
   EXPECT_EQ(theNames, (std::vector<std::string>{"pop.IndAssoc.svg", "pop.rBarD.svg"}));
 
   const SvgFigure theIndAssoc = ReadFigure("pop.IndAssoc.svg");
   ExpectHistogram(theIndAssoc, kIndAssocReplicates, 0.9);
   EXPECT_TRUE(theIndAssoc.HasTextContaining("IndAssoc over 20 randomised datasets (P < 0.05)"));
-  EXPECT_TRUE(theIndAssoc.HasTextContaining("pop.txt; 1 population; 20 randomisations"));
+  EXPECT_TRUE(theIndAssoc.HasTextContaining("pop#1.txt; 1 population; 20 randomisations"));
 
   const SvgFigure theRBarD = ReadFigure("pop.rBarD.svg");
   ExpectHistogram(theRBarD, kRBarDReplicates, -0.01);
@@ -189,7 +189,8 @@ TEST_F(FiguresTest, EqualReplicatesMakeOneBarAndAnUndefinedObservedValueNone) {
   // All replicates equal to the observed value, as in a run on two clones.
   WriteFile("eq.stats", StatsText(Texts(1.0, std::vector<double>(12, 1.0)), Texts(NAN, std::vector<double>(12, NAN)),
                                   Texts(0.5, std::vector<double>(12, 0.5)), "1.00000\tN/A\t2.00000"));
-  const std::vector<std::string> theNames = WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("eq.stats", "", "eq", "eq.txt", f); });
+  const std::vector<std::string> theNames =
+      WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("eq.stats", "", "eq", "eq.txt", f); });
   EXPECT_EQ(theNames, (std::vector<std::string>{"eq.IndAssoc.svg", "eq.rBarS.svg"}));
   const SvgFigure theFigure = ReadFigure("eq.IndAssoc.svg");
   EXPECT_EQ(theFigure.LinesFilledWith(kBarBlue).size(), 1u);
@@ -199,12 +200,16 @@ TEST_F(FiguresTest, EqualReplicatesMakeOneBarAndAnUndefinedObservedValueNone) {
 
 TEST_F(FiguresTest, WithoutRandomisationsThereIsNoHistogram) {
   WriteFile("none.stats", StatsText({"0.9"}, {"0.1"}, {"0.2"}, ""));
-  EXPECT_TRUE(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("none.stats", "", "none", "none.txt", f); }).empty());
+  EXPECT_TRUE(WriteStaged([&](ResultFiles& f) {
+                return WriteDiversityFigures("none.stats", "", "none", "none.txt", f);
+              }).empty());
   EXPECT_FALSE(std::filesystem::exists("none.IndAssoc.svg"));
 
   WriteFile("none.txt.all.theta", "Calculation Theta bar, Observed Data:\n---\n\n" + kSettings +
                                       "Populations selected for analysis: 1 2\n\n---\n\nTheta:\t0.555556\n");
-  EXPECT_TRUE(WriteStaged([&](ResultFiles& f) { return WriteThetaFigure("none.txt.all.theta", "none.txt.all", "none.txt", f); }).empty());
+  EXPECT_TRUE(WriteStaged([&](ResultFiles& f) {
+                return WriteThetaFigure("none.txt.all.theta", "none.txt.all", "none.txt", f);
+              }).empty());
 }
 
 // Four loci: six pairs, one without a value; three pairs significant.
@@ -219,15 +224,17 @@ std::string PairsText(int iNumReplicates, bool iHasPValues) {
   std::string theReplicates;
   for (int i = 1; i <= iNumReplicates; ++i) theReplicates += std::to_string(i) + "\t0.1\t0.1\tN/A\t0.1\t0.1\t0.1\t\n";
   theText.replace(theText.find("%REPLICATES%"), 12, theReplicates);
-  if (!iHasPValues) theText = theText.substr(0, theText.find("P Values")) + "P Values\tN/A\tN/A\tN/A\tN/A\tN/A\tN/A\t\n";
+  if (!iHasPValues)
+    theText = theText.substr(0, theText.find("P Values")) + "P Values\tN/A\tN/A\tN/A\tN/A\tN/A\tN/A\t\n";
   return theText;
 }
 
 TEST_F(FiguresTest, PairsMatrixLabelsEveryLocusAndMarksTheSignificantPairs) {
   WriteFile("pop.stats", StatsText({"0.9"}, {"0.1"}, {"N/A"}, ""));
   WriteFile("pop.pairs", PairsText(20, true));
-  EXPECT_EQ(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "pop.pairs", "pop", "pop.txt", f); }),
-            std::vector<std::string>{"pop.pairs.svg"});
+  EXPECT_EQ(
+      WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "pop.pairs", "pop", "pop.txt", f); }),
+      std::vector<std::string>{"pop.pairs.svg"});
   const SvgFigure theFigure = ReadFigure("pop.pairs.svg");
 
   // First locus across (1-3), second down (2-4): every locus labelled. The
@@ -243,7 +250,8 @@ TEST_F(FiguresTest, PairsMatrixLabelsEveryLocusAndMarksTheSignificantPairs) {
   // The significant pairs 1&2, 2&3 and 3&4 (P at most 0.05), each in its cell.
   std::vector<std::pair<long, long>> theMarked;
   for (const SvgText& theText : theFigure.mTexts) {
-    if (theText.mText == "*") theMarked.emplace_back(std::lround(theX.ValueAt(theText.mX)), std::lround(theY.ValueAt(theText.mY)));
+    if (theText.mText == "*")
+      theMarked.emplace_back(std::lround(theX.ValueAt(theText.mX)), std::lround(theY.ValueAt(theText.mY)));
   }
   std::sort(theMarked.begin(), theMarked.end());
   EXPECT_EQ(theMarked, (std::vector<std::pair<long, long>>{{1, 2}, {2, 3}, {3, 4}}));
@@ -258,10 +266,12 @@ TEST_F(FiguresTest, PairsMatrixLabelsEveryLocusAndMarksTheSignificantPairs) {
   ASSERT_EQ(theCells.size(), 6u);
   auto CellAt = [&](double iFirst, double iSecond) -> std::string {
     for (const SvgLine& theCell : theCells) {
-      const auto [theLeft, theRight] = std::minmax_element(
-          theCell.mPoints.begin(), theCell.mPoints.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      const auto [theBottom, theTop] = std::minmax_element(
-          theCell.mPoints.begin(), theCell.mPoints.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+      const auto [theLeft, theRight] =
+          std::minmax_element(theCell.mPoints.begin(), theCell.mPoints.end(),
+                              [](const auto& a, const auto& b) { return a.first < b.first; });
+      const auto [theBottom, theTop] =
+          std::minmax_element(theCell.mPoints.begin(), theCell.mPoints.end(),
+                              [](const auto& a, const auto& b) { return a.second < b.second; });
       const double theCentreX = 0.5 * (theLeft->first + theRight->first);
       const double theCentreY = 0.5 * (theBottom->second + theTop->second);
       if (std::fabs(theX.ValueAt(theCentreX) - iFirst) < 0.1 && std::fabs(theY.ValueAt(theCentreY) - iSecond) < 0.1) {
@@ -314,14 +324,19 @@ TEST_F(FiguresTest, PairsMatrixLabelsEveryLocusUpToFortyLoci) {
 TEST_F(FiguresTest, PairsMatrixWithoutRandomisationsMarksNothing) {
   WriteFile("pop.stats", StatsText({"0.9"}, {"0.1"}, {"N/A"}, ""));
   WriteFile("pop.pairs", PairsText(0, false));
-  ASSERT_EQ(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "pop.pairs", "pop", "pop.txt", f); }).size(), 1u);
+  ASSERT_EQ(WriteStaged([&](ResultFiles& f) {
+              return WriteDiversityFigures("pop.stats", "pop.pairs", "pop", "pop.txt", f);
+            }).size(),
+            1u);
   const SvgFigure theFigure = ReadFigure("pop.pairs.svg");
   EXPECT_FALSE(theFigure.HasTextContaining("*"));
   EXPECT_EQ(ReadAxis(theFigure, true).mLabels.size(), 3u);
 
   // A single locus has no pair: no matrix.
   WriteFile("one.pairs", "Pairs from Data:\n\n" + kSettings + "Replicate\t\n\nObserved\t\n\n\nP Values\t\n");
-  EXPECT_TRUE(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "one.pairs", "one", "one.txt", f); }).empty());
+  EXPECT_TRUE(WriteStaged([&](ResultFiles& f) {
+                return WriteDiversityFigures("pop.stats", "one.pairs", "one", "one.txt", f);
+              }).empty());
 }
 
 TEST_F(FiguresTest, PlotShowsTheMeansWithTheirErrorBars) {
@@ -334,12 +349,15 @@ TEST_F(FiguresTest, PlotShowsTheMeansWithTheirErrorBars) {
   std::string theText = "Diversity vs. Number of Loci Sampled\n---\n\n" + kSettings +
                         "#Loci_Sampled\tMean_#Genotypes\tStd_Error\tMean_Diversity\tStd_Error\n\n";
   for (const PlotRow& r : theRows) {
-    theText += std::to_string(r.mNumLoci) + "\t" + Format(r.mMeanGenotypes) + "\t" + Format(r.mGenotypesError) + "\t" +
-               (std::isfinite(r.mMeanDiversity) ? Format(r.mMeanDiversity) + "\t" + Format(r.mDiversityError) : "N/A\tN/A") +
-               "\n";
+    theText +=
+        std::to_string(r.mNumLoci) + "\t" + Format(r.mMeanGenotypes) + "\t" + Format(r.mGenotypesError) + "\t" +
+        (std::isfinite(r.mMeanDiversity) ? Format(r.mMeanDiversity) + "\t" + Format(r.mDiversityError) : "N/A\tN/A") +
+        "\n";
   }
   WriteFile("pop.txt.plot", theText);
-  EXPECT_EQ(WriteStaged([&](ResultFiles& f) { return WritePlotFigure("pop.txt.plot", "pop.txt", "pop.txt; 100 samplings", f); }),
+  EXPECT_EQ(WriteStaged([&](ResultFiles& f) {
+              return WritePlotFigure("pop.txt.plot", "pop.txt", "pop.txt; 100 samplings", f);
+            }),
             std::vector<std::string>{"pop.txt.plot.svg"});
   const SvgFigure theFigure = ReadFigure("pop.txt.plot.svg");
 
@@ -356,7 +374,8 @@ TEST_F(FiguresTest, PlotShowsTheMeansWithTheirErrorBars) {
 
     std::vector<SvgLine> theMeans;
     for (const SvgLine& theLine : theFigure.LinesDrawnIn(kBarBlue)) {
-      if (theLine.mPoints.front().second > theLow && theLine.mPoints.front().second < theHigh) theMeans.push_back(theLine);
+      if (theLine.mPoints.front().second > theLow && theLine.mPoints.front().second < theHigh)
+        theMeans.push_back(theLine);
     }
     ASSERT_EQ(theMeans.size(), 1u);
     std::vector<PlotRow> theShown;
@@ -374,7 +393,8 @@ TEST_F(FiguresTest, PlotShowsTheMeansWithTheirErrorBars) {
       // The error bar: a vertical line at the same x from mean - SE to mean + SE.
       bool hasBar = false;
       for (const SvgLine& theLine : theFigure.LinesDrawnIn(kInk)) {
-        if (!theLine.IsVertical() || std::fabs(theLine.mPoints[0].first - theMeans[0].mPoints[i].first) > 0.02) continue;
+        if (!theLine.IsVertical() || std::fabs(theLine.mPoints[0].first - theMeans[0].mPoints[i].first) > 0.02)
+          continue;
         const double theBottom = theY.ValueAt(std::min(theLine.mPoints[0].second, theLine.mPoints[1].second));
         const double theTop = theY.ValueAt(std::max(theLine.mPoints[0].second, theLine.mPoints[1].second));
         hasBar = hasBar || (std::fabs(theBottom - (theMean - theError)) < theTolerance &&
@@ -397,8 +417,9 @@ TEST_F(FiguresTest, ThetaHistogramLeavesOutUndefinedReplicates) {
   }
   theText += "\nP value:\t< 0.100000\n";
   WriteFile("pop.txt.1,3.theta", theText);
-  EXPECT_EQ(WriteStaged([&](ResultFiles& f) { return WriteThetaFigure("pop.txt.1,3.theta", "pop.txt.1,3", "pop.txt", f); }),
-            std::vector<std::string>{"pop.txt.1,3.theta.svg"});
+  EXPECT_EQ(
+      WriteStaged([&](ResultFiles& f) { return WriteThetaFigure("pop.txt.1,3.theta", "pop.txt.1,3", "pop.txt", f); }),
+      std::vector<std::string>{"pop.txt.1,3.theta.svg"});
   const SvgFigure theFigure = ReadFigure("pop.txt.1,3.theta.svg");
   ExpectHistogram(theFigure, theReplicates, 0.333333);
   EXPECT_TRUE(theFigure.HasTextContaining("Theta over 9 randomised datasets (P < 0.1)"));
@@ -417,8 +438,13 @@ TEST_F(FiguresTest, SameDataGiveTheSameBytes) {
 TEST_F(FiguresTest, FiguresThatCannotBeWrittenLeaveNothingBehind) {
   WriteFile("pop.stats", StatsText(Texts(0.9, kIndAssocReplicates), Texts(-0.01, kRBarDReplicates),
                                    std::vector<std::string>(21, "N/A"), "< 0.0500000\t0.850000\tN/A"));
-  EXPECT_THROW(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("pop.stats", "", "no-such-folder/pop", "pop.txt", f); }), yarl::FileOpenError);
-  EXPECT_THROW(WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("no-such.stats", "", "pop", "pop.txt", f); }), yarl::FileOpenError);
+  EXPECT_THROW(WriteStaged([&](ResultFiles& f) {
+                 return WriteDiversityFigures("pop.stats", "", "no-such-folder/pop", "pop.txt", f);
+               }),
+               yarl::FileOpenError);
+  EXPECT_THROW(
+      WriteStaged([&](ResultFiles& f) { return WriteDiversityFigures("no-such.stats", "", "pop", "pop.txt", f); }),
+      yarl::FileOpenError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
@@ -482,8 +508,8 @@ TEST(FigureDataTest, ReadsTheFilesTheAnalysesWrite) {
 }
 
 TEST(FigureDataTest, FilesOfAnotherLayoutAreRefused) {
-  for (const char* theText : {"", "Replicate\tA\tB\n\n1\t2\n", "Replicate\tA\n\n1\t2\n",
-                              "Replicate\tA\n\nObserved\tx\n"}) {
+  for (const char* theText :
+       {"", "Replicate\tA\tB\n\n1\t2\n", "Replicate\tA\n\n1\t2\n", "Replicate\tA\n\nObserved\tx\n"}) {
     std::istringstream theStream(theText);
     EXPECT_THROW(ReadDiversityStats(theStream), yarl::FormatError) << theText;
   }
