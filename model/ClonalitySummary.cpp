@@ -1,0 +1,171 @@
+#include "ClonalitySummary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Assert.h"
+#include "DiversityIndices.h"
+#include "TessarinModel.h"
+
+namespace {
+
+constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+
+// The index of association and rBarD of a model's diversity run, with their
+// P values as its .stats file writes them.
+struct LinkageResult {
+  double mIndexAssoc = kUndefined;
+  double mRBarD = kUndefined;
+  std::string mIndexAssocP;
+  std::string mRBarDP;
+};
+
+// The columns of IndAssoc and rBarD in the rows of the .stats table.
+constexpr std::size_t kIndAssocField = 5;
+constexpr std::size_t kRBarDField = 6;
+
+std::vector<std::string> TabFields(const std::string& iLine) {
+  std::vector<std::string> theFields;
+  std::istringstream theLine(iLine);
+  std::string theField;
+  while (std::getline(theLine, theField, '\t')) theFields.push_back(theField);
+  return theFields;
+}
+
+double StatValue(const std::string& iText) {
+  char* theEnd = nullptr;
+  const double theValue = std::strtod(iText.c_str(), &theEnd);
+  return theEnd == iText.c_str() ? kUndefined : theValue;
+}
+
+// Runs the diversity run and reads the two statistics back from the rows
+// "Observed" and "P_Values" of the statistics it wrote.
+LinkageResult RunLinkage(TessarinModel& ioModel, long iNumRandomizations) {
+  std::ostringstream theStats;
+  std::ostream theDiscard(nullptr);
+  ioModel.CalcDiversity(false, iNumRandomizations, false, theStats, theDiscard, theDiscard);
+  LinkageResult theResult;
+  std::istringstream theLines(theStats.str());
+  std::string theLine;
+  while (std::getline(theLines, theLine)) {
+    const std::vector<std::string> theFields = TabFields(theLine);
+    if (theFields.size() <= kRBarDField) continue;
+    if (theFields[0] == "Observed") {
+      theResult.mIndexAssoc = StatValue(theFields[kIndAssocField]);
+      theResult.mRBarD = StatValue(theFields[kRBarDField]);
+    } else if (theFields[0] == "P_Values") {
+      theResult.mIndexAssocP = theFields[kIndAssocField];
+      theResult.mRBarDP = theFields[kRBarDField];
+    }
+  }
+  return theResult;
+}
+
+// Counts of each allele typed at one locus; a missing cell adds nothing (a
+// diploid cell is missing when either of its alleles is).
+void CountAlleles(const HaploTable& iTable, std::size_t iLocus, std::map<std::string, int>& oCounts) {
+  for (const HaploRow& theRow : iTable) {
+    if (!TessarinModel::IsMissing(theRow[iLocus])) ++oCounts[theRow[iLocus]];
+  }
+}
+
+void CountAlleles(const DiploTable& iTable, std::size_t iLocus, std::map<std::string, int>& oCounts) {
+  for (const DiploRow& theRow : iTable) {
+    const tAllelePair& theCell = theRow[iLocus];
+    if (TessarinModel::IsMissing(theCell.alleleA) || TessarinModel::IsMissing(theCell.alleleB)) continue;
+    ++oCounts[theCell.alleleA];
+    ++oCounts[theCell.alleleB];
+  }
+}
+
+// Nei's gene diversity averaged over the loci where it is defined.
+double MeanGeneDiversity(const TessarinModel& iModel) {
+  double theSum = 0.0;
+  int theNumLoci = 0;
+  for (std::size_t k = 0; k < iModel.GetNumCols(); ++k) {
+    std::map<std::string, int> theCounts;
+    if (iModel.GetPloidy() == kPloidy_Haploid) {
+      CountAlleles(*iModel.HaploData(), k, theCounts);
+    } else {
+      CountAlleles(*iModel.DiploData(), k, theCounts);
+    }
+    std::vector<int> theAlleleCounts;
+    for (const auto& theEntry : theCounts) theAlleleCounts.push_back(theEntry.second);
+    const double theDiversity = NeiGeneDiversity(theAlleleCounts);
+    if (std::isnan(theDiversity)) continue;
+    theSum += theDiversity;
+    ++theNumLoci;
+  }
+  return theNumLoci == 0 ? kUndefined : theSum / theNumLoci;
+}
+
+SummaryRow SummarizeIsolates(const TessarinModel& iModel, unsigned int iFirst, unsigned int iLast, int iRarefyTo,
+                             long iNumRandomizations) {
+  std::unique_ptr<TessarinModel> thePop = iModel.CopyIsolates(iFirst, iLast, iModel.Rng().GetState());
+  SummaryRow theRow;
+  theRow.mNumIsolates = thePop->GetNumRows();
+  const std::vector<int> theCounts = thePop->GenotypeCounts();
+  theRow.mNumGenotypes = static_cast<int>(theCounts.size());
+  if (theRow.mNumIsolates < static_cast<unsigned int>(iRarefyTo)) {
+    theRow.mExpectedGenotypes = theRow.mNumGenotypes;
+    theRow.mExpectedStdError = kUndefined;
+  } else {
+    const Rarefaction theRarefied = Rarefy(theCounts, iRarefyTo);
+    theRow.mExpectedGenotypes = theRarefied.mExpected;
+    theRow.mExpectedStdError = theRarefied.mStdError;
+  }
+  theRow.mShannon = ShannonIndex(theCounts);
+  theRow.mStoddartTaylor = StoddartTaylorIndex(theCounts);
+  theRow.mSimpson = SimpsonIndex(theCounts);
+  theRow.mEvenness = EvennessE5(theCounts);
+  theRow.mGeneDiversity = MeanGeneDiversity(*thePop);
+  const LinkageResult theLinkage = RunLinkage(*thePop, iNumRandomizations);
+  theRow.mIndexAssoc = theLinkage.mIndexAssoc;
+  theRow.mRBarD = theLinkage.mRBarD;
+  theRow.mIndexAssocP = theLinkage.mIndexAssocP;
+  theRow.mRBarDP = theLinkage.mRBarDP;
+  return theRow;
+}
+
+}  // namespace
+
+int RarefactionSize(const std::vector<unsigned int>& iPopSizes, const SummarySettings& iSettings) {
+  if (iSettings.mRarefyTo > 0) return iSettings.mRarefyTo;
+  YARL_ASSERT(!iPopSizes.empty());
+  const unsigned int theSmallest = *std::min_element(iPopSizes.begin(), iPopSizes.end());
+  return std::max(SummarySettings::kMinRarefaction, static_cast<int>(theSmallest));
+}
+
+ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySettings& iSettings) {
+  YARL_ASSERT(iSettings.mNumRandomizations >= 0 && iSettings.mRarefyTo >= 0);
+  const Partition& thePops = iModel.mPops;
+  std::vector<std::pair<unsigned int, unsigned int>> theBounds;
+  std::vector<unsigned int> theSizes;
+  for (int p = 0; p < thePops.GetNumParts(); ++p) {
+    int theFirst = 0;
+    int theLast = 0;
+    thePops.GetBounds(p, theFirst, theLast);
+    theBounds.emplace_back(static_cast<unsigned int>(theFirst), static_cast<unsigned int>(theLast));
+    theSizes.push_back(static_cast<unsigned int>(theLast - theFirst + 1));
+  }
+
+  ClonalitySummary theSummary;
+  theSummary.mRarefyTo = RarefactionSize(theSizes, iSettings);
+  theSummary.mNumRandomizations = iSettings.mNumRandomizations;
+  for (std::size_t p = 0; p < theBounds.size(); ++p) {
+    theSummary.mRows.push_back(SummarizeIsolates(iModel, theBounds[p].first, theBounds[p].second, theSummary.mRarefyTo,
+                                                 iSettings.mNumRandomizations));
+    theSummary.mRows.back().mName = std::to_string(p + 1);
+  }
+  theSummary.mRows.push_back(
+      SummarizeIsolates(iModel, 0, iModel.GetNumRows() - 1, theSummary.mRarefyTo, iSettings.mNumRandomizations));
+  theSummary.mRows.back().mName = "Total";
+  return theSummary;
+}
