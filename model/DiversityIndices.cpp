@@ -85,7 +85,8 @@ Rarefaction Rarefy(const std::vector<int>& iGenotypeCounts, int iSampleSize) {
     const auto [v, m] = *a;
     theExpected += m * (1.0 - q(v));
     theVariance += m * q(v) * (1.0 - q(v));
-    theVariance += 2.0 * (m * (m - 1.0) / 2.0) * (q(2 * v) - q(v) * q(v));
+    // Pairs of two genotypes of this count, when there are two.
+    if (m > 1.0) theVariance += m * (m - 1.0) * (q(2 * v) - q(v) * q(v));
     for (auto b = std::next(a); b != theNumWithCount.end(); ++b) {
       const auto [w, n] = *b;
       theVariance += 2.0 * m * n * (q(v + w) - q(v) * q(w));
