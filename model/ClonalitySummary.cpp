@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
@@ -18,54 +17,12 @@ namespace {
 
 constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 
-// The index of association and rBarD of a model's diversity run, with their
-// P values as its .stats file writes them.
-struct LinkageResult {
-  double mIndexAssoc = kUndefined;
-  double mRBarD = kUndefined;
-  std::string mIndexAssocP;
-  std::string mRBarDP;
-};
-
-// The columns of IndAssoc and rBarD in the rows of the .stats table.
-constexpr std::size_t kIndAssocField = 5;
-constexpr std::size_t kRBarDField = 6;
-
-std::vector<std::string> TabFields(const std::string& iLine) {
-  std::vector<std::string> theFields;
-  std::istringstream theLine(iLine);
-  std::string theField;
-  while (std::getline(theLine, theField, '\t')) theFields.push_back(theField);
-  return theFields;
-}
-
-double StatValue(const std::string& iText) {
-  char* theEnd = nullptr;
-  const double theValue = std::strtod(iText.c_str(), &theEnd);
-  return theEnd == iText.c_str() ? kUndefined : theValue;
-}
-
-// Runs the diversity run and reads the two statistics back from the rows
-// "Observed" and "P_Values" of the statistics it wrote.
-LinkageResult RunLinkage(TessarinModel& ioModel, long iNumRandomizations) {
-  std::ostringstream theStats;
-  std::ostream theDiscard(nullptr);
-  ioModel.CalcDiversity(false, iNumRandomizations, false, theStats, theDiscard, theDiscard);
-  LinkageResult theResult;
-  std::istringstream theLines(theStats.str());
-  std::string theLine;
-  while (std::getline(theLines, theLine)) {
-    const std::vector<std::string> theFields = TabFields(theLine);
-    if (theFields.size() <= kRBarDField) continue;
-    if (theFields[0] == "Observed") {
-      theResult.mIndexAssoc = StatValue(theFields[kIndAssocField]);
-      theResult.mRBarD = StatValue(theFields[kRBarDField]);
-    } else if (theFields[0] == "P_Values") {
-      theResult.mIndexAssocP = theFields[kIndAssocField];
-      theResult.mRBarDP = theFields[kRBarDField];
-    }
-  }
-  return theResult;
+// The statistic of that name among those of a diversity run.
+StatSummary FindStat(const std::vector<StatSummary>& iStats, const char* iName) {
+  const auto theStat =
+      std::find_if(iStats.begin(), iStats.end(), [iName](const StatSummary& s) { return s.mName == iName; });
+  YARL_ASSERT(theStat != iStats.end());
+  return *theStat;
 }
 
 // Counts of each allele typed at one locus; a missing cell adds nothing (a
@@ -126,11 +83,12 @@ SummaryRow SummarizeIsolates(const TessarinModel& iModel, unsigned int iFirst, u
   theRow.mSimpson = SimpsonIndex(theCounts);
   theRow.mEvenness = EvennessE5(theCounts);
   theRow.mGeneDiversity = MeanGeneDiversity(*thePop);
-  const LinkageResult theLinkage = RunLinkage(*thePop, iNumRandomizations);
-  theRow.mIndexAssoc = theLinkage.mIndexAssoc;
-  theRow.mRBarD = theLinkage.mRBarD;
-  theRow.mIndexAssocP = theLinkage.mIndexAssocP;
-  theRow.mRBarDP = theLinkage.mRBarDP;
+  std::ostringstream theStatsFile;
+  std::ostream theDiscard(nullptr);
+  const std::vector<StatSummary> theStats =
+      thePop->CalcDiversity(false, iNumRandomizations, false, theStatsFile, theDiscard, theDiscard);
+  theRow.mIndexAssoc = FindStat(theStats, "IndAssoc");
+  theRow.mRBarD = FindStat(theStats, "rBarD");
   return theRow;
 }
 

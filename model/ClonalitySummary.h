@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class TessarinModel;
+#include "TessarinModel.h"
 
 struct SummarySettings {
   // The smallest rarefaction sample the default may choose.
@@ -20,7 +20,7 @@ struct SummarySettings {
   int mRarefyTo = 0;            // g; 0: the smallest population, at least kMinRarefaction
 };
 
-// One row of the table. A value that is not defined for the row is a NaN.
+// One row of the table. A number that is not defined for the row is a NaN.
 struct SummaryRow {
   std::string mName;                // the population's number from 1, or "Total"
   unsigned int mNumIsolates = 0;    // N
@@ -32,10 +32,10 @@ struct SummaryRow {
   double mSimpson = 0.0;            // lambda
   double mEvenness = 0.0;           // E.5
   double mGeneDiversity = 0.0;      // Hexp, averaged over the loci where it is defined
-  double mIndexAssoc = 0.0;         // Ia
-  double mRBarD = 0.0;              // rbarD
-  std::string mIndexAssocP;         // P of Ia as the .stats file writes it; empty without randomisations
-  std::string mRBarDP;              // P of rbarD, likewise
+  // Ia and rbarD with their P values, as the diversity run of the row's
+  // isolates writes them to its .stats file (P empty without randomisations).
+  StatSummary mIndexAssoc;
+  StatSummary mRBarD;
 };
 
 struct ClonalitySummary {

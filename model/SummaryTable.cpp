@@ -30,8 +30,8 @@ TextTable SummaryCells(const ClonalitySummary& iSummary) {
     theTable.push_back({r.mName, std::to_string(r.mNumIsolates), std::to_string(r.mNumGenotypes),
                         StatText(r.mExpectedGenotypes), StatText(r.mExpectedStdError), StatText(r.mShannon),
                         StatText(r.mStoddartTaylor), StatText(r.mSimpson), StatText(r.mEvenness),
-                        StatText(r.mGeneDiversity), StatText(r.mIndexAssoc), r.mIndexAssocP, StatText(r.mRBarD),
-                        r.mRBarDP});
+                        StatText(r.mGeneDiversity), r.mIndexAssoc.mObserved, r.mIndexAssoc.mPValue, r.mRBarD.mObserved,
+                        r.mRBarD.mPValue});
   }
   return theTable;
 }

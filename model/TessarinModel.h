@@ -219,7 +219,8 @@ class TessarinModel {
   bool IsCloneCorrected() const { return mNumBeforeCloneCorrection != 0; }
   // A new model holding the isolates iFirst .. iLast of the working data as
   // its only population, with the same linkage groups, missing-data settings,
-  // data name and computation; its random source is seeded with iSeed.
+  // data name, computation, console and progress observer; it is seeded
+  // with iSeed.
   std::unique_ptr<TessarinModel> CopyIsolates(unsigned int iFirst, unsigned int iLast, long iSeed) const;
 
   // Read and written directly by the application.

@@ -110,6 +110,7 @@ std::unique_ptr<TessarinModel> TessarinModel::CopyIsolates(unsigned int iFirst, 
   theCopy->mUseReference = mUseReference;
   theCopy->mDataName = mDataName;
   theCopy->mConsole = mConsole;
-  theCopy->mRng.SetSeed(iSeed);
+  theCopy->mProgress = mProgress;
+  theCopy->SetSeed(iSeed);
   return theCopy;
 }

@@ -58,9 +58,11 @@ void ExpectValue(const char* iName, double iActual, double iExpected, double iTo
   }
 }
 
-// The index of association and rBarD pass through six significant digits.
-void ExpectStatistic(const char* iName, double iActual, double iExpected) {
-  ExpectValue(iName, iActual, iExpected, 1e-5 * std::max(1.0, std::fabs(iExpected)));
+// The index of association and rBarD are texts of six significant digits,
+// "N/A" when undefined.
+void ExpectStatistic(const char* iName, const std::string& iText, double iExpected) {
+  const double theValue = iText == "N/A" ? kNaN : std::stod(iText);
+  ExpectValue(iName, theValue, iExpected, 1e-5 * std::max(1.0, std::fabs(iExpected)));
 }
 
 struct ExpectedRow {
@@ -82,8 +84,8 @@ void ExpectRow(const SummaryRow& iRow, const ExpectedRow& iExpected) {
   ExpectValue("lambda", iRow.mSimpson, iExpected.lambda);
   ExpectValue("E.5", iRow.mEvenness, iExpected.e5);
   ExpectValue("Hexp", iRow.mGeneDiversity, iExpected.hexp);
-  ExpectStatistic("Ia", iRow.mIndexAssoc, iExpected.ia);
-  ExpectStatistic("rbarD", iRow.mRBarD, iExpected.rbarD);
+  ExpectStatistic("Ia", iRow.mIndexAssoc.mObserved, iExpected.ia);
+  ExpectStatistic("rbarD", iRow.mRBarD.mObserved, iExpected.rbarD);
 }
 
 // Every population is smaller than the default g of 10, so each shows its
@@ -117,8 +119,8 @@ TEST(ClonalitySummaryTest, EveryColumnOnKnownPopulations) {
   EXPECT_NEAR(theTotalH, 1.213008, 1e-6);
   for (std::size_t r = 0; r < 4; ++r) ExpectRow(theSummary.mRows[r], kExpected[r]);
   for (const SummaryRow& theRow : theSummary.mRows) {
-    EXPECT_EQ(theRow.mIndexAssocP, "");
-    EXPECT_EQ(theRow.mRBarDP, "");
+    EXPECT_EQ(theRow.mIndexAssoc.mPValue, "");
+    EXPECT_EQ(theRow.mRBarD.mPValue, "");
   }
 }
 
@@ -214,8 +216,8 @@ TEST(ClonalitySummaryTest, AgreesWithReferenceOnGeneratedData) {
         if (theSize > 2) {
           const ld_reference::Statistics theLd = ld_reference::Compute(thePart);
           if (ld_reference::IsInformative(theLd)) {
-            ExpectStatistic("Ia", theRow.mIndexAssoc, theLd.indexAssoc);
-            ExpectStatistic("rbarD", theRow.mRBarD, theLd.rBarD);
+            ExpectStatistic("Ia", theRow.mIndexAssoc.mObserved, theLd.indexAssoc);
+            ExpectStatistic("rbarD", theRow.mRBarD.mObserved, theLd.rBarD);
             ++theNumChecked;
           }
         }
@@ -256,15 +258,15 @@ TEST(ClonalitySummaryTest, PValuesAsTheStatsFileWritesThem) {
   std::istringstream theLine(thePLine.substr(0, thePLine.find('\n')));
   for (std::string f; std::getline(theLine, f, '\t');) theFields.push_back(f);
   ASSERT_GE(theFields.size(), 7u);
-  EXPECT_EQ(theTotal.mIndexAssocP, theFields[5]);
-  EXPECT_EQ(theTotal.mRBarDP, theFields[6]);
-  EXPECT_FALSE(thePop.mIndexAssocP.empty());
+  EXPECT_EQ(theTotal.mIndexAssoc.mPValue, theFields[5]);
+  EXPECT_EQ(theTotal.mRBarD.mPValue, theFields[6]);
+  EXPECT_FALSE(thePop.mIndexAssoc.mPValue.empty());
 
   // One isolate: nothing to test.
   const auto theSingle = LoadModel("1\t2\n");
   const ClonalitySummary theSingleSummary = SummarizeClonality(*theSingle, theSettings);
-  EXPECT_EQ(theSingleSummary.mRows[0].mIndexAssocP, "N/A");
-  EXPECT_EQ(theSingleSummary.mRows[0].mRBarDP, "N/A");
+  EXPECT_EQ(theSingleSummary.mRows[0].mIndexAssoc.mPValue, "N/A");
+  EXPECT_EQ(theSingleSummary.mRows[0].mRBarD.mPValue, "N/A");
 }
 
 // The summary leaves the model's working data and groups as they were.
