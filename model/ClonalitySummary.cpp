@@ -5,12 +5,14 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Assert.h"
 #include "DiversityIndices.h"
+#include "Progress.h"
 #include "TessarinModel.h"
 
 namespace {
@@ -24,6 +26,20 @@ StatSummary FindStat(const std::vector<StatSummary>& iStats, const char* iName) 
   YARL_ASSERT(theStat != iStats.end());
   return *theStat;
 }
+
+// Tells the model's progress observer of the randomisations of every row
+// as one count: the row's replicates follow those of the rows before it.
+class RowsProgress : public yarl::ProgressObserver {
+ public:
+  RowsProgress(yarl::ProgressObserver& ioTotal, long iNumRows) : mTotal(ioTotal), mNumRows(iNumRows) {}
+  void StartRow(long iRow) { mRow = iRow; }
+  void Update(long iDone, long iTotal) override { mTotal.Update(mRow * iTotal + iDone, mNumRows * iTotal); }
+
+ private:
+  yarl::ProgressObserver& mTotal;
+  long mNumRows;
+  long mRow = 0;
+};
 
 // Counts of each allele typed at one locus; a missing cell adds nothing (a
 // diploid cell is missing when either of its alleles is).
@@ -64,8 +80,9 @@ double MeanGeneDiversity(const TessarinModel& iModel) {
 }
 
 SummaryRow SummarizeIsolates(const TessarinModel& iModel, unsigned int iFirst, unsigned int iLast, int iRarefyTo,
-                             long iNumRandomizations) {
+                             long iNumRandomizations, RowsProgress* ioProgress) {
   std::unique_ptr<TessarinModel> thePop = iModel.CopyIsolates(iFirst, iLast, iModel.Rng().GetState());
+  thePop->SetProgress(ioProgress);
   SummaryRow theRow;
   theRow.mNumIsolates = thePop->GetNumRows();
   const std::vector<int> theCounts = thePop->GenotypeCounts();
@@ -103,27 +120,33 @@ int RarefactionSize(const std::vector<unsigned int>& iPopSizes, const SummarySet
 
 ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySettings& iSettings) {
   YARL_ASSERT(iSettings.mNumRandomizations >= 0 && iSettings.mRarefyTo >= 0);
-  const Partition& thePops = iModel.mPops;
-  std::vector<std::pair<unsigned int, unsigned int>> theBounds;
+  // Each row's name and first and last isolates: the populations, then all.
+  struct RowIsolates {
+    std::string mName;
+    unsigned int mFirst;
+    unsigned int mLast;
+  };
+  std::vector<RowIsolates> theRows;
   std::vector<unsigned int> theSizes;
-  for (int p = 0; p < thePops.GetNumParts(); ++p) {
+  for (int p = 0; p < iModel.mPops.GetNumParts(); ++p) {
     int theFirst = 0;
     int theLast = 0;
-    thePops.GetBounds(p, theFirst, theLast);
-    theBounds.emplace_back(static_cast<unsigned int>(theFirst), static_cast<unsigned int>(theLast));
+    iModel.mPops.GetBounds(p, theFirst, theLast);
+    theRows.push_back({std::to_string(p + 1), static_cast<unsigned int>(theFirst), static_cast<unsigned int>(theLast)});
     theSizes.push_back(static_cast<unsigned int>(theLast - theFirst + 1));
   }
+  theRows.push_back({"Total", 0, iModel.GetNumRows() - 1});
 
   ClonalitySummary theSummary;
   theSummary.mRarefyTo = RarefactionSize(theSizes, iSettings);
   theSummary.mNumRandomizations = iSettings.mNumRandomizations;
-  for (std::size_t p = 0; p < theBounds.size(); ++p) {
-    theSummary.mRows.push_back(SummarizeIsolates(iModel, theBounds[p].first, theBounds[p].second, theSummary.mRarefyTo,
-                                                 iSettings.mNumRandomizations));
-    theSummary.mRows.back().mName = std::to_string(p + 1);
+  std::optional<RowsProgress> theProgress;
+  if (iModel.GetProgress() != nullptr) theProgress.emplace(*iModel.GetProgress(), static_cast<long>(theRows.size()));
+  for (std::size_t r = 0; r < theRows.size(); ++r) {
+    if (theProgress) theProgress->StartRow(static_cast<long>(r));
+    theSummary.mRows.push_back(SummarizeIsolates(iModel, theRows[r].mFirst, theRows[r].mLast, theSummary.mRarefyTo,
+                                                 iSettings.mNumRandomizations, theProgress ? &*theProgress : nullptr));
+    theSummary.mRows.back().mName = theRows[r].mName;
   }
-  theSummary.mRows.push_back(
-      SummarizeIsolates(iModel, 0, iModel.GetNumRows() - 1, theSummary.mRarefyTo, iSettings.mNumRandomizations));
-  theSummary.mRows.back().mName = "Total";
   return theSummary;
 }

@@ -70,6 +70,7 @@ class TessarinModel {
   void SetSeed(long iSeed);
   // Told once per replicate or sample of the analyses; not owned, may be null.
   void SetProgress(yarl::ProgressObserver* iProgress) { mProgress = iProgress; }
+  yarl::ProgressObserver* GetProgress() const { return mProgress; }
 
   // --- Dimensions, cells and missing data (TessarinModel.cpp) ---
   unsigned int GetNumRows() const;
