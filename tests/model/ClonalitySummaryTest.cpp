@@ -4,12 +4,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClonalitySummary.h"
 #include "DiversityReference.h"
 #include "LdReference.h"
 #include "ModelFixtures.h"
+#include "Progress.h"
 #include "SummaryTable.h"
 #include "TessarinModel.h"
 
@@ -279,6 +281,23 @@ TEST(ClonalitySummaryTest, LeavesTheModelUnchanged) {
   SummarizeClonality(*theModel, theSettings);
   EXPECT_EQ(CellTexts(*theModel), theCells);
   EXPECT_EQ(PartsOf(theModel->mPops), (std::vector<std::pair<int, int>>{{0, 0}, {1, 3}, {4, 7}}));
+}
+
+// The randomisations of all rows are told as one count, in order.
+TEST(ClonalitySummaryTest, ProgressCountsEveryRow) {
+  struct Recorder : yarl::ProgressObserver {
+    std::vector<std::pair<long, long>> mUpdates;
+    void Update(long iDone, long iTotal) override { mUpdates.emplace_back(iDone, iTotal); }
+  } theRecorder;
+  const auto theModel = LoadModel(kThreePops);
+  theModel->mPops.SetParts({4, 4});
+  theModel->SetProgress(&theRecorder);
+  SummarySettings theSettings;
+  theSettings.mNumRandomizations = 5;
+  SummarizeClonality(*theModel, theSettings);
+  std::vector<std::pair<long, long>> theExpected;
+  for (long i = 1; i <= 15; ++i) theExpected.emplace_back(i, 15);
+  EXPECT_EQ(theRecorder.mUpdates, theExpected);
 }
 
 // The texts of the cells, and the two layouts.
