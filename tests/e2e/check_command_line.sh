@@ -171,6 +171,17 @@ else
   cmp -s d.all.theta e.all.theta || fail "the seed told does not repeat the run"
 fi
 
+# --- Progress: nothing when standard error is no terminal; a line on one ---
+"$program" theta haploid.txt --populations 15,13,12 --randomizations 50 --seed 3 --output p1 >/dev/null 2>p1.err
+[ -s p1.err ] && fail "progress or messages on a standard error that is no terminal: $(cat p1.err)"
+if command -v script >/dev/null; then
+  script -qec "'$program' theta haploid.txt --populations 15,13,12 --randomizations 50 --seed 3 --output p2 2>&1 >/dev/null" /dev/null >p2.tty
+  grep -q $'\r50 of 50 randomizations' p2.tty || fail "no progress line on a terminal: $(od -c p2.tty | head -5)"
+  script -qec "'$program' theta haploid.txt --populations 15,13,12 --randomizations 50 --seed 3 --output p3 --quiet 2>&1 >/dev/null" /dev/null >p3.tty
+  [ -s p3.tty ] && fail "progress shown with --quiet: $(od -c p3.tty | head -5)"
+  cmp -s p1.all.theta p2.all.theta || fail "showing progress changed the results"
+fi
+
 # --- A failed run keeps the older result and leaves no partial file ---
 mkdir failing
 cd failing || exit 2
@@ -186,6 +197,14 @@ grep -q "^Recode your data so there are fewer diplotypes$" err.txt || fail "no a
 ls | grep -q '\.tmp$' && fail "the failed run left a temporary file: $(ls)"
 [ -s out.txt ] && fail "the failed run printed results"
 cd ..
+
+# --- A report that cannot be written is a failure ---
+if [ -w /dev/full ]; then
+  "$program" diversity haploid.txt --output full >/dev/full 2>full.err
+  status=$?
+  [ "$status" = 1 ] || fail "a report written to a full disk ended with status $status"
+  [ "$(cat full.err)" = "Error: could not write the report to standard output!" ] || fail "full disk: $(cat full.err)"
+fi
 
 # --- --output places the results ---
 mkdir results
