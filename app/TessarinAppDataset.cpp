@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <ios>
+#include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "CommandMgr.h"
+#include "DataLoading.h"
 #include "TessarinApp.h"
 
 namespace {
@@ -133,16 +136,20 @@ void TessarinApp::LoadDataFile() {
     if (std::filesystem::is_directory(mDataFilePath, theIgnored)) throw yarl::FileOpenError();
     std::ifstream theDataFile(mDataFilePath, std::ios::in | std::ios::binary);
     if (!theDataFile.is_open()) throw yarl::FileOpenError();
+    std::string theText;
     try {
-      mModel->ParseInput(theDataFile, mDataFilePath.c_str());
+      theText.assign(std::istreambuf_iterator<char>(theDataFile), std::istreambuf_iterator<char>());
     } catch (const std::ios_base::failure& theFailure) {
       // The file opened but the system could not read it (a disk error, for instance).
       const std::string theMsg = "could not read the data file (" + theFailure.code().message() + ")";
       throw yarl::FileIOError(theMsg.c_str(), mDataFilePath.c_str());
     }
     theDataFile.close();
+    // A foreign format also brings the populations, set as if typed.
+    const std::optional<ImportedData> theImport = LoadDataText(*mModel, theText, mDataFilePath.c_str());
     Out() << "Data loaded successfully (" << (mModel->GetPloidy() == kPloidy_Haploid ? "haploid" : "diploid") << ", "
           << mModel->GetNumCols() << " loci, " << mModel->GetNumRows() << " isolates)" << std::endl;
+    if (theImport) Out() << DescribeImport(*theImport) << std::endl;
   } catch (...) {
     mModel.reset();
     ReportError("The datafile cannot be loaded");

@@ -27,6 +27,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Combination.h"
@@ -93,6 +94,8 @@ class TessarinModel {
   // Reads the whole dataset from a stream positioned at the start of the
   // file; the model must be fresh. Throws a ParseError on bad data.
   void ParseInput(std::istream& ioInputFile, const char* iDataFileName);
+  // The same from the whole text of the file.
+  void ParseText(std::string_view iText, const char* iDataFileName);
 
   // --- Reports and result file headers (TessarinModelReports.cpp) ---
   void PrintSettings(std::ostream& oSettingsStream) const;
