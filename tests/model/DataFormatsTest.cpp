@@ -126,12 +126,10 @@ TEST(DataFormatsTest, TabFormatFilesOfTheRepositoryAreDetectedAsTheProgramsOwn) 
     theFiles.push_back(SourceDir() / "tests/fixtures/formats" / theTwin);
   }
   for (const auto& theCase : fs::directory_iterator(SourceDir() / "tests/e2e/cases")) {
+    // The sessions that open foreign files are named so.
     const fs::path theDir = theCase.path() / "files";
-    if (!fs::is_directory(theDir)) continue;
+    if (theCase.path().filename().string().find("foreign") != std::string::npos || !fs::is_directory(theDir)) continue;
     for (const auto& theFile : fs::directory_iterator(theDir)) {
-      // The foreign fixtures linked into the cases of this feature are no tab files.
-      const std::string theName = theFile.path().filename().string();
-      if (theName.starts_with("genalex") || theName.starts_with("genepop") || theName.starts_with("fstat")) continue;
       if (fs::is_regular_file(theFile.path())) theFiles.push_back(theFile.path());
     }
   }
