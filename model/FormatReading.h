@@ -28,7 +28,7 @@ std::vector<std::string_view> SplitWords(std::string_view iLine);
 
 std::string_view TrimSpace(std::string_view iText);
 bool IsBlank(std::string_view iText);
-bool IsDigits(std::string_view iText);  // one or more digits 0-9
+bool IsDigits(std::string_view iText);      // one or more digits 0-9
 bool IsAlleleWord(std::string_view iText);  // one or more letters A-Z, a-z and digits
 
 // A whole number of at most nine digits; false for anything else.
@@ -48,7 +48,7 @@ std::string Quoted(std::string_view iText);
 // One isolate as a reader found it, in file order.
 struct ImportedRow {
   std::string mName;
-  std::string mPopulation;           // the population's name
+  std::string mPopulation;            // the population's name
   std::vector<std::string> mAlleles;  // loci x ploidy alleles, locus by locus; "?" when missing
 };
 

@@ -42,8 +42,7 @@ Header ReadHeader(const NumberedLine& iLine) {
       !ReadCount(theWords[1], theHeader.mNumLoci) || !ReadCount(theWords[2], theHeader.mMaxAllele) ||
       !ReadCount(theWords[3], theHeader.mDigits) || theHeader.mNumPops < 1 || theHeader.mNumLoci < 1 ||
       theHeader.mMaxAllele < 1) {
-    ThrowExpected(kFormat, iLine.mNumber,
-                  kHeaderExpected);
+    ThrowExpected(kFormat, iLine.mNumber, kHeaderExpected);
   }
   if (theHeader.mDigits < 1 || theHeader.mDigits > kMaxDigitsPerAllele) {
     ThrowExpected(kFormat, iLine.mNumber, "1, 2 or 3 digits per allele, found " + std::string(theWords[3]));
@@ -95,9 +94,9 @@ ImportedData ReadFstat(std::string_view iText) {
     }
     long thePop = 0;
     if (!ReadCount(theWords[0], thePop) || thePop < 1 || thePop > theHeader.mNumPops) {
-      ThrowExpected(kFormat, theLine.mNumber,
-                    "a population number from 1 to " + std::to_string(theHeader.mNumPops) + ", found " +
-                        Quoted(theWords[0]));
+      ThrowExpected(
+          kFormat, theLine.mNumber,
+          "a population number from 1 to " + std::to_string(theHeader.mNumPops) + ", found " + Quoted(theWords[0]));
     }
     for (std::size_t k = 1; k < theWords.size(); ++k) {
       if (!IsDigits(theWords[k]) || theWords[k].size() > 2 * theDigits) {

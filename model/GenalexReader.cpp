@@ -103,7 +103,8 @@ std::vector<std::string> ReadPopNames(const NumberedLine& iLine, const std::vect
       ThrowExpected(kFormat, iLine.mNumber, std::to_string(iNumPops) + " population names from the fourth cell on");
     }
     if (!theSeen.insert(theName).second) {
-      ThrowExpected(kFormat, iLine.mNumber, "a different name for each population, found " + Quoted(theName) + " twice");
+      ThrowExpected(kFormat, iLine.mNumber,
+                    "a different name for each population, found " + Quoted(theName) + " twice");
     }
     theNames.push_back(theName);
   }
@@ -116,8 +117,8 @@ std::vector<std::string> ReadPopNames(const NumberedLine& iLine, const std::vect
 bool ReadPloidyFromNames(const NumberedLine& iLine, const std::vector<std::string>& iCells, long iNumLoci,
                          const std::vector<std::string>& iFirstRow) {
   const auto theNumLoci = static_cast<std::size_t>(iNumLoci);
-  const bool isDiploid = !CellAt(iCells, 2).empty() && CellAt(iCells, 3).empty() &&
-                         (theNumLoci > 1 || !CellAt(iFirstRow, 3).empty());
+  const bool isDiploid =
+      !CellAt(iCells, 2).empty() && CellAt(iCells, 3).empty() && (theNumLoci > 1 || !CellAt(iFirstRow, 3).empty());
   for (std::size_t k = 0; k < theNumLoci; ++k) {
     const bool isNamed = isDiploid ? !CellAt(iCells, 2 + 2 * k).empty() && CellAt(iCells, 3 + 2 * k).empty()
                                    : !CellAt(iCells, 2 + k).empty();

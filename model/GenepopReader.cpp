@@ -93,13 +93,14 @@ ImportedData ReadGenepop(std::string_view iText) {
   std::vector<ImportedRow> theRows;
   GenotypeShape theShape;
   int theNumPops = 0;
-  long thePopLine = 0;       // the line of the last Pop
+  long thePopLine = 0;      // the line of the last Pop
   bool isPopEmpty = false;  // no individual since that Pop line
   for (; i < theLines.size(); ++i) {
     const NumberedLine& theLine = theLines[i];
     if (IsBlank(theLine.mText)) continue;
     if (IsGenepopPopLine(theLine.mText)) {
-      if (isPopEmpty) ThrowExpected(kFormat, theLine.mNumber, "an individual after the Pop of line " + std::to_string(thePopLine));
+      if (isPopEmpty)
+        ThrowExpected(kFormat, theLine.mNumber, "an individual after the Pop of line " + std::to_string(thePopLine));
       ++theNumPops;
       thePopLine = theLine.mNumber;
       isPopEmpty = true;
@@ -107,8 +108,7 @@ ImportedData ReadGenepop(std::string_view iText) {
     }
     const auto theComma = theLine.mText.find(',');
     if (theComma == std::string_view::npos) {
-      ThrowExpected(kFormat, theLine.mNumber,
-                    "an individual: a name, a comma, then its genotypes");
+      ThrowExpected(kFormat, theLine.mNumber, "an individual: a name, a comma, then its genotypes");
     }
     ImportedRow theRow;
     theRow.mName = TrimSpace(theLine.mText.substr(0, theComma));
@@ -123,6 +123,7 @@ ImportedData ReadGenepop(std::string_view iText) {
     theRows.push_back(std::move(theRow));
     isPopEmpty = false;
   }
-  if (isPopEmpty) ThrowExpected(kFormat, theEndLine, "an individual after the Pop of line " + std::to_string(thePopLine));
+  if (isPopEmpty)
+    ThrowExpected(kFormat, theEndLine, "an individual after the Pop of line " + std::to_string(thePopLine));
   return AssembleImport(kFormat, theShape.mPloidy == 2, theRows);
 }

@@ -33,10 +33,10 @@ struct TwinCase {
 };
 
 const TwinCase kCases[] = {
-    {"genalex-haploid.csv", "haploid.txt", {3, 3}},   {"genalex-diploid.txt", "diploid.txt", {2, 2, 1}},
-    {"genalex-binary.csv", "binary.txt", {2, 2}},     {"genepop-diploid-2.gen", "diploid.txt", {2, 2, 1}},
+    {"genalex-haploid.csv", "haploid.txt", {3, 3}},      {"genalex-diploid.txt", "diploid.txt", {2, 2, 1}},
+    {"genalex-binary.csv", "binary.txt", {2, 2}},        {"genepop-diploid-2.gen", "diploid.txt", {2, 2, 1}},
     {"genepop-diploid-3.gen", "diploid.txt", {2, 2, 1}}, {"genepop-haploid.gen", "haploid.txt", {3, 3}},
-    {"fstat-diploid.dat", "diploid.txt", {2, 2, 1}},  {"fstat-haploid.dat", "haploid.txt", {3, 3}},
+    {"fstat-diploid.dat", "diploid.txt", {2, 2, 1}},     {"fstat-haploid.dat", "haploid.txt", {3, 3}},
 };
 
 }  // namespace

@@ -51,11 +51,15 @@ const std::vector<std::string> kNumbers3 = {"1", "2", "3"};
 
 const FixtureCase kFixtures[] = {
     // Quoted CSV, regions, coordinates, rows of two populations interleaved.
-    {"genalex-haploid.csv", DataFormat::kGenalex, "haploid.txt", {3, 3}, true,
-     {"h1", "h2", "h3, dry", "h4", "h5", "h6"}, {"North", "South"}},
+    {"genalex-haploid.csv",
+     DataFormat::kGenalex,
+     "haploid.txt",
+     {3, 3},
+     true,
+     {"h1", "h2", "h3, dry", "h4", "h5", "h6"},
+     {"North", "South"}},
     // Tab-separated diploid with trailing empty fields on the header lines.
-    {"genalex-diploid.txt", DataFormat::kGenalex, "diploid.txt", {2, 2, 1}, false, kDiploidNames,
-     {"P1", "P2", "P3"}},
+    {"genalex-diploid.txt", DataFormat::kGenalex, "diploid.txt", {2, 2, 1}, false, kDiploidNames, {"P1", "P2", "P3"}},
     // Presence/absence: 0 and 1 are alleles, -1 is missing.
     {"genalex-binary.csv", DataFormat::kGenalex, "binary.txt", {2, 2}, false, {"s1", "s2", "s3", "s4"}, {"a", "b"}},
     // Comma-separated locus names, lowercase pop, 2 digits per allele.
@@ -66,8 +70,7 @@ const FixtureCase kFixtures[] = {
     {"genepop-haploid.gen", DataFormat::kGenepop, "haploid.txt", {3, 3}, false, kHaploidNames, {"1", "2"}},
     // Leading zeros left out, populations interleaved; isolates named by file row.
     {"fstat-diploid.dat", DataFormat::kFstat, "diploid.txt", {2, 2, 1}, true, {"1", "3", "2", "4", "5"}, kNumbers3},
-    {"fstat-haploid.dat", DataFormat::kFstat, "haploid.txt", {3, 3}, false, {"1", "2", "3", "4", "5", "6"},
-     {"1", "2"}},
+    {"fstat-haploid.dat", DataFormat::kFstat, "haploid.txt", {3, 3}, false, {"1", "2", "3", "4", "5", "6"}, {"1", "2"}},
 };
 
 TEST(DataFormatsTest, FixturesReadAsTheirTabFormatTwins) {
@@ -112,11 +115,11 @@ TEST(DataFormatsTest, LoadingSetsThePopulationsOfAForeignFileOnly) {
   theForcedModel.SetConsole(theWarnings);
   EXPECT_FALSE(LoadDataText(theForcedModel, Fixture("genalex-diploid.txt"), "x", DataFormat::kTessarin).has_value());
   TessarinModel theOnePopModel;
-  const auto theOnePop =
-      LoadDataText(theOnePopModel, "t\nL\npop\na, 01\nb, 02\n", "x", DataFormat::kGenepop);
+  const auto theOnePop = LoadDataText(theOnePopModel, "t\nL\npop\na, 01\nb, 02\n", "x", DataFormat::kGenepop);
   ASSERT_TRUE(theOnePop.has_value());
   EXPECT_EQ(DescribeImport(*theOnePop), "Read as Genepop: 1 population");
-  EXPECT_EQ(Settings(theOnePopModel), "There is 1 linkage group: 1 \nThere is 1 population: 1-2 \nAll datapoints included.\n");
+  EXPECT_EQ(Settings(theOnePopModel),
+            "There is 1 linkage group: 1 \nThere is 1 population: 1-2 \nAll datapoints included.\n");
 }
 
 // Every data file of the repository in the program's own format still is one.
@@ -159,7 +162,10 @@ const DetectionCase kDetectionCases[] = {
     {"Genepop", "t\nL\nPOP\na, 01\n", DataFormat::kGenepop},
     {"Genepop without loci", "t\nPop\na, 01\n", DataFormat::kTessarin},
     {"FSTAT", "1 1 9 1\nL\n1 1\n", DataFormat::kFstat},
-    {"byte order mark", "\xEF\xBB\xBF" "1 1 9 1\nL\n1 1\n", DataFormat::kFstat},
+    {"byte order mark",
+     "\xEF\xBB\xBF"
+     "1 1 9 1\nL\n1 1\n",
+     DataFormat::kFstat},
     {"empty", "", DataFormat::kTessarin},
 };
 
@@ -170,7 +176,8 @@ TEST(DataFormatsTest, DetectionByContent) {
 }
 
 TEST(DataFormatsTest, KeywordsNameEachFormat) {
-  for (const DataFormat theFormat : {DataFormat::kTessarin, DataFormat::kGenalex, DataFormat::kGenepop, DataFormat::kFstat}) {
+  for (const DataFormat theFormat :
+       {DataFormat::kTessarin, DataFormat::kGenalex, DataFormat::kGenepop, DataFormat::kFstat}) {
     EXPECT_EQ(FormatFromKeyword(FormatKeyword(theFormat)), theFormat);
   }
   EXPECT_EQ(FormatFromKeyword("GenAlEx"), std::nullopt);
@@ -226,7 +233,8 @@ const ErrorCase kErrorCases[] = {
     {kGenepop, "t\npop\na, 01\n", "Genepop file, line 2: expected locus names between the title and the first Pop"},
     {kGenepop, "t\nL\npop\n\npop\na, 01\n", "Genepop file, line 5: expected an individual after the Pop of line 3"},
     {kGenepop, "t\nL\npop\na, 01\npop\n", "Genepop file, line 6: expected an individual after the Pop of line 5"},
-    {kGenepop, "t\nL\npop\na 01\n", "Genepop file, line 4: expected an individual: a name, a comma, then its genotypes"},
+    {kGenepop, "t\nL\npop\na 01\n",
+     "Genepop file, line 4: expected an individual: a name, a comma, then its genotypes"},
     {kGenepop, "t\nL1,L2\npop\na, 01\n",
      "Genepop file, line 4: expected one genotype per locus (2) after the comma, found 1"},
     {kGenepop, "t\nL\npop\na, 01x1\n",
@@ -237,8 +245,9 @@ const ErrorCase kErrorCases[] = {
      "\"12345\""},
     {kGenepop, "t\nL\npop\na, 0101\nb, 010101\n",
      "Genepop file, line 5: expected a genotype of 4 digits like the first one (line 4), found \"010101\""},
-    {kFstat, "", "FSTAT file, line 1: expected four whole numbers: the number of populations, the number of loci, the "
-                 "highest allele number (all from 1) and the digits per allele"},
+    {kFstat, "",
+     "FSTAT file, line 1: expected four whole numbers: the number of populations, the number of loci, the "
+     "highest allele number (all from 1) and the digits per allele"},
     {kFstat, "2 1 9\nL\n1 11\n",
      "FSTAT file, line 1: expected four whole numbers: the number of populations, the number of loci, the highest "
      "allele number (all from 1) and the digits per allele"},
@@ -248,9 +257,12 @@ const ErrorCase kErrorCases[] = {
     {kFstat, "1 2 9 1\nL1\nL2\n1 11\n",
      "FSTAT file, line 4: expected a population number and one genotype per locus (3 numbers), found 2"},
     {kFstat, "1 1 9 1\nL\n2 11\n", "FSTAT file, line 3: expected a population number from 1 to 1, found \"2\""},
-    {kFstat, "1 1 9 1\nL\n1 111\n", "FSTAT file, line 3: expected a genotype of at most 2 digits (1 per allele), found \"111\""},
-    {kFstat, "1 1 9 1\nL\n\n1 1-\n", "FSTAT file, line 4: expected a genotype of at most 2 digits (1 per allele), found \"1-\""},
-    {kFstat, "1 1 5 1\nL\n1 16\n", "FSTAT file, line 3: expected alleles up to the highest allele number 5 of line 1, found 6"},
+    {kFstat, "1 1 9 1\nL\n1 111\n",
+     "FSTAT file, line 3: expected a genotype of at most 2 digits (1 per allele), found \"111\""},
+    {kFstat, "1 1 9 1\nL\n\n1 1-\n",
+     "FSTAT file, line 4: expected a genotype of at most 2 digits (1 per allele), found \"1-\""},
+    {kFstat, "1 1 5 1\nL\n1 16\n",
+     "FSTAT file, line 3: expected alleles up to the highest allele number 5 of line 1, found 6"},
 };
 
 TEST(DataFormatsTest, MalformedFilesNameTheFormatTheLineAndWhatWasExpected) {
