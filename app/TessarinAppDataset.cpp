@@ -1,18 +1,13 @@
 // The commands that load and shape the dataset: open a data file, define the
 // linkage groups and the populations, choose how missing data are handled,
 // and print the dataset.
-#include <filesystem>
-#include <fstream>
-#include <ios>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "CommandMgr.h"
-#include "DataLoading.h"
+#include "DataFileReading.h"
 #include "TessarinApp.h"
 
 namespace {
@@ -129,26 +124,10 @@ void TessarinApp::LoadDataFile() {
 
   try {
     mModel.reset();
-    mModel = std::make_unique<TessarinModel>();
-    mModel->SetConsole(Out());
-    // A directory opens as a stream on some systems; it is no data file.
-    std::error_code theIgnored;
-    if (std::filesystem::is_directory(mDataFilePath, theIgnored)) throw yarl::FileOpenError();
-    std::ifstream theDataFile(mDataFilePath, std::ios::in | std::ios::binary);
-    if (!theDataFile.is_open()) throw yarl::FileOpenError();
-    std::string theText;
-    try {
-      theText.assign(std::istreambuf_iterator<char>(theDataFile), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure& theFailure) {
-      // The file opened but the system could not read it (a disk error, for instance).
-      const std::string theMsg = "could not read the data file (" + theFailure.code().message() + ")";
-      throw yarl::FileIOError(theMsg.c_str(), mDataFilePath.c_str());
-    }
-    theDataFile.close();
-    // A foreign format also brings the populations, set as if typed.
-    const std::optional<ImportedData> theImport = LoadDataText(*mModel, theText, mDataFilePath.c_str());
-    Out() << "Data loaded successfully (" << (mModel->GetPloidy() == kPloidy_Haploid ? "haploid" : "diploid") << ", "
-          << mModel->GetNumCols() << " loci, " << mModel->GetNumRows() << " isolates)" << std::endl;
+    std::optional<ImportedData> theImport;
+    mModel = ReadDataFile(mDataFilePath, Out(), &theImport);
+    Out() << "Data loaded successfully (" << DescribeDataset(*mModel) << ")" << std::endl;
+    // A foreign format also brought its populations, set as if typed.
     if (theImport) Out() << DescribeImport(*theImport) << std::endl;
   } catch (...) {
     mModel.reset();

@@ -12,6 +12,12 @@ TessarinModel::TessarinModel() : mConsole(&std::cout) {}
 
 TessarinModel::~TessarinModel() = default;
 
+void TessarinModel::SetSeed(long iSeed) {
+  mRng.SetSeed(iSeed);
+  mIsSeeded = true;
+  mSeed = iSeed;
+}
+
 unsigned int TessarinModel::GetNumRows() const {
   if (mPloidy == kPloidy_Haploid) return static_cast<unsigned int>(mHaploData->size());
   return static_cast<unsigned int>(mDiploData->size());

@@ -33,6 +33,7 @@
 #include "Combination.h"
 #include "Genotypes.h"
 #include "Partition.h"
+#include "Progress.h"
 #include "RandomService.h"
 
 namespace yarl {
@@ -41,6 +42,14 @@ class StreamScanner;
 class FastStats;
 
 bool IsNotDigit(const char& iChar);
+
+// One statistic of an analysis as its result file writes it: its name, its
+// observed value and its P value (empty without randomisations).
+struct StatSummary {
+  std::string mName;
+  std::string mObserved;
+  std::string mPValue;
+};
 
 class TessarinModel {
  public:
@@ -55,6 +64,12 @@ class TessarinModel {
   std::ostream& Console() { return *mConsole; }
   yarl::RandomService& Rng() { return mRng; }
 
+  // Starts the random numbers of the next analysis from iSeed: the shuffles'
+  // generator at once, and the plot's sampling of loci when it begins.
+  void SetSeed(long iSeed);
+  // Told once per replicate or sample of the analyses; not owned, may be null.
+  void SetProgress(yarl::ProgressObserver* iProgress) { mProgress = iProgress; }
+
   // --- Dimensions, cells and missing data (TessarinModel.cpp) ---
   unsigned int GetNumRows() const;
   unsigned int GetNumCols() const;
@@ -63,6 +78,9 @@ class TessarinModel {
   const HaploTable* HaploData() const { return mHaploData.get(); }
   const DiploTable* DiploData() const { return mDiploData.get(); }
   const std::string& GetDataName() const { return mDataName; }
+  // Names the dataset anew: files the results refer to (the PAUP log) are
+  // named from it. The parser sets it to the data file name.
+  void SetDataName(const std::string& iName) { mDataName = iName; }
 
   static bool IsMissing(const char* ikSymbol);
   static bool IsMissing(const std::string& ikSymbol);
@@ -149,7 +167,8 @@ class TessarinModel {
                           bool iIsOriginalData) const;
 
   // --- The diversity and linkage disequilibrium run (TessarinModelDiversityRun.cpp) ---
-  void CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
+  // Returns the seven statistics of the observed data, as the statistics file writes them.
+  std::vector<StatSummary> CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
                      std::ostream& iStatsStream, std::ostream& iPairsStream, std::ostream& iPaupStream);
 
   // --- Plain or fast computation (TessarinModelFastStats.cpp) ---
@@ -169,7 +188,10 @@ class TessarinModel {
   void PlotDiv(int iNumSamples, std::ostream& ioPlotStream);
 
   // --- Population differentiation (TessarinModelTheta.cpp) ---
-  double CalcThetaChoiceLoop(std::ostream& ioResults, Combination& iSelectedPops, unsigned int iNumRandomizations);
+  // Returns the observed theta; oPValue, when given, receives the P value as
+  // the file writes it (empty without randomisations).
+  double CalcThetaChoiceLoop(std::ostream& ioResults, Combination& iSelectedPops, unsigned int iNumRandomizations,
+                             std::string* oPValue = nullptr);
   void CalcThetaChoice(double& oTheta, Combination& iSelectedPops) const;
   void ShufflePops(Combination& iSelectedPops);
 
@@ -179,7 +201,9 @@ class TessarinModel {
   // The number of splits FindParts tests for that many isolates (the subsets
   // of 2 to n/2 isolates); false when it is above kMaxCountedSplits.
   static bool CountSplits(unsigned int iNumIsolates, std::uint64_t& oNumSplits);
-  int FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations);
+  // Returns the number of partitions found in all datasets; oNumObserved,
+  // when given, receives the number found in the observed data.
+  int FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations, int* oNumObserved = nullptr);
   int FindParts(std::ostream& ioPartStream, unsigned int iRepNum);
   bool TestPart(const std::vector<int>& iPart1, const std::vector<int>& iPart2) const;
   void OutputPart(std::ostream& ioPartStream, const std::vector<int>& iPart) const;
@@ -197,6 +221,10 @@ class TessarinModel {
   bool ReadCleanTable(const std::string& iText, unsigned int iNumCols, bool iIsDiploid);
   static bool IsValidAllele(const std::string& iAlleleStr);
   void ShufflePop(int iFrom, int iTo);
+  // Tells the progress observer, if any, that iDone of iTotal steps are done.
+  void NoteProgress(long iDone, long iTotal) const {
+    if (mProgress != nullptr) mProgress->Update(iDone, iTotal);
+  }
   void ShuffleBlock(int iFromAllele, int iToAllele, int iFromIso, int iToIso);
   void CalcVarDistances(const FastStats& iSums);
   void CalcDiversityStats(const FastStats& iSums, double& oDiversity, int& oNumDiff, int& oMaxFreq,
@@ -229,4 +257,7 @@ class TessarinModel {
   std::string mDataName;                           // data file name as the user gave it
   mutable std::string mDiploStringBuffer;          // shared buffer of GetDataString
   std::ostream* mConsole;                          // not owned
+  yarl::ProgressObserver* mProgress = nullptr;     // not owned; null when nobody watches
+  bool mIsSeeded = false;                          // SetSeed was called: the plot seeds its sampling too
+  long mSeed = 0;                                  // the seed given to SetSeed
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "FastStats.h"
 #include "StatFormat.h"
@@ -13,6 +14,9 @@
 namespace {
 
 enum { kNumDiff, kMaxFreq, kDiver, kPrCompat, kIndAssoc, kRBarD, kRBarS, kNumStats };
+
+constexpr std::array<const char*, kNumStats> kStatNames = {"NumDiff",  "MaxFreq", "Diver", "PrCompat",
+                                                           "IndAssoc", "rBarD",   "rBarS"};
 
 // Which side of the observed value a replicate must reach to count.
 enum side_t { kSide_AtMost, kSide_AtLeast, kSide_TowardsSign };
@@ -70,9 +74,18 @@ class WorkingDataGuard {
   bool mIsArmed = false;
 };
 
+// What iWrite writes, formatted as iFormat would write it (its flags and precision).
+template <typename Writer>
+std::string FormatLike(const std::ostream& iFormat, Writer iWrite) {
+  std::ostringstream theText;
+  theText.copyfmt(iFormat);
+  iWrite(theText);
+  return theText.str();
+}
+
 }  // namespace
 
-void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
+std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
                                   std::ostream& iStatsStream, std::ostream& iPairsStream,
                                   std::ostream& iPaupStream) {
   // The fast computation codes the observed data once and then every
@@ -102,11 +115,15 @@ void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations
     thePairCounts.assign(mNumPairsSites, 0.0);
   }
 
+  std::vector<StatSummary> theSummary(kNumStats);
+  for (int s = 0; s < kNumStats; ++s) theSummary[s].mName = kStatNames[s];
+
   WorkingDataGuard theGuard(*this);
   for (long i = 0; i <= iNumRandomizations; ++i) {
     if (i > 0 && i % 10 == 0) {
       Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
     }
+    if (i > 0) NoteProgress(i, iNumRandomizations);
     if (iNumRandomizations > 0) {
       if (i == 0) {
         BackupWorkingData();
@@ -145,16 +162,20 @@ void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations
     } else {
       iStatsStream << i;
     }
-    iStatsStream << "\t" << theNumDiff << "\t" << theMaxFreq;
-    for (int s = kDiver; s <= kRBarD; ++s) {
-      iStatsStream << "\t";
-      WriteStat(iStatsStream, theStats[s]);
-    }
-    iStatsStream << "\t";
-    if (mIsDataRankable) {
-      WriteStat(iStatsStream, theStats[kRBarS]);
-    } else {
-      iStatsStream << "N/A";
+    for (int s = 0; s < kNumStats; ++s) {
+      const std::string theText = FormatLike(iStatsStream, [&](std::ostream& ioText) {
+        if (s == kNumDiff) {
+          ioText << theNumDiff;
+        } else if (s == kMaxFreq) {
+          ioText << theMaxFreq;
+        } else if (s == kRBarS && !mIsDataRankable) {
+          ioText << "N/A";
+        } else {
+          WriteStat(ioText, theStats[s]);
+        }
+      });
+      iStatsStream << "\t" << theText;
+      if (i == 0) theSummary[s].mObserved = theText;
     }
     iStatsStream << std::endl;
 
@@ -191,12 +212,14 @@ void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations
   if (iNumRandomizations > 0) {
     iStatsStream << std::endl << "P_Values";
     for (int s = 0; s < kNumStats; ++s) {
-      iStatsStream << "\t";
-      if (s == kRBarS && !mIsDataRankable) {
-        iStatsStream << "N/A";
-      } else {
-        WritePValue(iStatsStream, theObserved[s], theCounts[s], iNumRandomizations, s == kRBarS ? 2.0 : 1.0);
-      }
+      theSummary[s].mPValue = FormatLike(iStatsStream, [&](std::ostream& ioText) {
+        if (s == kRBarS && !mIsDataRankable) {
+          ioText << "N/A";
+        } else {
+          WritePValue(ioText, theObserved[s], theCounts[s], iNumRandomizations, s == kRBarS ? 2.0 : 1.0);
+        }
+      });
+      iStatsStream << "\t" << theSummary[s].mPValue;
     }
     iStatsStream << std::endl;
     RestoreWorkingData();
@@ -224,4 +247,5 @@ void TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations
     }
     iPairsStream << std::endl;
   }
+  return theSummary;
 }

@@ -27,7 +27,7 @@ bool TessarinModel::CountSplits(unsigned int iNumIsolates, std::uint64_t& oNumSp
   return oNumSplits <= kMaxCountedSplits;
 }
 
-int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations) {
+int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations, int* oNumObserved) {
   YARL_ASSERT(GetPloidy() == kPloidy_Haploid);
   ioPartStream << "Testing for Partitions, Observed Data:" << std::endl;
   ioPartStream << "--------------------------------------" << std::endl << std::endl;
@@ -36,6 +36,7 @@ int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRa
   ioPartStream << std::endl << "----" << std::endl << std::endl;
 
   int theTotal = FindParts(ioPartStream, 0);
+  if (oNumObserved != nullptr) *oNumObserved = theTotal;
   if (iNumRandomizations == 0) return theTotal;
 
   ioPartStream << std::endl << "----" << std::endl << std::endl;
@@ -43,6 +44,7 @@ int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRa
   try {
     for (unsigned int i = 1; i <= iNumRandomizations; ++i) {
       if (i % 2 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
+      NoteProgress(i, iNumRandomizations);
       ShuffleDataset();
       theTotal += FindParts(ioPartStream, i);
     }

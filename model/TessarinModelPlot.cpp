@@ -51,10 +51,14 @@ void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
 
   const unsigned int theNumLoci = GetNumCols();
   CombinationMill theMill(static_cast<int>(theNumLoci));
+  if (mIsSeeded) theMill.Rng().SetSeed(mSeed);
   std::vector<int> theDistArray;
   std::unique_ptr<FastPlotSampler> theFast;
   if (!mUseReference) theFast = std::make_unique<FastPlotSampler>(*this);
 
+  // Every number of loci but the last takes iNumSamples samples; all loci together, one.
+  const long theTotalSamples = static_cast<long>(theNumLoci - 1) * iNumSamples + 1;
+  long theNumDone = 0;
   for (unsigned int theNumSampled = 1; theNumSampled <= theNumLoci; ++theNumSampled) {
     // All loci together form the only possible set.
     const std::size_t theNumSamples = theNumSampled == theNumLoci ? 1 : static_cast<std::size_t>(iNumSamples);
@@ -68,6 +72,7 @@ void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
 
       const PlotSample theSample = theFast ? theFast->Sample(theLoci) : PlainPlotSample(*this, theLoci, theDistArray);
       theGtypeCounts[s] = static_cast<double>(theSample.mNumGtypes);
+      NoteProgress(++theNumDone, theTotalSamples);
       theDiversities[s] = theSample.mDiversity;
     }
 

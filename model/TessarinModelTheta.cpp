@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "Error.h"
@@ -117,7 +118,7 @@ double ThetaFromSums(const ThetaSums& iSums) {
 }
 
 double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& iSelectedPops,
-                                          unsigned int iNumRandomizations) {
+                                          unsigned int iNumRandomizations, std::string* oPValue) {
   InitThetaFile(ioResults);
 
   iSelectedPops.Sort();
@@ -150,6 +151,7 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
   try {
     for (unsigned int i = 1; i <= iNumRandomizations; ++i) {
       if (i % 10 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
+      NoteProgress(i, iNumRandomizations);
       // Missing data may leave a replicate without a usable locus: its theta is then not a number.
       double theRandTheta = 0.0;
       if (theFast) {
@@ -174,16 +176,18 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
   }
   RestoreWorkingData();
 
-  ioResults << std::endl << "P value:\t";
+  std::ostringstream thePValue;
+  thePValue.copyfmt(ioResults);
   if (!std::isfinite(theTheta)) {
-    WriteStat(ioResults, theTheta);
+    WriteStat(thePValue, theTheta);
   } else if (theNumAsLarge == 0) {
-    ioResults << "< ";
-    WriteStat(ioResults, 1.0 / iNumRandomizations);
+    thePValue << "< ";
+    WriteStat(thePValue, 1.0 / iNumRandomizations);
   } else {
-    WriteStat(ioResults, static_cast<double>(theNumAsLarge) / iNumRandomizations);
+    WriteStat(thePValue, static_cast<double>(theNumAsLarge) / iNumRandomizations);
   }
-  ioResults << std::endl;
+  ioResults << std::endl << "P value:\t" << thePValue.str() << std::endl;
+  if (oPValue != nullptr) *oPValue = thePValue.str();
   return theTheta;
 }
 
