@@ -62,7 +62,7 @@ int RunCommandLine(int iArgc, const char* const* iArgv, std::istream& iIn, std::
 
   std::vector<CliCommand> theCommands = {AddDiversityCommand(theTool), AddPlotCommand(theTool),
                                          AddThetaCommand(theTool), AddPartitionsCommand(theTool),
-                                         AddPrintCommand(theTool)};
+                                         AddPrintCommand(theTool), AddConvertCommand(theTool)};
 
   // The command whose options were being read when parsing failed, for the help pointer.
   const CLI::App* theFailedCommand = nullptr;

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <ios>
 #include <iterator>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "DataLoading.h"
 #include "Error.h"

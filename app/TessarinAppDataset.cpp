@@ -8,6 +8,7 @@
 
 #include "CommandMgr.h"
 #include "DataFileReading.h"
+#include "DataLoading.h"
 #include "TessarinApp.h"
 
 namespace {

@@ -14,6 +14,8 @@
 #include <vector>
 
 enum class DataFormat { kTessarin, kGenalex, kGenepop, kFstat };
+inline constexpr DataFormat kDataFormats[] = {DataFormat::kTessarin, DataFormat::kGenalex, DataFormat::kGenepop,
+                                              DataFormat::kFstat};
 
 // The format's name as users know it ("GenAlEx"), and the word that chooses
 // it on the command line ("genalex").
