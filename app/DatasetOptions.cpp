@@ -82,7 +82,8 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
                        "Sizes of consecutive linkage groups, in locus order, e.g. 3,2,3 (default: one group per locus)")
       ->type_name("SIZES");
   ioCommand.add_option("--populations", oOptions.mPopulations,
-                       "Sizes of consecutive populations, in isolate order, e.g. 15,13,12 (default: one population)")
+                       "Sizes of consecutive populations, in isolate order, e.g. 15,13,12 (default: one "
+                       "population, or those of a GenAlEx, Genepop or FSTAT file)")
       ->type_name("SIZES");
   ioCommand.add_flag("--exclude-loci-with-missing", oOptions.mExcludeLoci, "Leave out every locus with missing data");
   ioCommand.add_flag("--exclude-isolates-with-missing", oOptions.mExcludeIsolates,
