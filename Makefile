@@ -5,28 +5,42 @@
 # times the plain and the fast computation side by side (optimised build in
 # build-bench; BENCH_FILTER=text runs only the cases whose name holds the
 # text; BENCH_PLAIN_BUDGET=seconds skips plain runs estimated to take longer,
-# default 1200).
+# default 1200); `make install` installs the program and its manual page
+# (PREFIX, default /usr/local).
 JOBS ?= 2
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps build run test test-plain test-asan fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all deps deps-build deps-install build run install test test-plain test-asan fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
 deps:
-	@bash scripts/ensure-deps.sh
+	@bash scripts/ensure-deps.sh test
 
-build: deps
+deps-build:
+	@bash scripts/ensure-deps.sh build
+
+deps-install:
+	@bash scripts/ensure-deps.sh install
+
+# The tests are built only when their packages are there: `make run` needs
+# only what building needs.
+build: deps-build
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j$(JOBS)
 
 run: build
 	cd examples && ../build/tessarin
 
+install: deps-install build
+	cmake --build build --target manpage
+	cmake --install build --prefix $(PREFIX)
+
 test: test-plain test-asan fuzz-smoke
 
-test-plain: build
+test-plain: deps build
 	ctest --test-dir build --output-on-failure -j$(JOBS)
 
 test-asan: deps

@@ -58,11 +58,24 @@ int RunCommandLine(int iArgc, const char* const* iArgv, std::istream& iIn, std::
       ->check(CLI::Range(kMinSeed, kMaxSeed).description(""))
       ->type_name("N");
   theTool.require_subcommand(0, 1);
+  theTool.get_formatter()->label("SUBCOMMAND", "COMMAND");
+  theTool.get_formatter()->label("Subcommands", "Commands");
   theTool.footer("Run 'tessarin COMMAND --help' for the options of a command.");
 
   std::vector<CliCommand> theCommands = {AddDiversityCommand(theTool), AddPlotCommand(theTool),
                                          AddThetaCommand(theTool), AddPartitionsCommand(theTool),
                                          AddPrintCommand(theTool), AddConvertCommand(theTool)};
+
+  // A first word that is neither an option nor a command is a mistyped command.
+  const auto isCommand = [&theCommands](const std::string& iWord) {
+    for (const CliCommand& theCommand : theCommands) {
+      if (theCommand.mCommand->get_name() == iWord) return true;
+    }
+    return false;
+  };
+  if (iArgc > 1 && iArgv[1][0] != '-' && !isCommand(iArgv[1])) {
+    return ReportUsageError(iErr, std::string("'") + iArgv[1] + "' is not a command of tessarin", nullptr);
+  }
 
   // The command whose options were being read when parsing failed, for the help pointer.
   const CLI::App* theFailedCommand = nullptr;
@@ -98,7 +111,13 @@ int RunCommandLine(int iArgc, const char* const* iArgv, std::istream& iIn, std::
       return ReportUsageError(iErr, "--seed goes after the command", theCommand.mCommand);
     }
     try {
-      return theCommand.mRun(theIo);
+      const int theStatus = theCommand.mRun(theIo);
+      // Results a script cannot read were not delivered (a full disk behind a redirection, say).
+      if (!iOut.flush()) {
+        ReportCommandError(iErr, "could not write the report to standard output");
+        return 1;
+      }
+      return theStatus;
     } catch (const UsageError& theError) {
       return ReportUsageError(iErr, theError.what(), theCommand.mCommand);
     } catch (const std::bad_alloc&) {

@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. As root the
-# missing ones are installed; otherwise the exact install line is printed.
+# Installs the Debian packages a task needs. As root the missing ones are
+# installed; otherwise the exact install line is printed.
+#
+#   bash ensure-deps.sh build     what building and running the program needs
+#   bash ensure-deps.sh install   the same, and help2man for the manual page
+#   bash ensure-deps.sh test      everything the tests, fuzzing and benchmarks need
 set -euo pipefail
 
+build=(cmake make g++ libcli11-dev)
+install=("${build[@]}" help2man)
 # clang and its runtime libraries build the fuzz targets (libFuzzer).
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev ncl-tools clang libclang-rt-14-dev)
+test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev)
+
+case "${1:-test}" in
+  build) packages=("${build[@]}") ;;
+  install) packages=("${install[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *)
+    echo "usage: bash ensure-deps.sh build|install|test" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -104,3 +104,56 @@ TEST_F(OutputFilesTest, AnEarlyWriteFailureKeepsItsReasonUntilItsFileIsClosed) {
     EXPECT_NE(std::string(theError.what()).find("(No space left on device)"), std::string::npos) << theError.what();
   }
 }
+
+namespace {
+
+std::string ReadWhole(const std::string& iPath) {
+  std::ifstream theIn(iPath);
+  std::stringstream theText;
+  theText << theIn.rdbuf();
+  return theText.str();
+}
+
+}  // namespace
+
+// Staged files appear under their names only when the run commits; until
+// then an earlier file of the name stays as it was.
+TEST_F(OutputFilesTest, StagedFilesAppearOnCommit) {
+  std::ofstream(Path("pop.stats")) << "earlier\n";
+  {
+    ResultFiles theFiles(Path("pop.txt"), true);
+    theFiles.Open(Path("pop.stats")) << "new\n";
+    theFiles.Open(Path("pop.pairs")) << "pairs\n";
+    theFiles.Close(Path("pop.pairs"));
+    EXPECT_EQ(ReadWhole(Path("pop.stats")), "earlier\n");
+    EXPECT_FALSE(fs::exists(Path("pop.pairs")));
+    theFiles.Commit();
+  }
+  EXPECT_EQ(ReadWhole(Path("pop.stats")), "new\n");
+  EXPECT_EQ(ReadWhole(Path("pop.pairs")), "pairs\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(mDir), fs::directory_iterator{}), 2);
+}
+
+// A run that fails before its commit leaves nothing of its own behind.
+TEST_F(OutputFilesTest, UncommittedStagedFilesAreRemoved) {
+  std::ofstream(Path("pop.stats")) << "earlier\n";
+  {
+    ResultFiles theFiles(Path("pop.txt"), true);
+    theFiles.Open(Path("pop.stats")) << "half";
+    theFiles.Open(Path("pop.paup")) << "half";
+  }
+  EXPECT_EQ(ReadWhole(Path("pop.stats")), "earlier\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(mDir), fs::directory_iterator{}), 1);
+}
+
+// Direct files (the interactive session) are written in place at once, and
+// both kinds refuse to replace the data file.
+TEST_F(OutputFilesTest, DirectFilesAreWrittenInPlaceAndTheDataFileIsRefused) {
+  ResultFiles theFiles(Path("pop.txt"), false);
+  theFiles.Open(Path("pop.stats")) << "x\n";
+  theFiles.Close(Path("pop.stats"));
+  EXPECT_EQ(ReadWhole(Path("pop.stats")), "x\n");
+  EXPECT_THROW(theFiles.Open(Path("pop.txt")), yarl::FileOpenError);
+  ResultFiles theStaged(Path("pop.txt"), true);
+  EXPECT_THROW(theStaged.Open(Path("pop.txt")), yarl::FileOpenError);
+}

@@ -5,7 +5,10 @@
 #   bash run_case.sh <path-to-tessarin> <case-dir>
 #
 # A case directory holds:
-#   input            the standard input, fed exactly as it is
+#   input            the standard input, fed exactly as it is (optional; none
+#                    if absent)
+#   args             the command-line arguments, one a line (optional; the
+#                    interactive session without arguments if absent)
 #   expected.out     the exact standard output
 #   expected.err     the exact standard error (optional; empty if absent)
 #   expected.status  the exit status (optional; 0 if absent)
@@ -13,6 +16,8 @@
 #                    symbolic links followed (optional)
 #   expected-files/  files that must exist afterwards in the working directory,
 #                    with exactly this content (optional)
+#   expected.ls      every file the working directory holds afterwards, one
+#                    a line, sorted (optional; nothing else may be there)
 #
 # The program runs in a fresh temporary directory. On a mismatch the actual
 # output is written beside the expected one as <name>.new and a diff is shown.
@@ -37,13 +42,20 @@ work="$scratch/work"
 mkdir "$work"
 [ -d "$case_dir/files" ] && cp -RL "$case_dir/files/." "$work/"
 
+args=()
+if [ -e "$case_dir/args" ]; then
+  mapfile -t args <"$case_dir/args"
+fi
+input=/dev/null
+[ -e "$case_dir/input" ] && input="$case_dir/input"
+
 # A session that never ends or writes without end is cut off: at most two
 # minutes, at most 10 MB per output file.
 (
   cd "$work" || exit 125
   ulimit -f 10240
-  exec timeout 120 "$program"
-) <"$case_dir/input" >"$scratch/stdout" 2>"$scratch/stderr"
+  exec timeout 120 "$program" "${args[@]}"
+) <"$input" >"$scratch/stdout" 2>"$scratch/stderr"
 echo "$?" >"$scratch/status"
 
 failed=0
@@ -107,6 +119,12 @@ if [ -d "$case_dir/expected-files" ]; then
       echo "--- file $relative was not written"
     fi
   done < <(find "$case_dir/expected-files" -type f ! -name '*.new' -print0 | sort -z)
+fi
+
+# Nothing but the listed files may be left in the working directory.
+if [ -e "$case_dir/expected.ls" ]; then
+  (cd "$work" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/ls"
+  check "$case_dir/expected.ls" "$scratch/ls" "list of files"
 fi
 
 if [ "$redo" = 1 ]; then

@@ -1,0 +1,4 @@
+pop.pairs
+pop.paup
+pop.stats
+pop.txt
