@@ -50,7 +50,7 @@ test-asan: deps
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTESSARIN_FUZZ=ON -DTESSARIN_TESTS=OFF
-	cmake --build build-fuzz -j$(JOBS) --target ParserFuzz DialogueFuzz
+	cmake --build build-fuzz -j$(JOBS) --target ParserFuzz DialogueFuzz FormatFuzz
 
 fuzz: fuzz-build
 	bash fuzz/run.sh $(FUZZ_SECONDS) build-fuzz

@@ -56,3 +56,4 @@ CliCommand AddThetaCommand(CLI::App& ioTool);
 CliCommand AddPartitionsCommand(CLI::App& ioTool);
 CliCommand AddPrintCommand(CLI::App& ioTool);
 CliCommand AddSummaryCommand(CLI::App& ioTool);
+CliCommand AddConvertCommand(CLI::App& ioTool);

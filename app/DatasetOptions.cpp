@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <vector>
 
 #include "DataFileReading.h"
+#include "DataFormats.h"
 #include "UsageError.h"
 
 namespace {
@@ -37,6 +40,40 @@ void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* 
   ioGrouping.SetParts(theSizes);
 }
 
+// The sizes of a foreign file's populations counting only the rows kept; a
+// population left with no row is dropped.
+std::vector<int> KeptPopulationSizes(const ImportedData& iImport, const std::vector<bool>& iKeptRows) {
+  std::vector<int> theSizes;
+  std::size_t theRow = 0;
+  for (const int theSize : iImport.mPopSizes) {
+    int theKept = 0;
+    for (int k = 0; k < theSize; ++k) theKept += iKeptRows[theRow++] ? 1 : 0;
+    if (theKept > 0) theSizes.push_back(theKept);
+  }
+  return theSizes;
+}
+
+// The names of the rows kept and of the populations: from a foreign file
+// where it has them, else numbers from 1 (a row keeps its number in the file).
+DatasetNames NamesOfRows(const std::optional<ImportedData>& iImport, const std::vector<bool>& iKeptRows,
+                         bool iIsFilePops, int iNumPops) {
+  DatasetNames theNames;
+  std::size_t theRow = 0;
+  for (std::size_t i = 0; i < iKeptRows.size(); ++i) {
+    if (iKeptRows[i]) theNames.mIsolates.push_back(iImport ? iImport->mIsolateNames[i] : std::to_string(i + 1));
+  }
+  if (!iIsFilePops) {
+    for (int p = 1; p <= iNumPops; ++p) theNames.mPopulations.push_back(std::to_string(p));
+    return theNames;
+  }
+  for (std::size_t p = 0; p < iImport->mPopSizes.size(); ++p) {
+    bool isKept = false;
+    for (int k = 0; k < iImport->mPopSizes[p]; ++k) isKept = iKeptRows[theRow++] || isKept;
+    if (isKept) theNames.mPopulations.push_back(iImport->mPopNames[p]);
+  }
+  return theNames;
+}
+
 }  // namespace
 
 void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
@@ -45,7 +82,8 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
                        "Sizes of consecutive linkage groups, in locus order, e.g. 3,2,3 (default: one group per locus)")
       ->type_name("SIZES");
   ioCommand.add_option("--populations", oOptions.mPopulations,
-                       "Sizes of consecutive populations, in isolate order, e.g. 15,13,12 (default: one population)")
+                       "Sizes of consecutive populations, in isolate order, e.g. 15,13,12 (default: one "
+                       "population, or those of a GenAlEx, Genepop or FSTAT file)")
       ->type_name("SIZES");
   ioCommand.add_flag("--exclude-loci-with-missing", oOptions.mExcludeLoci, "Leave out every locus with missing data");
   ioCommand.add_flag("--exclude-isolates-with-missing", oOptions.mExcludeIsolates,
@@ -61,6 +99,13 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
   ioCommand.add_flag("--quiet", oOptions.mQuiet, "Show no progress");
   ioCommand.add_flag("--clone-correct", oOptions.mCloneCorrect,
                      "Keep only the first isolate of each multilocus genotype in each population");
+  std::vector<std::string> theKeywords;
+  for (const DataFormat theFormat : kDataFormats) theKeywords.emplace_back(FormatKeyword(theFormat));
+  ioCommand.add_option("--format", oOptions.mFormat,
+                       "Read the data file as tessarin (the program's own format), genalex, genepop or fstat "
+                       "(default: judged from its content)")
+      ->check(CLI::IsMember(theKeywords))
+      ->type_name("FORMAT");
 }
 
 std::vector<int> ParseSizeList(const std::string& iText, const char* iOption) {
@@ -81,22 +126,29 @@ std::vector<int> ParseSizeList(const std::string& iText, const char* iOption) {
   return theSizes;
 }
 
-std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr) {
+std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,
+                                                  DatasetNames* oNames) {
   // The lists are checked before the data file is read, so a mistyped list
   // is reported as such whatever the data.
   if (!iOptions.mLinkageGroups.empty()) ParseSizeList(iOptions.mLinkageGroups, "--linkage-groups");
   if (!iOptions.mPopulations.empty()) ParseSizeList(iOptions.mPopulations, "--populations");
 
   std::unique_ptr<TessarinModel> theModel;
+  std::optional<ImportedData> theImport;
   try {
-    theModel = ReadDataFile(iOptions.mDataPath, ioErr);
+    theModel = ReadDataFile(iOptions.mDataPath, ioErr, &theImport, FormatFromKeyword(iOptions.mFormat));
   } catch (const yarl::Error&) {
     ioErr << "Error: The datafile cannot be loaded!" << std::endl;  // then the reason, as the session says it
     throw;
   }
   theModel->SetConsole(SilentConsole());
-  if (iOptions.mExcludeIsolates && !theModel->ExcludeMissingIso()) {
-    throw UsageError("--exclude-isolates-with-missing: every isolate has missing data, the dataset would be empty");
+  // The rows of the file that remain, for the populations and names of a foreign file.
+  std::vector<bool> theKeptRows(theModel->GetNumRows(), true);
+  if (iOptions.mExcludeIsolates) {
+    for (unsigned int i = 0; i < theModel->GetNumRows(); ++i) theKeptRows[i] = !theModel->IsRowMissing(i);
+    if (!theModel->ExcludeMissingIso()) {
+      throw UsageError("--exclude-isolates-with-missing: every isolate has missing data, the dataset would be empty");
+    }
   }
   if (iOptions.mExcludeLoci && !theModel->ExcludeMissingLoci()) {
     throw UsageError("--exclude-loci-with-missing: every locus has missing data, the dataset would be empty");
@@ -106,7 +158,16 @@ std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions
                 static_cast<int>(theModel->GetNumCols()), 2, "loci");
   ApplyGrouping(theModel->mPops, iOptions.mPopulations, "--populations", static_cast<int>(theModel->GetNumRows()), 1,
                 "isolates");
-  if (iOptions.mCloneCorrect) theModel->CloneCorrect();
+  const bool isFilePops = theImport.has_value() && iOptions.mPopulations.empty();
+  if (isFilePops) theModel->mPops.SetParts(KeptPopulationSizes(*theImport, theKeptRows));
+  DatasetNames theNames = NamesOfRows(theImport, theKeptRows, isFilePops, theModel->mPops.GetNumParts());
+  if (iOptions.mCloneCorrect) {
+    // Every population keeps its first isolate, so only isolates' names go.
+    std::vector<std::string> theKeptNames;
+    for (const unsigned int theRow : theModel->CloneCorrect()) theKeptNames.push_back(theNames.mIsolates[theRow]);
+    theNames.mIsolates = std::move(theKeptNames);
+  }
+  if (oNames != nullptr) *oNames = std::move(theNames);
   if (!iOptions.mOutputName.empty()) theModel->SetDataName(iOptions.mOutputName);
   return theModel;
 }

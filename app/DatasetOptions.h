@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AnalysisRun.h"
 #include "TessarinModel.h"
@@ -28,6 +29,14 @@ struct DatasetOptions {
   long mSeed = 0;               // --seed; 0 when not given
   bool mQuiet = false;
   bool mCloneCorrect = false;   // --clone-correct: one isolate per genotype in each population
+  std::string mFormat;          // --format: a format's keyword; empty: judged from the content
+};
+
+// The names of a loaded dataset's isolates, row by row, and of its
+// populations in order: from a foreign data file, or their numbers from 1.
+struct DatasetNames {
+  std::vector<std::string> mIsolates;
+  std::vector<std::string> mPopulations;
 };
 
 // The smallest and largest seeds: the states of the generator.
@@ -42,8 +51,11 @@ std::vector<int> ParseSizeList(const std::string& iText, const char* iOption);
 
 // Reads the data file and applies the options. Parser warnings go to ioErr.
 // Throws UsageError when the options do not fit the data, and the program's
-// own errors when the data file cannot be read.
-std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr);
+// own errors when the data file cannot be read. The populations of a foreign
+// data file are kept (those of the isolates that remain) unless
+// --populations is given. The names go to *oNames when given.
+std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,
+                                                  DatasetNames* oNames = nullptr);
 
 // The context of a run from the command line: staged result files, named
 // from --output or the data file. When iUsesRandomness and no seed was given,

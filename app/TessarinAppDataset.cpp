@@ -1,12 +1,14 @@
 // The commands that load and shape the dataset: open a data file, define the
 // linkage groups and the populations, choose how missing data are handled,
 // and print the dataset.
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "CommandMgr.h"
 #include "DataFileReading.h"
+#include "DataLoading.h"
 #include "TessarinApp.h"
 
 namespace {
@@ -123,8 +125,11 @@ void TessarinApp::LoadDataFile() {
 
   try {
     mModel.reset();
-    mModel = ReadDataFile(mDataFilePath, Out());
+    std::optional<ImportedData> theImport;
+    mModel = ReadDataFile(mDataFilePath, Out(), &theImport);
     Out() << "Data loaded successfully (" << DescribeDataset(*mModel) << ")" << std::endl;
+    // A foreign format also brought its populations, set as if typed.
+    if (theImport) Out() << DescribeImport(*theImport) << std::endl;
   } catch (...) {
     mModel.reset();
     ReportError("The datafile cannot be loaded");

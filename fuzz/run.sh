@@ -17,7 +17,7 @@ report="$build/fuzz-report.txt"
 : >"$report"
 
 status=0
-for target in ParserFuzz:parser DialogueFuzz:dialogue; do
+for target in ParserFuzz:parser DialogueFuzz:dialogue FormatFuzz:formats; do
   program=$build/${target%%:*}
   corpus=${target##*:}
   work=$build/corpus/$corpus

@@ -28,6 +28,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Combination.h"
@@ -114,6 +115,8 @@ class TessarinModel {
   // Reads the whole dataset from a stream positioned at the start of the
   // file; the model must be fresh. Throws a ParseError on bad data.
   void ParseInput(std::istream& ioInputFile, const char* iDataFileName);
+  // The same from the whole text of the file.
+  void ParseText(std::string_view iText, const char* iDataFileName);
 
   // --- Reports and result file headers (TessarinModelReports.cpp) ---
   void PrintSettings(std::ostream& oSettingsStream) const;
@@ -219,7 +222,8 @@ class TessarinModel {
   // cell up to the order of its alleles and a missing cell equal to any
   // missing cell only. Populations shrink accordingly; the linkage groups
   // stay. The settings report then tells how many isolates were kept.
-  void CloneCorrect();
+  // Returns the rows kept, numbered as before.
+  std::vector<unsigned int> CloneCorrect();
   bool IsCloneCorrected() const { return mNumBeforeCloneCorrection != 0; }
   // A new model holding the isolates iFirst .. iLast of the working data as
   // its only population, with the same linkage groups, missing-data settings,

@@ -50,9 +50,10 @@ std::string GenotypeKey(const Row& iRow) {
 }
 
 // Keeps, in each population, the rows whose genotype no earlier row of the
-// same population has, and gives the populations' new sizes.
+// same population has, and gives the populations' new sizes and the rows kept.
 template <typename Table>
-void KeepFirstOfEachGenotype(Table& ioTable, const Partition& iPops, std::vector<int>& oKeptSizes) {
+void KeepFirstOfEachGenotype(Table& ioTable, const Partition& iPops, std::vector<int>& oKeptSizes,
+                             std::vector<unsigned int>& oKeptRows) {
   Table theKept;
   for (int p = 0; p < iPops.GetNumParts(); ++p) {
     int theFirst = 0;
@@ -64,6 +65,7 @@ void KeepFirstOfEachGenotype(Table& ioTable, const Partition& iPops, std::vector
       auto& theRow = ioTable[static_cast<std::size_t>(r)];
       if (theSeen.insert(GenotypeKey(theRow)).second) {
         theKept.push_back(std::move(theRow));
+        oKeptRows.push_back(static_cast<unsigned int>(r));
         ++theNumKept;
       }
     }
@@ -74,14 +76,15 @@ void KeepFirstOfEachGenotype(Table& ioTable, const Partition& iPops, std::vector
 
 }  // namespace
 
-void TessarinModel::CloneCorrect() {
+std::vector<unsigned int> TessarinModel::CloneCorrect() {
   const unsigned int theNumBefore = GetNumRows();
   YARL_ASSERT(mPops.GetNumElements() == static_cast<int>(theNumBefore));
   std::vector<int> theKeptSizes;
+  std::vector<unsigned int> theKeptRows;
   if (mPloidy == kPloidy_Haploid) {
-    KeepFirstOfEachGenotype(*mHaploData, mPops, theKeptSizes);
+    KeepFirstOfEachGenotype(*mHaploData, mPops, theKeptSizes, theKeptRows);
   } else {
-    KeepFirstOfEachGenotype(*mDiploData, mPops, theKeptSizes);
+    KeepFirstOfEachGenotype(*mDiploData, mPops, theKeptSizes, theKeptRows);
   }
   // A population always keeps its first isolate, so no part becomes empty.
   mPops.SetNumElements(static_cast<int>(GetNumRows()));
@@ -90,6 +93,7 @@ void TessarinModel::CloneCorrect() {
   // Corrected twice, the data still come from the isolates first loaded.
   if (mNumBeforeCloneCorrection == 0) mNumBeforeCloneCorrection = theNumBefore;
   mNumAfterCloneCorrection = GetNumRows();
+  return theKeptRows;
 }
 
 std::unique_ptr<TessarinModel> TessarinModel::CopyIsolates(unsigned int iFirst, unsigned int iLast, long iSeed) const {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,15 +33,14 @@ bool IsAlleleText(const std::string& iAlleleStr) {
   return TessarinModel::IsMissing(iAlleleStr) || std::all_of(iAlleleStr.begin(), iAlleleStr.end(), IsAlleleChar);
 }
 
-// The whole text of the stream with every carriage return + line feed pair
-// turned into one line feed; a lone carriage return stays.
-std::string ReadConvertedText(std::istream& ioInput) {
-  const std::string theRaw{std::istreambuf_iterator<char>(ioInput), std::istreambuf_iterator<char>()};
+// The text with every carriage return + line feed pair turned into one line
+// feed; a lone carriage return stays.
+std::string ConvertLineEnds(std::string_view iRaw) {
   std::string theText;
-  theText.reserve(theRaw.size());
-  for (std::string::size_type i = 0; i < theRaw.size(); ++i) {
-    if (theRaw[i] == '\r' && i + 1 < theRaw.size() && theRaw[i + 1] == '\n') continue;
-    theText += theRaw[i];
+  theText.reserve(iRaw.size());
+  for (std::string::size_type i = 0; i < iRaw.size(); ++i) {
+    if (iRaw[i] == '\r' && i + 1 < iRaw.size() && iRaw[i + 1] == '\n') continue;
+    theText += iRaw[i];
   }
   return theText;
 }
@@ -104,8 +104,13 @@ void ReadRows(yarl::StreamScanner& ioScanner, unsigned int iNumCols, std::vector
 bool TessarinModel::IsValidAllele(const std::string& iAlleleStr) { return IsAlleleText(iAlleleStr); }
 
 void TessarinModel::ParseInput(std::istream& ioInputFile, const char* iDataFileName) {
+  const std::string theRaw{std::istreambuf_iterator<char>(ioInputFile), std::istreambuf_iterator<char>()};
+  ParseText(theRaw, iDataFileName);
+}
+
+void TessarinModel::ParseText(std::string_view iText, const char* iDataFileName) {
   YARL_ASSERT(mPloidy == kPloidy_None);
-  const std::string theConverted = ReadConvertedText(ioInputFile);
+  const std::string theConverted = ConvertLineEnds(iText);
   if (theConverted.empty()) throw yarl::ParseError("the data file is empty", iDataFileName);
   std::istringstream theText(theConverted);
   yarl::StreamScanner theScanner(theText);

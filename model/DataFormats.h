@@ -1,0 +1,48 @@
+// The data file formats the program reads besides its own tab-delimited one:
+// GenAlEx (comma- or tab-separated), Genepop and FSTAT. Each of them names the
+// population of every isolate. A reader turns the text of such a file into an
+// ImportedData value: the genotype table written in the program's own format,
+// so that the one tab-format parser builds every dataset, and the populations
+// and names the file gave. Detection is by content; when in doubt a text is
+// the program's own format, so every file that loaded before still loads as
+// it did.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class DataFormat { kTessarin, kGenalex, kGenepop, kFstat };
+inline constexpr DataFormat kDataFormats[] = {DataFormat::kTessarin, DataFormat::kGenalex, DataFormat::kGenepop,
+                                              DataFormat::kFstat};
+
+// The format's name as users know it ("GenAlEx"), and the word that chooses
+// it on the command line ("genalex").
+const char* FormatName(DataFormat iFormat);
+const char* FormatKeyword(DataFormat iFormat);
+std::optional<DataFormat> FormatFromKeyword(std::string_view iKeyword);
+
+// The format the text is written in, judged from its content.
+DataFormat DetectFormat(std::string_view iText);
+
+// A foreign data file brought into the program's own terms.
+struct ImportedData {
+  DataFormat mFormat = DataFormat::kTessarin;
+  // The genotypes as a tab-format data file: one line per isolate, the rows
+  // of each population together, populations in order of first appearance.
+  std::string mTable;
+  std::vector<int> mPopSizes;              // isolates per population, in table order; each >= 1
+  bool mIsReordered = false;               // rows were moved to bring a population together
+  std::vector<std::string> mIsolateNames;  // one per table row
+  std::vector<std::string> mPopNames;      // one per population
+};
+
+// Reads the text of a file in a foreign format (not kTessarin). Throws a
+// yarl::ParseError naming the format, the line and what was expected.
+ImportedData ImportData(std::string_view iText, DataFormat iFormat);
+
+// One reader per format, each in its own source file.
+ImportedData ReadGenalex(std::string_view iText);
+ImportedData ReadGenepop(std::string_view iText);
+ImportedData ReadFstat(std::string_view iText);
