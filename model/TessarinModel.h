@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -68,6 +69,11 @@ class TessarinModel {
   void SetSeed(long iSeed);
   // Told once per replicate or sample of the analyses; not owned, may be null.
   void SetProgress(yarl::ProgressObserver* iProgress) { mProgress = iProgress; }
+  // How many threads the randomised datasets, plot samples and partition
+  // searches of the fast computation are spread over (at least 1; by default
+  // yarl::AvailableCores()). The results do not depend on it.
+  void SetNumJobs(unsigned int iNumJobs) { mNumJobs = iNumJobs == 0 ? 1 : iNumJobs; }
+  unsigned int GetNumJobs() const { return mNumJobs; }
 
   // --- Dimensions, cells and missing data (TessarinModel.cpp) ---
   unsigned int GetNumRows() const;
@@ -176,7 +182,9 @@ class TessarinModel {
   void InitPaupFile(std::ostream& iPaupStream);
   // Lines D1 to D4: the opening of one dataset's DATA block.
   void WritePaupDataOpening(std::ostream& iPaupStream, long iReplicate) const;
-  void OutputAsPaup(std::ostream& iPaupStream) const;
+  // The matrix of the working data; with iSources (see ShuffleMap), of the
+  // randomised dataset whose cell (r, k) is cell ((*iSources)[k * N + r], k).
+  void OutputAsPaup(std::ostream& iPaupStream, const std::vector<std::uint32_t>* iSources = nullptr) const;
 
   // --- Diversity versus number of loci (TessarinModelPlot.cpp) ---
   void PlotDiv(int iNumSamples, std::ostream& ioPlotStream);
@@ -226,8 +234,12 @@ class TessarinModel {
   void CalcIndexAssocRBarD(const FastStats& iSums, double& oIndexAssoc, double& oRBarD) const;
   void CalcPairwiseStats(const FastStats& iSums, std::ostream& oOutStream, std::vector<double>& oPairwiseRVals,
                          std::vector<double>& oPVals, bool iIsOriginalData) const;
+  // rBarS of randomised datasets given as ShuffleMap sources, from the cell
+  // scores of the working data taken once; safe to call from several threads.
+  std::function<double(const std::vector<std::uint32_t>&)> MakeShuffledRBarS() const;
 
   bool mUseReference = false;          // the plain computation instead of the fast one
+  unsigned int mNumJobs = 1;           // threads of the fast computation's replicates, at least 1
   std::size_t mNumPairsIsolates = 0;   // N(N-1)/2 for N isolates of the working data
   std::size_t mNumPairsSites = 0;      // L(L-1)/2 for L loci
   bool mIsDataRankable = true;         // every present allele is digits only
