@@ -260,10 +260,8 @@ void FastStats::CountLocus(std::size_t k) {
   mLocusSumSq[k] = theSumSq;
 }
 
-// Σ over pairs of isolates of d_i·d_j, from the counts N(a,b) of the
-// distinct two-locus classes: ½ Σ N(a,b) N(a',b') D_i(a,a') D_j(b,b'). The
-// inner sum over b' is formed once per class a' (mRowSums), which keeps the
-// cost near (distinct two-locus classes) x (classes at one locus).
+// Counts the distinct two-locus classes of the pair (mTouched, mPairCount,
+// left for HasCycle) and takes from them Σ over pairs of isolates of d_i·d_j.
 void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair) {
   const Locus& theLocusI = mLoci[i];
   const Locus& theLocusJ = mLoci[j];
@@ -283,37 +281,90 @@ void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair)
       const std::size_t theKey = theCodesI[r] * theKj + theCodesJ[r];
       if (mPairCount[theKey]++ == 0) mTouched.push_back(theKey);
     }
-    std::sort(mTouched.begin(), mTouched.end());
+    // The haploid sum takes the classes in any order.
+    if (mPloidy != kPloidy_Haploid) std::sort(mTouched.begin(), mTouched.end());
   }
 
-  // Row sums: for each distinct class a' of locus i, U(a', b) = Σ_b' N(a',b') D_j(b',b).
+  mCrossSum[iPair] = mPloidy == kPloidy_Haploid ? HaploidCrossSum(theLocusI, theLocusJ) : CrossSumFromTable(i, j);
+}
+
+// Haploid cells differ exactly when both are present and unequal, so the
+// pairs of isolates that differ at both loci are, among the isolates present
+// at both, all pairs less those equal at the first locus, less those equal
+// at the second, plus those equal at both.
+std::uint64_t FastStats::HaploidCrossSum(const Locus& iLocusI, const Locus& iLocusJ) {
+  const std::size_t theKj = iLocusJ.NumClasses();
+  mMarginI.assign(iLocusI.NumClasses(), 0);
+  mMarginJ.assign(theKj, 0);
+  const auto thePairs = [](std::uint64_t n) { return n * (n - (n != 0 ? 1 : 0)) / 2; };
+  std::uint64_t thePresent = 0;
+  std::uint64_t theEqualAtBoth = 0;
+  for (const std::uint64_t theKey : mTouched) {
+    const auto a = static_cast<std::uint32_t>(theKey / theKj);
+    const auto b = static_cast<std::uint32_t>(theKey % theKj);
+    if (IsMissingClass(iLocusI, a) || IsMissingClass(iLocusJ, b)) continue;
+    const std::uint64_t n = mPairCount[theKey];
+    thePresent += n;
+    mMarginI[a] += n;
+    mMarginJ[b] += n;
+    theEqualAtBoth += thePairs(n);
+  }
+  std::uint64_t theEqualAtOne = 0;
+  for (const std::uint64_t n : mMarginI) theEqualAtOne += thePairs(n);
+  for (const std::uint64_t n : mMarginJ) theEqualAtOne += thePairs(n);
+  return thePairs(thePresent) + theEqualAtBoth - theEqualAtOne;
+}
+
+// Σ over pairs of isolates of d_i·d_j from the counts N(a,b) of the distinct
+// two-locus classes (mTouched, in key order): ½ Σ N(a,b) N(a',b') D_i(a,a')
+// D_j(b,b'). The inner sum over b' is formed once per class a' (U), which
+// keeps the cost near (distinct two-locus classes) x (classes at one locus);
+// the sums are laid out so that the inner loops run over adjacent numbers.
+// Every partial sum is at most 4 N, in 32 bits.
+std::uint64_t FastStats::CrossSumFromTable(std::size_t i, std::size_t j) {
+  const Locus& theLocusI = mLoci[i];
+  const Locus& theLocusJ = mLoci[j];
+  const std::size_t theKj = theLocusJ.NumClasses();
   std::vector<std::uint32_t>& theRowClass = mRowClasses;
   theRowClass.clear();
-  mRowSums.clear();
+  for (const std::uint64_t theKey : mTouched) {
+    const auto a = static_cast<std::uint32_t>(theKey / theKj);
+    if (theRowClass.empty() || theRowClass.back() != a) theRowClass.push_back(a);
+  }
+  const std::size_t theR = theRowClass.size();
+  // U(a_r, b) = Σ_b' N(a_r, b') D_j(b', b), first by row class, then turned to [b * R + r].
+  mRowSums.assign(theR * theKj, 0);
+  std::size_t r = 0;
   for (const std::uint64_t theKey : mTouched) {
     const auto a = static_cast<std::uint32_t>(theKey / theKj);
     const auto b = static_cast<std::uint32_t>(theKey % theKj);
-    if (theRowClass.empty() || theRowClass.back() != a) {
-      theRowClass.push_back(a);
-      mRowSums.resize(mRowSums.size() + theKj, 0);
-    }
-    std::uint64_t* theRow = &mRowSums[mRowSums.size() - theKj];
-    const std::uint64_t n = mPairCount[theKey];
-    for (std::uint32_t b2 = 0; b2 < theKj; ++b2)
-      theRow[b2] += n * static_cast<std::uint64_t>(theLocusJ.Distance(b, b2));
+    while (theRowClass[r] != a) ++r;
+    std::uint32_t* theRow = &mRowSums[r * theKj];
+    const std::uint8_t* theDist = &theLocusJ.mDistance[b * theKj];
+    const auto n = static_cast<std::uint32_t>(mPairCount[theKey]);
+    for (std::size_t b2 = 0; b2 < theKj; ++b2) theRow[b2] += n * theDist[b2];
   }
+  mColSums.resize(theR * theKj);
+  for (std::size_t r2 = 0; r2 < theR; ++r2) {
+    for (std::size_t b = 0; b < theKj; ++b) mColSums[b * theR + r2] = mRowSums[r2 * theKj + b];
+  }
+  // For each class a of locus i: its distances to the row classes, then Σ_r D_i(a, a_r) U(a_r, b).
   std::uint64_t theTwice = 0;
+  std::uint32_t theLastA = ~std::uint32_t{0};
+  mDistToRows.resize(theR);
   for (const std::uint64_t theKey : mTouched) {
     const auto a = static_cast<std::uint32_t>(theKey / theKj);
     const auto b = static_cast<std::uint32_t>(theKey % theKj);
-    std::uint64_t theInner = 0;
-    for (std::size_t r = 0; r < theRowClass.size(); ++r) {
-      const int theDist = theLocusI.Distance(a, theRowClass[r]);
-      if (theDist != 0) theInner += static_cast<std::uint64_t>(theDist) * mRowSums[r * theKj + b];
+    if (a != theLastA) {
+      for (std::size_t r2 = 0; r2 < theR; ++r2) mDistToRows[r2] = theLocusI.Distance(a, theRowClass[r2]);
+      theLastA = a;
     }
-    theTwice += mPairCount[theKey] * theInner;
+    const std::uint32_t* theCol = &mColSums[b * theR];
+    std::uint32_t theInner = 0;
+    for (std::size_t r2 = 0; r2 < theR; ++r2) theInner += mDistToRows[r2] * theCol[r2];
+    theTwice += mPairCount[theKey] * std::uint64_t{theInner};
   }
-  mCrossSum[iPair] = theTwice / 2;
+  return theTwice / 2;
 }
 
 // The distinct two-locus genotypes of the pair (still in mTouched and

@@ -94,6 +94,8 @@ class FastStats {
   void ComputeSums();
   void CountLocus(std::size_t k);
   void CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair);
+  std::uint64_t HaploidCrossSum(const Locus& iLocusI, const Locus& iLocusJ);
+  std::uint64_t CrossSumFromTable(std::size_t i, std::size_t j);
   bool HasCycle(std::size_t i, std::size_t j);
   void GroupIsolates();
   const std::uint64_t* CompatibleRows(std::size_t k, std::uint32_t c, std::size_t& oCount);
@@ -120,7 +122,11 @@ class FastStats {
   // Scratch of one pair of loci: the distinct (class j, class k) with counts.
   std::vector<std::uint32_t> mPairCount;
   std::vector<std::uint64_t> mTouched;
-  std::vector<std::uint64_t> mRowSums;
+  std::vector<std::uint32_t> mRowSums;     // U by row class, [r * Kj + b]
+  std::vector<std::uint32_t> mColSums;     // the same, [b * R + r]
+  std::vector<std::uint32_t> mDistToRows;  // distances of one class to the row classes
+  std::vector<std::uint64_t> mMarginI;     // haploid: present isolates per class of each locus
+  std::vector<std::uint64_t> mMarginJ;
   std::vector<std::uint32_t> mRowClasses;  // the distinct classes of the first locus, in order
   std::vector<std::uint64_t> mLocusCounts;
   std::vector<std::uint64_t> mEdges;
