@@ -207,6 +207,11 @@ class TessarinModel {
   // when given, receives the number found in the observed data.
   int FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations, int* oNumObserved = nullptr);
   int FindParts(std::ostream& ioPartStream, unsigned int iRepNum);
+  // Writes the splits found in dataset iRepNum (0: the observed data, listed
+  // isolate by isolate; else headed once by iDataListing, the dataset's
+  // listing and settings) and their sizes; returns how many there are.
+  int ReportParts(std::ostream& ioPartStream, unsigned int iRepNum, const std::vector<std::vector<int>>& iSplits,
+                  const std::string& iDataListing) const;
   bool TestPart(const std::vector<int>& iPart1, const std::vector<int>& iPart2) const;
   void OutputPart(std::ostream& ioPartStream, const std::vector<int>& iPart) const;
 
