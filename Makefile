@@ -6,7 +6,8 @@
 # times the plain and the fast computation side by side (optimised build in
 # build-bench; BENCH_FILTER=text runs only the cases whose name holds the
 # text; BENCH_PLAIN_BUDGET=seconds skips plain runs estimated to take longer,
-# default 1200).
+# default 1200; BENCH_JOBS=n sets the jobs of the parallel column, default
+# every core available).
 JOBS ?= 2
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 20
@@ -55,7 +56,7 @@ fuzz-smoke: fuzz-build
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSARIN_TESTS=OFF
 	cmake --build build-bench -j$(JOBS) --target tessarin_bench
-	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" $(BENCH_PLAIN_BUDGET)
+	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" "$(BENCH_PLAIN_BUDGET)" "$(BENCH_JOBS)"
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-bench
