@@ -48,7 +48,7 @@ TessarinApp::~TessarinApp() { mModel.reset(); }
 
 void TessarinApp::SetAboutTexts() {
   mAppTitle = "Tessarin";
-  mAppVersion = "1.0";
+  mAppVersion = kTessarinVersion;
   mAppCredits = "by the Tessarin developers";
   const std::string theAddress = kTessarinWebAddress;
   mAppInfo = {
@@ -62,6 +62,15 @@ void TessarinApp::SetAboutTexts() {
       "Brown AHD et al. (1980) Multilocus structure of natural",
       "populations of Hordeum spontaneum. Genetics 96:523-536",
   };
+}
+
+RunContext TessarinApp::MakeRunContext() {
+  RunContext theContext;
+  theContext.mDataPath = mDataFilePath;
+  theContext.mOutputBase = mDataFilePath;
+  theContext.mSeed = mSeed;
+  theContext.mStage = [this](const char* iStage) { ReportProgress(iStage); };
+  return theContext;
 }
 
 void TessarinApp::LoadMenu() {

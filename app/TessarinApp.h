@@ -3,10 +3,11 @@
 // command to its handler under a guard that reports every failure. It owns
 // the loaded dataset and remembers the data file name as the user typed it.
 //
-// Handlers by source file:
+// Handlers by source file (each analysis dialogue calls the run its front
+// end shares with the command line, in <Analysis>Run.cpp):
 //   TessarinApp.cpp            about box, menu, availability, dispatch
 //   TessarinAppDataset.cpp     open, linkage groups, populations, preferences, print
-//   TessarinAppDiversity.cpp   diversity and linkage disequilibrium run
+//   TessarinAppDiversity.cpp   diversity and linkage disequilibrium dialogue
 //   TessarinAppPlot.cpp        diversity versus number of loci
 //   TessarinAppTheta.cpp       population differentiation
 //   TessarinAppPartitions.cpp  partition test
@@ -14,8 +15,10 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "AnalysisRun.h"
 #include "ConsoleMenuApp.h"
 #include "TessarinModel.h"
 
@@ -41,6 +44,9 @@ enum {
   kPref_FreeMissing = 14,
   kPref_Return = 15
 };
+
+// The program's version, in the about box and in --version.
+inline constexpr const char* kTessarinVersion = "1.0";
 
 // The project's web address, shown in the about box.
 inline constexpr const char* kTessarinWebAddress = "https://tessarin.example.org";
@@ -72,12 +78,19 @@ class TessarinApp : public yarl::ConsoleMenuApp {
   void CalcPopDiffChoice();
   void FindParts();
 
+  // Every analysis of the session starts its random numbers from iSeed.
+  void SetSeed(long iSeed) { mSeed = iSeed; }
+
   TessarinModel* GetModel() { return mModel.get(); }
   const std::string& GetDataFilePath() const { return mDataFilePath; }
 
  private:
   void SetAboutTexts();
+  // The context of an analysis run from the session: results beside the data
+  // file, written in place, stages reported as progress lines.
+  RunContext MakeRunContext();
 
   std::unique_ptr<TessarinModel> mModel;  // the loaded dataset; null while none is loaded
   std::string mDataFilePath;              // the data file name as typed (trimmed)
+  std::optional<long> mSeed;              // the seed of every analysis; none: the clock's
 };

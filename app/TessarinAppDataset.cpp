@@ -1,15 +1,12 @@
 // The commands that load and shape the dataset: open a data file, define the
 // linkage groups and the populations, choose how missing data are handled,
 // and print the dataset.
-#include <filesystem>
-#include <fstream>
-#include <ios>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "CommandMgr.h"
+#include "DataFileReading.h"
 #include "TessarinApp.h"
 
 namespace {
@@ -126,23 +123,8 @@ void TessarinApp::LoadDataFile() {
 
   try {
     mModel.reset();
-    mModel = std::make_unique<TessarinModel>();
-    mModel->SetConsole(Out());
-    // A directory opens as a stream on some systems; it is no data file.
-    std::error_code theIgnored;
-    if (std::filesystem::is_directory(mDataFilePath, theIgnored)) throw yarl::FileOpenError();
-    std::ifstream theDataFile(mDataFilePath, std::ios::in | std::ios::binary);
-    if (!theDataFile.is_open()) throw yarl::FileOpenError();
-    try {
-      mModel->ParseInput(theDataFile, mDataFilePath.c_str());
-    } catch (const std::ios_base::failure& theFailure) {
-      // The file opened but the system could not read it (a disk error, for instance).
-      const std::string theMsg = "could not read the data file (" + theFailure.code().message() + ")";
-      throw yarl::FileIOError(theMsg.c_str(), mDataFilePath.c_str());
-    }
-    theDataFile.close();
-    Out() << "Data loaded successfully (" << (mModel->GetPloidy() == kPloidy_Haploid ? "haploid" : "diploid") << ", "
-          << mModel->GetNumCols() << " loci, " << mModel->GetNumRows() << " isolates)" << std::endl;
+    mModel = ReadDataFile(mDataFilePath, Out());
+    Out() << "Data loaded successfully (" << DescribeDataset(*mModel) << ")" << std::endl;
   } catch (...) {
     mModel.reset();
     ReportError("The datafile cannot be loaded");

@@ -1,54 +1,33 @@
 // The command "Calc. genotypic diversity & linkage disequilibrium": its
-// questions, its output files and its closing message.
-#include <fstream>
+// questions and its closing message; the run itself is RunDiversity.
 #include <ostream>
 
-#include "FilePaths.h"
-#include "OutputFiles.h"
+#include "DiversityRun.h"
 #include "TessarinApp.h"
 
 void TessarinApp::CalcDiversity() {
   Out() << std::endl;
-  const bool theDoPairwise = AskYesNoQuestion("Calculate pairwise statistics");
-  long theNumRandomizations = 0;
+  DiversitySettings theSettings;
+  theSettings.mDoPairwise = AskYesNoQuestion("Calculate pairwise statistics");
   if (AskYesNoQuestion("Generate & analyse randomized datasets")) {
-    theNumRandomizations = AskIntWithMinQuestion("Number of randomizations", 1);
+    theSettings.mNumRandomizations = AskIntWithMinQuestion("Number of randomizations", 1);
   }
-  const bool theDoPaup = AskYesNoQuestion("Save dataset to PAUP file");
+  theSettings.mDoPaup = AskYesNoQuestion("Save dataset to PAUP file");
 
   Out() << std::endl;
-  ReportProgress("Initialising output files");
-  const std::string theStatsName = yarl::FormOutputName(mDataFilePath, kStatFileSuffix, false);
-  const std::string thePaupName = yarl::FormOutputName(mDataFilePath, kPaupFileSuffix, false);
-  const std::string thePairsName = yarl::FormOutputName(mDataFilePath, kPairFileSuffix, false);
-  RefuseDataFile(theStatsName, mDataFilePath);
-  if (theDoPaup) RefuseDataFile(thePaupName, mDataFilePath);
-  if (theDoPairwise) RefuseDataFile(thePairsName, mDataFilePath);
-
-  std::ofstream theStatsFile;
-  std::ofstream thePaupFile;
-  std::ofstream thePairsFile;
-  OpenOutputFile(theStatsFile, theStatsName, mDataFilePath);
-  if (theDoPaup) OpenOutputFile(thePaupFile, thePaupName, mDataFilePath);
-  if (theDoPairwise) OpenOutputFile(thePairsFile, thePairsName, mDataFilePath);
-
-  ReportProgress("Calculating stats");
+  RunResult theResult;
   try {
-    mModel->CalcDiversity(theDoPairwise, theNumRandomizations, theDoPaup, theStatsFile, thePairsFile, thePaupFile);
+    theResult = RunDiversity(*mModel, MakeRunContext(), theSettings);
   } catch (yarl::FormatError& theError) {
     // Too many diplotypes (or alleles) for the one-character NEXUS matrix.
     ReportError(theError);
-    Report(mModel->GetPloidy() == kPloidy_Diploid ? "Recode your data so there are fewer diplotypes"
-                                                  : "Recode your data so there are fewer alleles at each locus");
+    Report(DiversityRecodeAdvice(*mModel));
     return;
   }
 
-  if (theDoPairwise) CloseOutputFile(thePairsFile, thePairsName);
-  CloseOutputFile(theStatsFile, theStatsName);
-  if (theDoPaup) CloseOutputFile(thePaupFile, thePaupName);
-
-  Out() << "Finished. Results saved in " << theStatsName;
-  if (theDoPaup) Out() << (theDoPairwise ? ", " : " and ") << thePaupName;
-  if (theDoPairwise) Out() << " and " << thePairsName;
+  Out() << "Finished. Results saved in " << theResult.mFiles[0].second;
+  for (std::size_t f = 1; f < theResult.mFiles.size(); ++f) {
+    Out() << (f + 1 == theResult.mFiles.size() ? " and " : ", ") << theResult.mFiles[f].second;
+  }
   Out() << "." << std::endl;
 }

@@ -1,27 +1,19 @@
-// The command "Plot genotypic diversity vs number of loci".
-#include <fstream>
+// The command "Plot genotypic diversity vs number of loci": its question and
+// its closing message; the run itself is RunPlot.
 #include <ostream>
-#include <string>
 
-#include "FilePaths.h"
-#include "OutputFiles.h"
+#include "PlotRun.h"
 #include "TessarinApp.h"
 
 void TessarinApp::CalcPlotDiv() {
   Out() << std::endl;
-  if (mModel->GetNumCols() < 2) {
-    ReportError("Diversity plotting requires 2 or more loci");
+  if (const char* theRefusal = PlotRefusal(*mModel)) {
+    ReportError(theRefusal);
     return;
   }
-  const long theNumSamples = AskIntWithBoundsQuestion("Number of samplings", 10, 1000);
+  PlotSettings theSettings;
+  theSettings.mNumSamplings = static_cast<int>(AskIntWithBoundsQuestion("Number of samplings", kMinSamplings, kMaxSamplings));
 
-  ReportProgress("Initialising output files");
-  const std::string theFileName = yarl::FormOutputName(GetDataFilePath(), kPlotFileSuffix, true);
-  std::ofstream thePlotFile;
-  OpenOutputFile(thePlotFile, theFileName, GetDataFilePath());
-
-  ReportProgress("Sampling diversity");
-  mModel->PlotDiv(static_cast<int>(theNumSamples), thePlotFile);
-  CloseOutputFile(thePlotFile, theFileName);
-  Out() << "Finished. Results saved in " << theFileName << "." << std::endl;
+  const RunResult theResult = RunPlot(*mModel, MakeRunContext(), theSettings);
+  Out() << "Finished. Results saved in " << theResult.mFiles[0].second << "." << std::endl;
 }

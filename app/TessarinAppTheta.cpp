@@ -1,30 +1,26 @@
-// The command "Population differentiation analysis".
-#include <fstream>
+// The command "Population differentiation analysis": the choice of
+// populations, the randomisation question and the closing message; the run
+// itself is RunTheta.
 #include <ostream>
 #include <string>
 
 #include "AskRandomizations.h"
-#include "Combination.h"
-#include "OutputFiles.h"
 #include "StatFormat.h"
 #include "TessarinApp.h"
-#include "ThetaFileName.h"
-
-namespace {
-const char* const kTooFewPops = "Differentiation analysis requires 2 or more populations";
-}
+#include "ThetaRun.h"
 
 void TessarinApp::CalcPopDiffChoice() {
-  const int theNumPops = mModel->mPops.GetNumParts();
-  if (theNumPops < 2) {
-    ReportError(kTooFewPops);
+  if (const char* theRefusal = ThetaRefusal(*mModel)) {
+    ReportError(theRefusal);
     return;
   }
+  const int theNumPops = mModel->mPops.GetNumParts();
   Out() << std::endl;
 
-  Combination theSelection;
-  const bool isAll = theNumPops == 2 || AskMultiChoice("Analyse all or a subset of populations", "as") == 'a';
-  if (isAll) {
+  ThetaSettings theSettings;
+  Combination& theSelection = theSettings.mSelection;
+  theSettings.mIsAll = theNumPops == 2 || AskMultiChoice("Analyse all or a subset of populations", "as") == 'a';
+  if (theSettings.mIsAll) {
     for (int p = 0; p < theNumPops; ++p) theSelection.Add(static_cast<unsigned int>(p));
     Out() << "Analysing all populations ..." << std::endl;
   } else {
@@ -32,7 +28,7 @@ void TessarinApp::CalcPopDiffChoice() {
       const long theAnswer = AskIntWithBoundsQuestion("Which population (0 to stop selecting)", 0, theNumPops);
       if (theAnswer == 0) {
         if (theSelection.Size() >= 2) break;
-        ReportError(kTooFewPops);
+        ReportError(kThetaTooFewPops);
       } else if (theSelection.Member(static_cast<unsigned int>(theAnswer - 1))) {
         ReportError("That population has already been selected");
       } else {
@@ -45,15 +41,11 @@ void TessarinApp::CalcPopDiffChoice() {
     Out() << std::endl;
   }
 
-  const unsigned int theNumRandomizations = AskNumRandomizations(*this, "Calculate theta for random datasets");
-  const std::string theFileName = FormThetaFileName(GetDataFilePath(), theSelection, isAll);
-  std::ofstream theThetaFile;
-  OpenOutputFile(theThetaFile, theFileName, GetDataFilePath());
-  const double theTheta = mModel->CalcThetaChoiceLoop(theThetaFile, theSelection, theNumRandomizations);
-  CloseOutputFile(theThetaFile, theFileName);
+  theSettings.mNumRandomizations = AskNumRandomizations(*this, "Calculate theta for random datasets");
+  const ThetaRunResult theResult = RunTheta(*mModel, MakeRunContext(), theSettings);
 
   Out() << "Finished. Original data has a theta of ";
-  WriteStat(Out(), theTheta);
+  WriteStat(Out(), theResult.mTheta);
   Out() << "." << std::endl;
-  Out() << "Results saved in " << theFileName << "." << std::endl;
+  Out() << "Results saved in " << theResult.mFiles[0].second << "." << std::endl;
 }

@@ -1,10 +1,10 @@
 // Tessarin: population-genetic analysis of multilocus genotype data.
-#include "TessarinApp.h"
+#include <unistd.h>
 
-int main() {
-  TessarinApp theApp;
-  theApp.Startup();
-  theApp.Run();
-  theApp.Quit();
-  return 0;
+#include <iostream>
+
+#include "CommandLine.h"
+
+int main(int argc, char** argv) {
+  return RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0);
 }

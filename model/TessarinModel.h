@@ -83,6 +83,9 @@ class TessarinModel {
   const HaploTable* HaploData() const { return mHaploData.get(); }
   const DiploTable* DiploData() const { return mDiploData.get(); }
   const std::string& GetDataName() const { return mDataName; }
+  // Names the dataset anew: files the results refer to (the PAUP log) are
+  // named from it. The parser sets it to the data file name.
+  void SetDataName(const std::string& iName) { mDataName = iName; }
 
   static bool IsMissing(const char* ikSymbol);
   static bool IsMissing(const std::string& ikSymbol);

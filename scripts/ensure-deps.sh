@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # clang and its runtime libraries build the fuzz targets (libFuzzer).
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev)
+packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev ncl-tools clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

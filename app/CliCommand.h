@@ -1,0 +1,57 @@
+// The pieces every command of the command line is made of. Each command
+// lives in a file of its own (Cli<Name>Command.cpp): it adds its subcommand
+// and options to the tool and returns the function that carries it out once
+// the arguments are parsed. That function reads no argument and no standard
+// input: the options have already filled its settings.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+
+#include "DatasetOptions.h"
+#include "ProgressLine.h"
+
+namespace CLI {
+class App;
+}
+
+// The streams of a command: results on iOut, errors and progress on iErr.
+struct CliIo {
+  std::ostream& mOut;
+  std::ostream& mErr;
+  bool mIsErrTerminal = false;  // progress is shown only on a terminal
+};
+
+struct CliCommand {
+  CLI::App* mCommand = nullptr;          // the subcommand, owned by the tool
+  std::function<int(const CliIo&)> mRun;  // returns the exit status; throws UsageError or the program's errors
+};
+
+// The largest number of randomizations a command takes (what the dialogue's
+// questions accept).
+inline constexpr long kMaxRandomizations = 4294967295L;
+
+// Shows the progress of a model's analysis as a line on the terminal, unless
+// --quiet was given or standard error is no terminal.
+class CommandProgress {
+ public:
+  CommandProgress(const CliIo& iIo, const DatasetOptions& iOptions, TessarinModel& ioModel, const char* iWhat);
+  ~CommandProgress();
+  CommandProgress(const CommandProgress&) = delete;
+  CommandProgress& operator=(const CommandProgress&) = delete;
+
+ private:
+  TessarinModel& mModel;
+  std::optional<yarl::ProgressLine> mLine;
+};
+
+// Writes an error as the interactive session does: "Error: ...!".
+void ReportCommandError(std::ostream& ioErr, const char* iMessage);
+
+CliCommand AddDiversityCommand(CLI::App& ioTool);
+CliCommand AddPlotCommand(CLI::App& ioTool);
+CliCommand AddThetaCommand(CLI::App& ioTool);
+CliCommand AddPartitionsCommand(CLI::App& ioTool);
+CliCommand AddPrintCommand(CLI::App& ioTool);

@@ -1,0 +1,48 @@
+// tessarin diversity: genotypic diversity and linkage disequilibrium, the
+// menu's command g.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <ostream>
+
+#include "CliCommand.h"
+#include "CommandReport.h"
+#include "DiversityRun.h"
+#include "Error.h"
+
+CliCommand AddDiversityCommand(CLI::App& ioTool) {
+  struct Options {
+    DatasetOptions mDataset;
+    DiversitySettings mSettings;
+  };
+  auto theOptions = std::make_shared<Options>();
+  CLI::App* theCommand =
+      ioTool.add_subcommand("diversity", "Genotypic diversity and linkage disequilibrium (files .stats, .pairs, .paup)");
+  AddDatasetOptions(*theCommand, theOptions->mDataset);
+  theCommand->add_flag("--pairwise", theOptions->mSettings.mDoPairwise, "Also the statistic of every pair of loci");
+  theCommand->add_option("--randomizations", theOptions->mSettings.mNumRandomizations,
+                         "Randomized datasets to analyse for the P values (default 0)")
+      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
+      ->type_name("N");
+  theCommand->add_flag("--paup", theOptions->mSettings.mDoPaup, "Also save every analysed dataset as NEXUS");
+
+  const auto theRun = [theOptions](const CliIo& iIo) {
+    const DatasetOptions& theDataset = theOptions->mDataset;
+    const DiversitySettings& theSettings = theOptions->mSettings;
+    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
+    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
+    RunResult theResult;
+    try {
+      theResult = RunDiversity(*theModel, theContext, theSettings);
+    } catch (const yarl::FormatError& theError) {
+      ReportCommandError(iIo.mErr, theError.what());
+      iIo.mErr << DiversityRecodeAdvice(*theModel) << std::endl;
+      return 1;
+    }
+    WriteReportHeader(iIo.mOut);
+    WriteRunReport(iIo.mOut, theResult);
+    return 0;
+  };
+  return {theCommand, theRun};
+}

@@ -1,0 +1,45 @@
+// tessarin partitions: the test for partitions of haploid isolates, the
+// menu's command r. The size of the search goes to standard error; a command
+// line has already said to go on, so nothing is asked.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+
+#include "CliCommand.h"
+#include "CommandReport.h"
+#include "PartitionsRun.h"
+#include "UsageError.h"
+
+CliCommand AddPartitionsCommand(CLI::App& ioTool) {
+  struct Options {
+    DatasetOptions mDataset;
+    long mNumRandomizations = 0;
+  };
+  auto theOptions = std::make_shared<Options>();
+  CLI::App* theCommand =
+      ioTool.add_subcommand("partitions", "Test for partitions of haploid isolates into two groups (file .part)");
+  AddDatasetOptions(*theCommand, theOptions->mDataset);
+  theCommand->add_option("--randomizations", theOptions->mNumRandomizations,
+                         "Randomized datasets to search too (default 0)")
+      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
+      ->type_name("N");
+
+  const auto theRun = [theOptions](const CliIo& iIo) {
+    const DatasetOptions& theDataset = theOptions->mDataset;
+    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
+    if (const char* theRefusal = PartitionsRefusal(*theModel)) throw UsageError(theRefusal);
+    PartitionsSettings theSettings;
+    theSettings.mNumRandomizations = static_cast<unsigned int>(theOptions->mNumRandomizations);
+    if (!theDataset.mQuiet) WriteSearchSize(iIo.mErr, *theModel, theSettings.mNumRandomizations);
+    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
+    const PartitionsRunResult theResult = RunPartitions(*theModel, theContext, theSettings);
+    WriteReportHeader(iIo.mOut);
+    WriteReportLine(iIo.mOut, "count", "partitions_observed", std::to_string(theResult.mNumObserved), "");
+    WriteReportLine(iIo.mOut, "count", "partitions_all_datasets", std::to_string(theResult.mTotal), "");
+    WriteRunReport(iIo.mOut, theResult);
+    return 0;
+  };
+  return {theCommand, theRun};
+}

@@ -1,0 +1,37 @@
+// tessarin plot: genotypic diversity against the number of loci, the menu's
+// command l.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "CliCommand.h"
+#include "CommandReport.h"
+#include "PlotRun.h"
+#include "UsageError.h"
+
+CliCommand AddPlotCommand(CLI::App& ioTool) {
+  struct Options {
+    DatasetOptions mDataset;
+    PlotSettings mSettings;
+  };
+  auto theOptions = std::make_shared<Options>();
+  CLI::App* theCommand = ioTool.add_subcommand("plot", "Genotypic diversity against the number of loci (file .plot)");
+  AddDatasetOptions(*theCommand, theOptions->mDataset);
+  theCommand->add_option("--samplings", theOptions->mSettings.mNumSamplings,
+                         "Random sets of loci drawn for each number of loci, 10 to 1000 (default 100)")
+      ->check(CLI::Range(static_cast<int>(kMinSamplings), static_cast<int>(kMaxSamplings)).description(""))
+      ->type_name("N");
+
+  const auto theRun = [theOptions](const CliIo& iIo) {
+    const DatasetOptions& theDataset = theOptions->mDataset;
+    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
+    if (const char* theRefusal = PlotRefusal(*theModel)) throw UsageError(theRefusal);
+    const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
+    CommandProgress theProgress(iIo, theDataset, *theModel, "samplings");
+    const RunResult theResult = RunPlot(*theModel, theContext, theOptions->mSettings);
+    WriteReportHeader(iIo.mOut);
+    WriteRunReport(iIo.mOut, theResult);
+    return 0;
+  };
+  return {theCommand, theRun};
+}

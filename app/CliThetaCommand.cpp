@@ -1,0 +1,71 @@
+// tessarin theta: population differentiation, the menu's command d.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+
+#include "CliCommand.h"
+#include "CommandReport.h"
+#include "ThetaRun.h"
+#include "UsageError.h"
+
+namespace {
+
+// The populations of --subset, numbered from 0 and sorted, as the dialogue
+// would select them. Two populations in all are always analysed as "all".
+void SelectPopulations(ThetaSettings& ioSettings, const std::string& iSubset, int iNumPops) {
+  ioSettings.mIsAll = iSubset.empty() || iNumPops == 2;
+  if (ioSettings.mIsAll) {
+    for (int p = 0; p < iNumPops; ++p) ioSettings.mSelection.Add(static_cast<unsigned int>(p));
+    return;
+  }
+  for (const int thePop : ParseSizeList(iSubset, "--subset")) {
+    if (thePop > iNumPops) {
+      throw UsageError("--subset: there is no population " + std::to_string(thePop) + ", the data have " +
+                       std::to_string(iNumPops));
+    }
+    const auto theIndex = static_cast<unsigned int>(thePop - 1);
+    if (ioSettings.mSelection.Member(theIndex)) {
+      throw UsageError("--subset: population " + std::to_string(thePop) + " is listed twice");
+    }
+    ioSettings.mSelection.Add(theIndex);
+  }
+  if (ioSettings.mSelection.Size() < 2) throw UsageError(std::string("--subset: ") + kThetaTooFewPops);
+  ioSettings.mSelection.Sort();
+}
+
+}  // namespace
+
+CliCommand AddThetaCommand(CLI::App& ioTool) {
+  struct Options {
+    DatasetOptions mDataset;
+    std::string mSubset;
+    long mNumRandomizations = 0;
+  };
+  auto theOptions = std::make_shared<Options>();
+  CLI::App* theCommand = ioTool.add_subcommand("theta", "Population differentiation (file .theta)");
+  AddDatasetOptions(*theCommand, theOptions->mDataset);
+  theCommand->add_option("--subset", theOptions->mSubset,
+                         "The populations to compare, numbered from 1, e.g. 1,3 (default: all)")
+      ->type_name("LIST");
+  theCommand->add_option("--randomizations", theOptions->mNumRandomizations,
+                         "Randomized datasets for the P value (default 0)")
+      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
+      ->type_name("N");
+
+  const auto theRun = [theOptions](const CliIo& iIo) {
+    const DatasetOptions& theDataset = theOptions->mDataset;
+    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
+    if (const char* theRefusal = ThetaRefusal(*theModel)) throw UsageError(theRefusal);
+    ThetaSettings theSettings;
+    SelectPopulations(theSettings, theOptions->mSubset, theModel->mPops.GetNumParts());
+    theSettings.mNumRandomizations = static_cast<unsigned int>(theOptions->mNumRandomizations);
+    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
+    const ThetaRunResult theResult = RunTheta(*theModel, theContext, theSettings);
+    WriteReportHeader(iIo.mOut);
+    WriteRunReport(iIo.mOut, theResult);
+    return 0;
+  };
+  return {theCommand, theRun};
+}

@@ -1,0 +1,126 @@
+#include "DatasetOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "DataFileReading.h"
+#include "UsageError.h"
+
+namespace {
+
+// Where the model's console messages go during a command's run: nowhere, as
+// the command line shows its own progress.
+std::ostream& SilentConsole() {
+  static std::ostream theSilent(nullptr);
+  return theSilent;
+}
+
+// Divides iNumElements consecutive elements into groups of the sizes listed
+// in iText, as the grouping dialogue would; iMinGroups is the fewest groups
+// the dialogue allows when there is more than one element.
+void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* iOption, int iNumElements,
+                   int iMinGroups, const char* iElements) {
+  if (iText.empty()) return;
+  const std::vector<int> theSizes = ParseSizeList(iText, iOption);
+  long theSum = 0;
+  for (const int theSize : theSizes) theSum += theSize;
+  if (theSum != iNumElements) {
+    throw UsageError(std::string(iOption) + ": the sizes add up to " + std::to_string(theSum) + " but the data have " +
+                     std::to_string(iNumElements) + " " + iElements);
+  }
+  if (iNumElements > 1 && static_cast<int>(theSizes.size()) < iMinGroups) {
+    throw UsageError(std::string(iOption) + ": at least " + std::to_string(iMinGroups) + " groups are needed");
+  }
+  ioGrouping.SetParts(theSizes);
+}
+
+}  // namespace
+
+void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
+  ioCommand.add_option("DATA", oOptions.mDataPath, "The data file")->required()->type_name("FILE");
+  ioCommand.add_option("--linkage-groups", oOptions.mLinkageGroups,
+                       "Sizes of consecutive linkage groups, in locus order, e.g. 3,2,3 (default: one group per locus)")
+      ->type_name("SIZES");
+  ioCommand.add_option("--populations", oOptions.mPopulations,
+                       "Sizes of consecutive populations, in isolate order, e.g. 15,13,12 (default: one population)")
+      ->type_name("SIZES");
+  ioCommand.add_flag("--exclude-loci-with-missing", oOptions.mExcludeLoci, "Leave out every locus with missing data");
+  ioCommand.add_flag("--exclude-isolates-with-missing", oOptions.mExcludeIsolates,
+                     "Leave out every isolate with missing data");
+  ioCommand.add_flag("--fix-missing", oOptions.mFixMissing,
+                     "Keep missing cells in place during randomizations (default: they move)");
+  ioCommand.add_option("--seed", oOptions.mSeed, "Start the random numbers from this seed (1 to 2147483646)")
+      ->check(CLI::Range(kMinSeed, kMaxSeed).description(""))
+      ->type_name("N");
+  ioCommand.add_option("--output", oOptions.mOutputName,
+                       "Name and place the result files as if the data file were NAME, e.g. results/run1")
+      ->type_name("NAME");
+  ioCommand.add_flag("--quiet", oOptions.mQuiet, "Show no progress");
+}
+
+std::vector<int> ParseSizeList(const std::string& iText, const char* iOption) {
+  std::vector<int> theSizes;
+  std::string::size_type thePos = 0;
+  while (true) {
+    const std::string::size_type theComma = iText.find(',', thePos);
+    const std::string theItem = iText.substr(thePos, theComma == std::string::npos ? std::string::npos : theComma - thePos);
+    const bool isDigits = !theItem.empty() && theItem.find_first_not_of("0123456789") == std::string::npos;
+    // Nine digits at most: any size the data could need, and no overflow.
+    if (!isDigits || theItem.size() > 9 || std::stol(theItem) == 0) {
+      throw UsageError(std::string(iOption) + ": '" + iText + "' is not a list of sizes such as 3,2,3");
+    }
+    theSizes.push_back(std::stoi(theItem));
+    if (theComma == std::string::npos) break;
+    thePos = theComma + 1;
+  }
+  return theSizes;
+}
+
+std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr) {
+  // The lists are checked before the data file is read, so a mistyped list
+  // is reported as such whatever the data.
+  if (!iOptions.mLinkageGroups.empty()) ParseSizeList(iOptions.mLinkageGroups, "--linkage-groups");
+  if (!iOptions.mPopulations.empty()) ParseSizeList(iOptions.mPopulations, "--populations");
+
+  std::unique_ptr<TessarinModel> theModel;
+  try {
+    theModel = ReadDataFile(iOptions.mDataPath, ioErr);
+  } catch (const yarl::Error&) {
+    ioErr << "Error: The datafile cannot be loaded!" << std::endl;  // then the reason, as the session says it
+    throw;
+  }
+  theModel->SetConsole(SilentConsole());
+  if (iOptions.mExcludeIsolates && !theModel->ExcludeMissingIso()) {
+    throw UsageError("--exclude-isolates-with-missing: every isolate has missing data, the dataset would be empty");
+  }
+  if (iOptions.mExcludeLoci && !theModel->ExcludeMissingLoci()) {
+    throw UsageError("--exclude-loci-with-missing: every locus has missing data, the dataset would be empty");
+  }
+  theModel->mDoMissingShuffle = iOptions.mFixMissing ? kMissing_Fixed : kMissing_Free;
+  ApplyGrouping(theModel->mLinkages, iOptions.mLinkageGroups, "--linkage-groups",
+                static_cast<int>(theModel->GetNumCols()), 2, "loci");
+  ApplyGrouping(theModel->mPops, iOptions.mPopulations, "--populations", static_cast<int>(theModel->GetNumRows()), 1,
+                "isolates");
+  if (!iOptions.mOutputName.empty()) theModel->SetDataName(iOptions.mOutputName);
+  return theModel;
+}
+
+RunContext MakeCommandRunContext(const DatasetOptions& iOptions, bool iUsesRandomness, std::ostream& ioErr) {
+  RunContext theContext;
+  theContext.mDataPath = iOptions.mDataPath;
+  theContext.mOutputBase = iOptions.mOutputName.empty() ? iOptions.mDataPath : iOptions.mOutputName;
+  theContext.mIsStaged = true;
+  if (iOptions.mSeed != 0) {
+    theContext.mSeed = iOptions.mSeed;
+  } else if (iUsesRandomness) {
+    std::random_device theEntropy;
+    std::uniform_int_distribution<long> theSeeds(kMinSeed, kMaxSeed);
+    theContext.mSeed = theSeeds(theEntropy);
+    ioErr << "Seed: " << *theContext.mSeed << " (give --seed " << *theContext.mSeed << " to repeat this run)"
+          << std::endl;
+  }
+  return theContext;
+}

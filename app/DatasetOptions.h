@@ -1,0 +1,50 @@
+// The options every command of the command line shares: the data file, how
+// it is grouped and which of it is included, the seed, where the results go.
+// They are the dialogue's settings as flags: a command loads the data file,
+// applies the exclusions, then the group sizes (which count what remains,
+// as the dialogue resets the groups when the data included change).
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "AnalysisRun.h"
+#include "TessarinModel.h"
+
+namespace CLI {
+class App;
+}
+
+struct DatasetOptions {
+  std::string mDataPath;        // the one positional argument
+  std::string mOutputName;      // --output: results named as if this were the data file
+  std::string mLinkageGroups;   // --linkage-groups as typed; empty: one group per locus
+  std::string mPopulations;     // --populations as typed; empty: one population
+  bool mExcludeLoci = false;
+  bool mExcludeIsolates = false;
+  bool mFixMissing = false;
+  long mSeed = 0;               // --seed; 0 when not given
+  bool mQuiet = false;
+};
+
+// The smallest and largest seeds: the states of the generator.
+inline constexpr long kMinSeed = 1;
+inline constexpr long kMaxSeed = 2147483646;
+
+void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions);
+
+// Sizes of consecutive groups from a list such as "3,2,3". Throws UsageError
+// naming iOption for anything but positive whole numbers separated by commas.
+std::vector<int> ParseSizeList(const std::string& iText, const char* iOption);
+
+// Reads the data file and applies the options. Parser warnings go to ioErr.
+// Throws UsageError when the options do not fit the data, and the program's
+// own errors when the data file cannot be read.
+std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr);
+
+// The context of a run from the command line: staged result files, named
+// from --output or the data file. When iUsesRandomness and no seed was given,
+// a seed is drawn from the system's entropy source and told on ioErr, so the
+// run can be repeated.
+RunContext MakeCommandRunContext(const DatasetOptions& iOptions, bool iUsesRandomness, std::ostream& ioErr);

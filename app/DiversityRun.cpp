@@ -1,0 +1,42 @@
+#include "DiversityRun.h"
+
+#include "FilePaths.h"
+#include "OutputFiles.h"
+#include "TessarinApp.h"
+
+RunResult RunDiversity(TessarinModel& ioModel, const RunContext& iContext, const DiversitySettings& iSettings) {
+  ReportStage(iContext, "Initialising output files");
+  const std::string theStatsName = yarl::FormOutputName(iContext.mOutputBase, kStatFileSuffix, false);
+  const std::string thePaupName = yarl::FormOutputName(iContext.mOutputBase, kPaupFileSuffix, false);
+  const std::string thePairsName = yarl::FormOutputName(iContext.mOutputBase, kPairFileSuffix, false);
+  ResultFiles theFiles(iContext.mDataPath, iContext.mIsStaged);
+  theFiles.Refuse(theStatsName);
+  if (iSettings.mDoPaup) theFiles.Refuse(thePaupName);
+  if (iSettings.mDoPairwise) theFiles.Refuse(thePairsName);
+
+  std::ofstream& theStatsFile = theFiles.Open(theStatsName);
+  std::ofstream theUnused;
+  std::ofstream& thePaupFile = iSettings.mDoPaup ? theFiles.Open(thePaupName) : theUnused;
+  std::ofstream& thePairsFile = iSettings.mDoPairwise ? theFiles.Open(thePairsName) : theUnused;
+
+  ReportStage(iContext, "Calculating stats");
+  SeedRun(ioModel, iContext);
+  RunResult theResult;
+  theResult.mStats = ioModel.CalcDiversity(iSettings.mDoPairwise, iSettings.mNumRandomizations, iSettings.mDoPaup,
+                                           theStatsFile, thePairsFile, thePaupFile);
+
+  if (iSettings.mDoPairwise) theFiles.Close(thePairsName);
+  theFiles.Close(theStatsName);
+  if (iSettings.mDoPaup) theFiles.Close(thePaupName);
+  theFiles.Commit();
+
+  theResult.mFiles.emplace_back("stats", theStatsName);
+  if (iSettings.mDoPaup) theResult.mFiles.emplace_back("paup", thePaupName);
+  if (iSettings.mDoPairwise) theResult.mFiles.emplace_back("pairs", thePairsName);
+  return theResult;
+}
+
+const char* DiversityRecodeAdvice(const TessarinModel& iModel) {
+  return iModel.GetPloidy() == kPloidy_Diploid ? "Recode your data so there are fewer diplotypes"
+                                               : "Recode your data so there are fewer alleles at each locus";
+}

@@ -1,0 +1,80 @@
+#include "PartitionsRun.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "FastPartitions.h"
+#include "FilePaths.h"
+#include "OutputFiles.h"
+#include "TessarinApp.h"
+
+namespace {
+
+// Above this many splits in all, the user is asked before the search starts,
+// unless the fast search needs at most kStepsWithoutAsking placements of an
+// isolate over all the datasets (well under a second).
+constexpr std::uint64_t kSplitsWithoutAsking = std::uint64_t{1} << 24;
+constexpr std::uint64_t kStepsWithoutAsking = std::uint64_t{1} << 22;
+
+// The fast search prunes whole families of splits at once, so the number of
+// splits says little about its cost: it is measured on the observed data,
+// stopping at the budget of one dataset, and taken as the cost of every
+// randomised dataset too.
+bool IsFastSearchQuick(const TessarinModel& iModel, std::uint64_t iNumDatasets) {
+  if (iModel.GetUseReferenceComputation()) return false;
+  const std::uint64_t theBudget = kStepsWithoutAsking / iNumDatasets;
+  return CountSplitSearchSteps(iModel, theBudget) <= theBudget;
+}
+
+// Writes a count of splits, or says that it is astronomically large.
+void WriteSplitCount(std::ostream& ioOut, bool iIsCounted, std::uint64_t iNumSplits) {
+  if (iIsCounted) {
+    ioOut << iNumSplits;
+  } else {
+    ioOut << "more than 10^18";
+  }
+}
+
+}  // namespace
+
+const char* PartitionsRefusal(const TessarinModel& iModel) {
+  if (iModel.GetPloidy() != kPloidy_Haploid) return "The partition test is for haploid data only";
+  if (iModel.GetNumRows() < 4) return "There must be at least 4 isolates to test for partitions";
+  return nullptr;
+}
+
+bool WriteSearchSize(std::ostream& ioOut, const TessarinModel& iModel, unsigned int iNumRandomizations) {
+  const unsigned int theNumIsolates = iModel.GetNumRows();
+  std::uint64_t thePerDataset = 0;
+  const bool isPerDatasetCounted = TessarinModel::CountSplits(theNumIsolates, thePerDataset);
+  const std::uint64_t theNumDatasets = std::uint64_t{iNumRandomizations} + 1;
+  const bool isTotalCounted = isPerDatasetCounted && thePerDataset <= TessarinModel::kMaxCountedSplits / theNumDatasets;
+  const std::uint64_t theTotal = isTotalCounted ? thePerDataset * theNumDatasets : 0;
+
+  ioOut << "The search tests ";
+  WriteSplitCount(ioOut, isPerDatasetCounted, thePerDataset);
+  ioOut << " splits of the isolates";
+  if (theNumDatasets > 1) {
+    ioOut << " in each of " << theNumDatasets << " datasets, ";
+    WriteSplitCount(ioOut, isTotalCounted, theTotal);
+    ioOut << " in all";
+  }
+  ioOut << "." << std::endl;
+
+  if (isTotalCounted && theTotal <= kSplitsWithoutAsking) return false;
+  return !IsFastSearchQuick(iModel, theNumDatasets);
+}
+
+PartitionsRunResult RunPartitions(TessarinModel& ioModel, const RunContext& iContext,
+                                  const PartitionsSettings& iSettings) {
+  const std::string theFileName = yarl::FormOutputName(iContext.mOutputBase, kPartFileSuffix, true);
+  ResultFiles theFiles(iContext.mDataPath, iContext.mIsStaged);
+  std::ofstream& thePartFile = theFiles.Open(theFileName);
+  SeedRun(ioModel, iContext);
+  PartitionsRunResult theResult;
+  theResult.mTotal = ioModel.FindPartsLoop(thePartFile, iSettings.mNumRandomizations, &theResult.mNumObserved);
+  theFiles.Commit();
+  theResult.mFiles.emplace_back("partitions", theFileName);
+  return theResult;
+}
