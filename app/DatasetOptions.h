@@ -25,12 +25,15 @@ struct DatasetOptions {
   bool mExcludeIsolates = false;
   bool mFixMissing = false;
   long mSeed = 0;               // --seed; 0 when not given
+  unsigned int mNumJobs = 0;    // --jobs; 0 when not given: every core the process may use
   bool mQuiet = false;
 };
 
 // The smallest and largest seeds: the states of the generator.
 inline constexpr long kMinSeed = 1;
 inline constexpr long kMaxSeed = 2147483646;
+// The most jobs --jobs accepts.
+inline constexpr unsigned int kMaxJobs = 1024;
 
 void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions);
 

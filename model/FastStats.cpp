@@ -82,7 +82,7 @@ FastStats::FastStats(const TessarinModel& iModel)
   mPairCount.assign(theMaxClasses * theMaxClasses, 0);
   mMembers.assign(mClassOffset.back(), Bits(mNumWords, 0));
   mCompatRows.assign(mClassOffset.back(), Bits());
-  mHasCompatRows.assign(mClassOffset.back(), false);
+  mHasCompatRows.assign(mClassOffset.back(), 0);
   mClassCounts.assign(mClassOffset.back(), 0);
   mCompatCounts.assign(mClassOffset.back(), 0);
   mLocusSum.assign(mNumCols, 0);
@@ -387,14 +387,18 @@ bool FastStats::HasCycle(std::size_t i, std::size_t j) {
     const auto [x2, y2] = theLocusJ.mClassAlleles[b];
     if (x1 == y1) {
       theEdges.push_back(PairKey(x1, x2));
-      theEdges.push_back(PairKey(x1, y2));
+      if (y2 != x2) theEdges.push_back(PairKey(x1, y2));
     } else if (x2 == y2) {
       theEdges.push_back(PairKey(x1, x2));
       theEdges.push_back(PairKey(y1, x2));
     }
   }
-  std::sort(theEdges.begin(), theEdges.end());
-  theEdges.erase(std::unique(theEdges.begin(), theEdges.end()), theEdges.end());
+  // Haploid edges come from distinct classes, so are distinct already; a
+  // diploid genotype may give an edge another gave.
+  if (mPloidy != kPloidy_Haploid) {
+    std::sort(theEdges.begin(), theEdges.end());
+    theEdges.erase(std::unique(theEdges.begin(), theEdges.end()), theEdges.end());
+  }
   AlleleForest theForest(mParents, theLocusI.mNumAlleles + theLocusJ.mNumAlleles);
   for (const std::uint64_t theEdge : theEdges) {
     const auto theAlleleI = static_cast<std::uint32_t>(theEdge >> 32);
@@ -421,7 +425,7 @@ const std::uint64_t* FastStats::CompatibleRows(std::size_t k, std::uint32_t c, s
       theCount += mClassCounts[mClassOffset[k] + c2];
     }
     mCompatCounts[theIndex] = theCount;
-    mHasCompatRows[theIndex] = true;
+    mHasCompatRows[theIndex] = 1;
   }
   oCount = mCompatCounts[theIndex];
   return mCompatRows[theIndex].data();
@@ -429,16 +433,28 @@ const std::uint64_t* FastStats::CompatibleRows(std::size_t k, std::uint32_t c, s
 
 // The rows at distance 0 from a row whose compatible rows per locus are
 // iCompat (see CompatibleRows), as ioMatches over the words listed in
-// oLiveWords (every other word holds none). The loci that leave the fewest
-// rows are ANDed first; later ones only over the words still holding rows.
+// oLiveWords (every other word holds none). The two loci that leave the
+// fewest rows are ANDed first; the others only over the words still
+// holding rows.
 void FastStats::MatchingRows(const std::vector<const std::uint64_t*>& iCompat,
                              const std::vector<std::size_t>& iCounts, Bits& ioMatches,
                              std::vector<std::uint32_t>& oLiveWords) {
+  // The two loci that leave the fewest rows first, then the others in order.
   mLociBySize.clear();
+  std::size_t theFirstAt = 0;
+  std::size_t theSecondAt = 0;
   for (std::size_t k = 0; k < iCompat.size(); ++k) {
-    if (iCompat[k] != nullptr) mLociBySize.emplace_back(iCounts[k], k);
+    if (iCompat[k] == nullptr) continue;
+    mLociBySize.emplace_back(iCounts[k], k);
+    const std::size_t n = mLociBySize.size() - 1;
+    if (n == 0) continue;
+    if (mLociBySize[n].first < mLociBySize[theFirstAt].first) {
+      theSecondAt = theFirstAt;
+      theFirstAt = n;
+    } else if (theSecondAt == theFirstAt || mLociBySize[n].first < mLociBySize[theSecondAt].first) {
+      theSecondAt = n;
+    }
   }
-  std::sort(mLociBySize.begin(), mLociBySize.end());
   oLiveWords.clear();
   if (mLociBySize.empty()) {
     // Every cell of the row is missing: it matches every row.
@@ -449,6 +465,9 @@ void FastStats::MatchingRows(const std::vector<const std::uint64_t*>& iCompat,
     }
     return;
   }
+  std::swap(mLociBySize[0], mLociBySize[theFirstAt]);
+  if (theSecondAt == 0) theSecondAt = theFirstAt;  // it moved where the first was
+  if (mLociBySize.size() > 1) std::swap(mLociBySize[1], mLociBySize[theSecondAt]);
   const std::uint64_t* theFirst = iCompat[mLociBySize[0].second];
   const std::uint64_t* theSecond = mLociBySize.size() > 1 ? iCompat[mLociBySize[1].second] : theFirst;
   for (std::size_t w = 0; w < mNumWords; ++w) {
@@ -474,7 +493,7 @@ void FastStats::MatchingRows(const std::vector<const std::uint64_t*>& iCompat,
 // pairs at distance 0.
 void FastStats::GroupIsolates() {
   for (Bits& theBits : mMembers) std::fill(theBits.begin(), theBits.end(), 0);
-  std::fill(mHasCompatRows.begin(), mHasCompatRows.end(), false);
+  std::fill(mHasCompatRows.begin(), mHasCompatRows.end(), 0);
   std::fill(mClassCounts.begin(), mClassCounts.end(), 0);
   std::vector<bool> isRowMissing(mNumRows, false);
   Bits theMissingRows(mNumWords, 0);

@@ -135,7 +135,7 @@ class FastStats {
   // and the isolates at distance 0 from it (built on demand).
   std::vector<Bits> mMembers;  // [offset of locus + class]
   std::vector<Bits> mCompatRows;
-  std::vector<bool> mHasCompatRows;
+  std::vector<char> mHasCompatRows;
   std::vector<std::size_t> mClassCounts;   // isolates per locus and class
   std::vector<std::size_t> mCompatCounts;  // isolates in each set of mCompatRows
   std::vector<std::pair<std::size_t, std::size_t>> mLociBySize;  // scratch of MatchingRows
