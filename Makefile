@@ -1,18 +1,20 @@
 # Tessarin: `make run` builds the program and starts it beside the example
 # data; `make test` builds and runs every test, also under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and a short run of each fuzz target;
+# and UndefinedBehaviorSanitizer, the tests of work spread over threads under
+# ThreadSanitizer, and a short run of each fuzz target;
 # `make fuzz` runs each fuzz target for FUZZ_SECONDS seconds; `make bench`
 # times the plain and the fast computation side by side (optimised build in
 # build-bench; BENCH_FILTER=text runs only the cases whose name holds the
 # text; BENCH_PLAIN_BUDGET=seconds skips plain runs estimated to take longer,
-# default 1200); `make install` installs the program and its manual page
-# (PREFIX, default /usr/local).
+# default 1200; BENCH_JOBS=n sets the jobs of the parallel column, default
+# every core available); `make install` installs the program and its manual
+# page (PREFIX, default /usr/local).
 JOBS ?= 2
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps deps-build deps-install build run install test test-plain test-asan fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all deps deps-build deps-install build run install test test-plain test-asan test-tsan fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -38,7 +40,7 @@ install: deps-install build
 	cmake --build build --target manpage
 	cmake --install build --prefix $(PREFIX)
 
-test: test-plain test-asan fuzz-smoke
+test: test-plain test-asan test-tsan fuzz-smoke
 
 test-plain: deps build
 	ctest --test-dir build --output-on-failure -j$(JOBS)
@@ -47,6 +49,13 @@ test-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARIN_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j$(JOBS)
+
+# Only the tests of work spread over threads, to keep the run short.
+test-tsan: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TSAN=ON
+	cmake --build build-tsan -j$(JOBS) --target test_lib test_model
+	build-tsan/tests/test_lib --gtest_filter='JobsTest.*'
+	build-tsan/tests/test_model --gtest_filter='ParallelJobsTest.*'
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTESSARIN_FUZZ=ON -DTESSARIN_TESTS=OFF
@@ -61,7 +70,7 @@ fuzz-smoke: fuzz-build
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSARIN_TESTS=OFF
 	cmake --build build-bench -j$(JOBS) --target tessarin_bench
-	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" $(BENCH_PLAIN_BUDGET)
+	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" "$(BENCH_PLAIN_BUDGET)" "$(BENCH_JOBS)"
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-tsan build-fuzz build-bench

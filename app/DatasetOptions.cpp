@@ -93,6 +93,11 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
   ioCommand.add_option("--seed", oOptions.mSeed, "Start the random numbers from this seed (1 to 2147483646)")
       ->check(CLI::Range(kMinSeed, kMaxSeed).description(""))
       ->type_name("N");
+  ioCommand.add_option("--jobs", oOptions.mNumJobs,
+                       "Spread the randomizations over N threads; the results do not depend on N (default: every "
+                       "core available)")
+      ->check(CLI::Range(1u, kMaxJobs).description(""))
+      ->type_name("N");
   ioCommand.add_option("--output", oOptions.mOutputName,
                        "Name and place the result files as if the data file were NAME, e.g. results/run1")
       ->type_name("NAME");
@@ -154,6 +159,7 @@ std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions
     throw UsageError("--exclude-loci-with-missing: every locus has missing data, the dataset would be empty");
   }
   theModel->mDoMissingShuffle = iOptions.mFixMissing ? kMissing_Fixed : kMissing_Free;
+  if (iOptions.mNumJobs != 0) theModel->SetNumJobs(iOptions.mNumJobs);
   ApplyGrouping(theModel->mLinkages, iOptions.mLinkageGroups, "--linkage-groups",
                 static_cast<int>(theModel->GetNumCols()), 2, "loci");
   ApplyGrouping(theModel->mPops, iOptions.mPopulations, "--populations", static_cast<int>(theModel->GetNumRows()), 1,

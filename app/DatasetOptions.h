@@ -27,6 +27,7 @@ struct DatasetOptions {
   bool mExcludeIsolates = false;
   bool mFixMissing = false;
   long mSeed = 0;               // --seed; 0 when not given
+  unsigned int mNumJobs = 0;    // --jobs; 0 when not given: every core the process may use
   bool mQuiet = false;
   bool mCloneCorrect = false;   // --clone-correct: one isolate per genotype in each population
   std::string mFormat;          // --format: a format's keyword; empty: judged from the content
@@ -42,6 +43,8 @@ struct DatasetNames {
 // The smallest and largest seeds: the states of the generator.
 inline constexpr long kMinSeed = 1;
 inline constexpr long kMaxSeed = 2147483646;
+// The most jobs --jobs accepts.
+inline constexpr unsigned int kMaxJobs = 1024;
 
 void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions);
 

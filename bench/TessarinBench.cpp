@@ -1,6 +1,9 @@
-// The benchmark of `make bench`: times (processor time) every case with the plain and with the
-// fast computation in the same run, each measurement in a forked child so
-// that its peak memory (ru_maxrss) is its own, and prints one table.
+// The benchmark of `make bench`: times every case with the plain computation
+// and with the fast one on one job and on N jobs (by default every core the
+// process may use), each measurement in a forked child so that its peak
+// memory (ru_maxrss) is its own, and prints one table: processor time for
+// the runs on one job, and beside the run on N jobs its wall-clock time, by
+// which parallel work is judged, with its processor time.
 //
 // Data are generated here, seeded: isolates in several populations, each
 // population descended from a few founders with changes at random loci, and
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Jobs.h"
 #include "TessarinModel.h"
 
 namespace {
@@ -111,12 +115,12 @@ std::unique_ptr<TessarinModel> LoadData(const std::string& iText, const DataShap
 // loading itself.
 using Analysis = std::function<void(TessarinModel&)>;
 
-Analysis DiversityRun(long iNumRandomizations) {
-  return [iNumRandomizations](TessarinModel& ioModel) {
+Analysis DiversityRun(long iNumRandomizations, bool iDoPairwiseStats = true) {
+  return [iNumRandomizations, iDoPairwiseStats](TessarinModel& ioModel) {
     std::ostringstream theStats;
     std::ostringstream thePairs;
     std::ostringstream thePaup;
-    ioModel.CalcDiversity(true, iNumRandomizations, false, theStats, thePairs, thePaup);
+    ioModel.CalcDiversity(iDoPairwiseStats, iNumRandomizations, false, theStats, thePairs, thePaup);
   };
 }
 
@@ -186,6 +190,10 @@ const std::vector<BenchCase>& Cases() {
        {10000, 30, false, true},
        DiversityRun(999),
        PlainWork(10000, 30, 1000)},
+      {"diversity 50,000 x 30, haploid, 5% missing, 99 rand.",
+       {50000, 30, false, true},
+       DiversityRun(99, false),
+       PlainWork(50000, 30, 100)},
       {"load 50,000 x 100, haploid, 5% missing", {50000, 100, false, true}, Analysis{}, 0.0},
       {"load 50,000 x 100, diploid, complete", {50000, 100, true, false}, Analysis{}, 0.0},
       // The plain plot costs about half the plain diversity run per sample of loci.
@@ -200,22 +208,25 @@ const std::vector<BenchCase>& Cases() {
 }
 
 struct Measurement {
-  double mSeconds = -1.0;  // below 0: not measured
+  double mSeconds = -1.0;  // processor time; below 0: not measured
+  double mWallSeconds = -1.0;
   double mPeakMB = 0.0;
 };
 
 // Processor time of this process: steadier than the wall clock on a machine
 // shared with other work.
-double CpuSeconds() {
+double ClockSeconds(clockid_t iClock) {
   timespec theTime{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &theTime);
+  clock_gettime(iClock, &theTime);
   return static_cast<double>(theTime.tv_sec) + static_cast<double>(theTime.tv_nsec) * 1e-9;
 }
+double CpuSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+double WallSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
 
 // Runs one case in a child process; the child reports its time through a pipe.
 // The child makes the data text itself, so that the parent's memory (which
 // the child shares at first) stays small and the peak is the case's own.
-Measurement Measure(const BenchCase& iCase, bool iUseReference) {
+Measurement Measure(const BenchCase& iCase, bool iUseReference, unsigned int iNumJobs = 1) {
   int thePipe[2];
   if (pipe(thePipe) != 0) std::exit(1);
   const pid_t theChild = fork();
@@ -223,35 +234,51 @@ Measurement Measure(const BenchCase& iCase, bool iUseReference) {
     close(thePipe[0]);
     const std::string theText = MakeDataText(iCase.mShape);
     const double theStart = CpuSeconds();
+    const double theWallStart = WallSeconds();
     auto theModel = LoadData(theText, iCase.mShape, iUseReference);
-    double theSeconds = CpuSeconds() - theStart;
+    theModel->SetNumJobs(iNumJobs);
+    double theSeconds[2] = {CpuSeconds() - theStart, WallSeconds() - theWallStart};
     if (iCase.mAnalysis) {
       const double theRunStart = CpuSeconds();
+      const double theRunWallStart = WallSeconds();
       iCase.mAnalysis(*theModel);
-      theSeconds = CpuSeconds() - theRunStart;
+      theSeconds[0] = CpuSeconds() - theRunStart;
+      theSeconds[1] = WallSeconds() - theRunWallStart;
     }
-    if (write(thePipe[1], &theSeconds, sizeof theSeconds) != sizeof theSeconds) _exit(1);
+    if (write(thePipe[1], theSeconds, sizeof theSeconds) != sizeof theSeconds) _exit(1);
     _exit(0);
   }
   close(thePipe[1]);
   Measurement theResult;
-  double theSeconds = 0.0;
-  const bool isRead = read(thePipe[0], &theSeconds, sizeof theSeconds) == sizeof theSeconds;
+  double theSeconds[2] = {0.0, 0.0};
+  const bool isRead = read(thePipe[0], theSeconds, sizeof theSeconds) == sizeof theSeconds;
   close(thePipe[0]);
   int theStatus = 0;
   rusage theUsage{};
   wait4(theChild, &theStatus, 0, &theUsage);
   if (isRead && WIFEXITED(theStatus) && WEXITSTATUS(theStatus) == 0) {
-    theResult.mSeconds = theSeconds;
+    theResult.mSeconds = theSeconds[0];
+    theResult.mWallSeconds = theSeconds[1];
     theResult.mPeakMB = static_cast<double>(theUsage.ru_maxrss) / 1024.0;
   }
   return theResult;
 }
 
-std::string Seconds(const Measurement& iMeasure) {
-  if (iMeasure.mSeconds < 0.0) return "-";
+std::string SecondsText(double iSeconds) {
+  if (iSeconds < 0.0) return "-";
   std::ostringstream theText;
-  theText << std::fixed << std::setprecision(iMeasure.mSeconds < 10 ? 2 : 1) << iMeasure.mSeconds;
+  theText << std::fixed << std::setprecision(iSeconds < 10 ? 2 : 1) << iSeconds;
+  return theText.str();
+}
+std::string Seconds(const Measurement& iMeasure) { return SecondsText(iMeasure.mSeconds); }
+std::string WallSeconds(const Measurement& iMeasure) {
+  return SecondsText(iMeasure.mSeconds < 0.0 ? -1.0 : iMeasure.mWallSeconds);
+}
+
+std::string Ratio(double iNumerator, double iDenominator) {
+  if (iNumerator <= 0.0 || iDenominator <= 0.0) return "-";
+  std::ostringstream theText;
+  theText << std::fixed << std::setprecision(iNumerator / iDenominator < 100 ? 2 : 0) << iNumerator / iDenominator;
   return theText.str();
 }
 
@@ -274,13 +301,19 @@ double CalibratePlain() {
 }  // namespace
 
 // Arguments: a text that the names of the cases to run must hold (default:
-// all), and the budget in seconds above which a plain run is skipped.
+// all), the budget in seconds above which a plain run is skipped, and the
+// number of jobs of the parallel column (default: the cores available).
 int main(int argc, char** argv) {
   const std::string theFilter = argc > 1 ? argv[1] : "";
-  const double theBudget = argc > 2 ? std::atof(argv[2]) : kPlainBudgetSeconds;
+  const double theBudget = argc > 2 && argv[2][0] != '\0' ? std::atof(argv[2]) : kPlainBudgetSeconds;
+  const long theJobsArgument = argc > 3 && argv[3][0] != '\0' ? std::atol(argv[3]) : 0;
+  const unsigned int theNumJobs =
+      theJobsArgument > 0 ? static_cast<unsigned int>(theJobsArgument) : yarl::AvailableCores();
   const double theSecondsPerWork = theBudget > 0.0 ? CalibratePlain() : 1e300;
-  std::cout << "| Case | Plain (s) | Fast (s) | Plain / fast | Peak MB plain | Peak MB fast |\n"
-            << "|---|---:|---:|---:|---:|---:|" << std::endl;
+  std::cout << "| Case | Plain (s) | Fast, 1 job (s) | Plain / fast | Fast, 1 job, wall (s) | Fast, " << theNumJobs
+            << " jobs, wall (s) | Fast, " << theNumJobs << " jobs, processor (s) | 1 job / " << theNumJobs
+            << " jobs (wall) | Peak MB plain | Peak MB 1 job | Peak MB " << theNumJobs << " jobs |\n"
+            << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|" << std::endl;
   std::vector<std::string> theNotes;
   for (const BenchCase& theCase : Cases()) {
     if (std::string(theCase.mName).find(theFilter) == std::string::npos) continue;
@@ -294,15 +327,15 @@ int main(int argc, char** argv) {
               << " s";
       theNotes.push_back(theNote.str());
     }
-    const Measurement theFast = Measure(theCase, false);
-    std::string theRatio = "-";
-    if (thePlain.mSeconds > 0.0 && theFast.mSeconds > 0.0) {
-      std::ostringstream theRatioText;
-      theRatioText << std::fixed << std::setprecision(1) << thePlain.mSeconds / theFast.mSeconds;
-      theRatio = theRatioText.str();
-    }
-    std::cout << "| " << theCase.mName << " | " << Seconds(thePlain) << " | " << Seconds(theFast) << " | " << theRatio
-              << " | " << Megabytes(thePlain) << " | " << Megabytes(theFast) << " |" << std::endl;
+    const Measurement theFast = Measure(theCase, false, 1);
+    // Loading is not spread over jobs.
+    const Measurement theParallel = theCase.mAnalysis ? Measure(theCase, false, theNumJobs) : Measurement{};
+    std::cout << "| " << theCase.mName << " | " << Seconds(thePlain) << " | " << Seconds(theFast) << " | "
+              << Ratio(thePlain.mSeconds, theFast.mSeconds) << " | " << WallSeconds(theFast) << " | "
+              << WallSeconds(theParallel) << " | " << Seconds(theParallel) << " | "
+              << Ratio(theFast.mWallSeconds, theParallel.mSeconds < 0.0 ? -1.0 : theParallel.mWallSeconds) << " | "
+              << Megabytes(thePlain) << " | " << Megabytes(theFast) << " | " << Megabytes(theParallel) << " |"
+              << std::endl;
   }
   if (!theNotes.empty()) std::cout << "\n";
   for (const std::string& theNote : theNotes) std::cout << "- " << theNote << "\n";

@@ -40,6 +40,17 @@ double RandomService::Generate() {
   return static_cast<double>(mSeed) / 2147483647.0;
 }
 
+void RandomService::Skip(std::uint64_t iNumDraws) {
+  constexpr std::uint64_t kModulus = static_cast<std::uint64_t>(kRandMax);
+  std::uint64_t theFactor = 16807;
+  auto theState = static_cast<std::uint64_t>(mSeed);
+  for (; iNumDraws != 0; iNumDraws >>= 1) {
+    if ((iNumDraws & 1) != 0) theState = theState * theFactor % kModulus;
+    theFactor = theFactor * theFactor % kModulus;
+  }
+  mSeed = static_cast<long>(theState);
+}
+
 double RandomService::Uniform() { return Generate(); }
 
 long RandomService::Uniform(long iNumChoices) {

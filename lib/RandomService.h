@@ -17,6 +17,9 @@ class RandomService {
 
   virtual void SetSeed(long iSeed);
   long GetState() const { return mSeed; }
+  // Moves the state on as iNumDraws draws would, without drawing: the state
+  // is multiplied by 16807^iNumDraws modulo 2^31 - 1.
+  void Skip(std::uint64_t iNumDraws);
 
   double Uniform();
   long Uniform(long iNumChoices);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "AlleleCodes.h"
 #include "TessarinModel.h"
@@ -212,6 +213,11 @@ class SplitSearch {
 
 std::vector<std::vector<int>> FindValidSplits(const TessarinModel& iModel) {
   return SplitSearch(iModel).Run();
+}
+
+std::function<std::vector<std::vector<int>>()> PrepareValidSplits(const TessarinModel& iModel) {
+  auto theSearch = std::make_shared<SplitSearch>(iModel);
+  return [theSearch] { return theSearch->Run(); };
 }
 
 std::uint64_t CountSplitSearchSteps(const TessarinModel& iModel, std::uint64_t iLimit) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TessarinModel;
@@ -16,6 +17,10 @@ class TessarinModel;
 // The first groups of the valid splits of a haploid model's working data,
 // each as its isolates in increasing order, in the walk's order.
 std::vector<std::vector<int>> FindValidSplits(const TessarinModel& iModel);
+
+// FindValidSplits of the model's working data as they are now, to be run
+// later on any thread: the search keeps its own copy of what it needs.
+std::function<std::vector<std::vector<int>>()> PrepareValidSplits(const TessarinModel& iModel);
 
 // The cost of FindValidSplits on the same data, in placements of an isolate
 // in a group (each costs a pass over the loci); a number above iLimit when

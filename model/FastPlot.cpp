@@ -17,8 +17,8 @@ constexpr std::size_t kMaxPairSlots = 4;
 // each with at most this many pairs of cells whose matching rows are shared.
 constexpr std::size_t kMaxPairSets = 4096;
 // The bitsets of matching rows (of cells and of pairs of cells) kept from
-// sample to sample hold at most about this many words (1 GB); beyond it they
-// are dropped and made again when needed.
+// sample to sample hold at most about this many words (1 GB) in all samplers
+// of a plot; beyond it they are dropped and made again when needed.
 constexpr std::size_t kMaxKeptMatchWords = std::size_t{1} << 27;
 
 using Word = std::uint64_t;
@@ -31,8 +31,9 @@ void SetBit(Word* ioBits, std::size_t iBit) { ioBits[iBit / kWordBits] |= Word{1
 
 }  // namespace
 
-FastPlotSampler::FastPlotSampler(const TessarinModel& iModel)
-    : mNumRows(iModel.GetNumRows()),
+FastPlotSampler::FastPlotSampler(const TessarinModel& iModel, unsigned int iNumSamplers)
+    : mMaxKeptWords(kMaxKeptMatchWords / (iNumSamplers == 0 ? 1 : iNumSamplers)),
+      mNumRows(iModel.GetNumRows()),
       mNumCols(iModel.GetNumCols()),
       mNumWords((mNumRows + kWordBits - 1) / kWordBits),
       mIsDiploid(iModel.GetPloidy() == kPloidy_Diploid),
@@ -270,7 +271,7 @@ bool FastPlotSampler::MatchIncompleteRow(std::size_t iRow) {
 }
 
 PlotSample FastPlotSampler::Sample(const Combination& iSortedLoci) {
-  if (mNumMatchWords > kMaxKeptMatchWords) DropKeptSets();
+  if (mNumMatchWords > mMaxKeptWords) DropKeptSets();
   mLoci.clear();
   for (unsigned int k = 0; k < iSortedLoci.Size(); ++k) mLoci.push_back(iSortedLoci[k]);
   // Rows part soonest at the loci where few share a cell.

@@ -35,7 +35,9 @@ PlotSample PlainPlotSample(const TessarinModel& iModel, const Combination& iSort
 
 class FastPlotSampler {
  public:
-  explicit FastPlotSampler(const TessarinModel& iModel);
+  // iNumSamplers: how many samplers of the same plot share the bound on the
+  // sets kept from sample to sample.
+  explicit FastPlotSampler(const TessarinModel& iModel, unsigned int iNumSamplers = 1);
   PlotSample Sample(const Combination& iSortedLoci);
 
  private:
@@ -85,6 +87,7 @@ class FastPlotSampler {
   bool AndLocus(std::size_t iRow, std::size_t iLocusIndex);
   bool MatchIncompleteRow(std::size_t iRow);
 
+  std::size_t mMaxKeptWords;  // this sampler's share of the bound on kept words
   std::size_t mNumRows;
   std::size_t mNumCols;
   std::size_t mNumWords;                           // words of a bitset over the isolates

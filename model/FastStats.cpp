@@ -12,10 +12,11 @@ namespace {
 
 std::uint64_t PairKey(std::uint32_t iLow, std::uint32_t iHigh) { return (std::uint64_t{iLow} << 32) | iHigh; }
 
-// Union-find over the alleles of two loci, for the cycle test.
+// Union-find over the alleles of two loci, for the cycle test, on storage
+// kept by the caller.
 class AlleleForest {
  public:
-  void Reset(std::size_t iNumNodes) {
+  AlleleForest(std::vector<std::uint32_t>& ioParent, std::size_t iNumNodes) : mParent(ioParent) {
     mParent.resize(iNumNodes);
     std::iota(mParent.begin(), mParent.end(), std::uint32_t{0});
   }
@@ -33,21 +34,30 @@ class AlleleForest {
     while (mParent[a] != a) a = mParent[a] = mParent[mParent[a]];
     return a;
   }
-  std::vector<std::uint32_t> mParent;
+  std::vector<std::uint32_t>& mParent;
 };
 
-// The lowest leader (a bit of iLeaders, all before the current row) that is
-// in every non-null bitset of iCompat, or iNone.
+// The number of bits set, without the library call that std::popcount
+// becomes on processors of the baseline instruction set.
+inline std::uint64_t CountBits(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return (x * 0x0101010101010101ULL) >> 56;
+}
+
+// The lowest leader (a bit of iLeaders, all before row iRow) that is in every
+// non-null bitset of iCompat, or iRow.
 std::size_t FirstMatchingLeader(const std::vector<std::uint64_t>& iLeaders,
-                                const std::vector<const std::uint64_t*>& iCompat, std::size_t iNone) {
-  for (std::size_t w = 0; w < iLeaders.size(); ++w) {
+                                const std::vector<const std::uint64_t*>& iCompat, std::size_t iRow) {
+  for (std::size_t w = 0; w <= iRow / 64; ++w) {
     std::uint64_t theBits = iLeaders[w];
     for (auto theRows = iCompat.begin(); theBits != 0 && theRows != iCompat.end(); ++theRows) {
       if (*theRows != nullptr) theBits &= (*theRows)[w];
     }
     if (theBits != 0) return w * 64 + static_cast<std::size_t>(std::countr_zero(theBits));
   }
-  return iNone;
+  return iRow;
 }
 
 }  // namespace
@@ -73,7 +83,9 @@ FastStats::FastStats(const TessarinModel& iModel)
   mPairCount.assign(theMaxClasses * theMaxClasses, 0);
   mMembers.assign(mClassOffset.back(), Bits(mNumWords, 0));
   mCompatRows.assign(mClassOffset.back(), Bits());
-  mHasCompatRows.assign(mClassOffset.back(), false);
+  mHasCompatRows.assign(mClassOffset.back(), 0);
+  mClassCounts.assign(mClassOffset.back(), 0);
+  mCompatCounts.assign(mClassOffset.back(), 0);
   mLocusSum.assign(mNumCols, 0);
   mLocusSumSq.assign(mNumCols, 0);
   mCrossSum.assign(mNumCols * (mNumCols - 1) / 2, 0);
@@ -197,6 +209,25 @@ void FastStats::FinishLocus(Locus& ioLocus) const {
 
 void FastStats::Update(const TessarinModel& iModel) {
   CodeTable(iModel, false);
+  ComputeSums();
+}
+
+void FastStats::UpdateFromSources(const std::vector<std::uint32_t>& iObservedCodes,
+                                  const std::vector<std::uint32_t>& iSources) {
+  YARL_ASSERT(iObservedCodes.size() == mNumRows * mNumCols && iSources.size() == mNumRows * mNumCols);
+  for (std::size_t k = 0; k < mNumCols; ++k) {
+    const std::uint32_t* theObserved = &iObservedCodes[k * mNumRows];
+    const std::uint32_t* theSources = &iSources[k * mNumRows];
+    std::uint32_t* theCodes = &mColCodes[k * mNumRows];
+    for (std::size_t r = 0; r < mNumRows; ++r) theCodes[r] = theObserved[theSources[r]];
+  }
+  for (std::size_t r = 0; r < mNumRows; ++r) {
+    for (std::size_t k = 0; k < mNumCols; ++k) mRowCodes[r * mNumCols + k] = mColCodes[k * mNumRows + r];
+  }
+  ComputeSums();
+}
+
+void FastStats::ComputeSums() {
   for (std::size_t k = 0; k < mNumCols; ++k) CountLocus(k);
   mNumIncompatible = 0;
   std::size_t thePair = 0;
@@ -213,7 +244,8 @@ void FastStats::Update(const TessarinModel& iModel) {
 void FastStats::CountLocus(std::size_t k) {
   const Locus& theLocus = mLoci[k];
   const std::size_t theK = theLocus.NumClasses();
-  std::vector<std::uint64_t> theCounts(theK, 0);
+  std::vector<std::uint64_t>& theCounts = mLocusCounts;
+  theCounts.assign(theK, 0);
   for (std::size_t r = 0; r < mNumRows; ++r) ++theCounts[mColCodes[k * mNumRows + r]];
   std::uint64_t theSum = 0;
   std::uint64_t theSumSq = 0;
@@ -229,10 +261,8 @@ void FastStats::CountLocus(std::size_t k) {
   mLocusSumSq[k] = theSumSq;
 }
 
-// Σ over pairs of isolates of d_i·d_j, from the counts N(a,b) of the
-// distinct two-locus classes: ½ Σ N(a,b) N(a',b') D_i(a,a') D_j(b,b'). The
-// inner sum over b' is formed once per class a' (mRowSums), which keeps the
-// cost near (distinct two-locus classes) x (classes at one locus).
+// Counts the distinct two-locus classes of the pair (mTouched, mPairCount,
+// left for HasCycle) and takes from them Σ over pairs of isolates of d_i·d_j.
 void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair) {
   const Locus& theLocusI = mLoci[i];
   const Locus& theLocusJ = mLoci[j];
@@ -240,39 +270,102 @@ void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair)
   mTouched.clear();
   const std::uint32_t* theCodesI = &mColCodes[i * mNumRows];
   const std::uint32_t* theCodesJ = &mColCodes[j * mNumRows];
-  for (std::size_t r = 0; r < mNumRows; ++r) {
-    const std::size_t theKey = theCodesI[r] * theKj + theCodesJ[r];
-    if (mPairCount[theKey]++ == 0) mTouched.push_back(theKey);
+  const std::size_t theTableSize = theLocusI.NumClasses() * theKj;
+  if (theTableSize <= 4 * mNumRows) {
+    // A small table: counted without noting keys, then read in key order.
+    for (std::size_t r = 0; r < mNumRows; ++r) ++mPairCount[theCodesI[r] * theKj + theCodesJ[r]];
+    for (std::size_t theKey = 0; theKey < theTableSize; ++theKey) {
+      if (mPairCount[theKey] != 0) mTouched.push_back(theKey);
+    }
+  } else {
+    for (std::size_t r = 0; r < mNumRows; ++r) {
+      const std::size_t theKey = theCodesI[r] * theKj + theCodesJ[r];
+      if (mPairCount[theKey]++ == 0) mTouched.push_back(theKey);
+    }
+    // The haploid sum takes the classes in any order.
+    if (mPloidy != kPloidy_Haploid) std::sort(mTouched.begin(), mTouched.end());
   }
-  std::sort(mTouched.begin(), mTouched.end());
 
-  // Row sums: for each distinct class a' of locus i, U(a', b) = Σ_b' N(a',b') D_j(b',b).
-  std::vector<std::uint32_t> theRowClass;
-  mRowSums.clear();
+  mCrossSum[iPair] = mPloidy == kPloidy_Haploid ? HaploidCrossSum(theLocusI, theLocusJ) : CrossSumFromTable(i, j);
+}
+
+// Haploid cells differ exactly when both are present and unequal, so the
+// pairs of isolates that differ at both loci are, among the isolates present
+// at both, all pairs less those equal at the first locus, less those equal
+// at the second, plus those equal at both.
+std::uint64_t FastStats::HaploidCrossSum(const Locus& iLocusI, const Locus& iLocusJ) {
+  const std::size_t theKj = iLocusJ.NumClasses();
+  mMarginI.assign(iLocusI.NumClasses(), 0);
+  mMarginJ.assign(theKj, 0);
+  const auto thePairs = [](std::uint64_t n) { return n * (n - (n != 0 ? 1 : 0)) / 2; };
+  std::uint64_t thePresent = 0;
+  std::uint64_t theEqualAtBoth = 0;
   for (const std::uint64_t theKey : mTouched) {
     const auto a = static_cast<std::uint32_t>(theKey / theKj);
     const auto b = static_cast<std::uint32_t>(theKey % theKj);
-    if (theRowClass.empty() || theRowClass.back() != a) {
-      theRowClass.push_back(a);
-      mRowSums.resize(mRowSums.size() + theKj, 0);
-    }
-    std::uint64_t* theRow = &mRowSums[mRowSums.size() - theKj];
+    if (IsMissingClass(iLocusI, a) || IsMissingClass(iLocusJ, b)) continue;
     const std::uint64_t n = mPairCount[theKey];
-    for (std::uint32_t b2 = 0; b2 < theKj; ++b2)
-      theRow[b2] += n * static_cast<std::uint64_t>(theLocusJ.Distance(b, b2));
+    thePresent += n;
+    mMarginI[a] += n;
+    mMarginJ[b] += n;
+    theEqualAtBoth += thePairs(n);
   }
-  std::uint64_t theTwice = 0;
+  std::uint64_t theEqualAtOne = 0;
+  for (const std::uint64_t n : mMarginI) theEqualAtOne += thePairs(n);
+  for (const std::uint64_t n : mMarginJ) theEqualAtOne += thePairs(n);
+  return thePairs(thePresent) + theEqualAtBoth - theEqualAtOne;
+}
+
+// Σ over pairs of isolates of d_i·d_j from the counts N(a,b) of the distinct
+// two-locus classes (mTouched, in key order): ½ Σ N(a,b) N(a',b') D_i(a,a')
+// D_j(b,b'). The inner sum over b' is formed once per class a' (U), which
+// keeps the cost near (distinct two-locus classes) x (classes at one locus);
+// the sums are laid out so that the inner loops run over adjacent numbers.
+// Every partial sum is at most 4 N, in 32 bits.
+std::uint64_t FastStats::CrossSumFromTable(std::size_t i, std::size_t j) {
+  const Locus& theLocusI = mLoci[i];
+  const Locus& theLocusJ = mLoci[j];
+  const std::size_t theKj = theLocusJ.NumClasses();
+  std::vector<std::uint32_t>& theRowClass = mRowClasses;
+  theRowClass.clear();
+  for (const std::uint64_t theKey : mTouched) {
+    const auto a = static_cast<std::uint32_t>(theKey / theKj);
+    if (theRowClass.empty() || theRowClass.back() != a) theRowClass.push_back(a);
+  }
+  const std::size_t theR = theRowClass.size();
+  // U(a_r, b) = Σ_b' N(a_r, b') D_j(b', b), first by row class, then turned to [b * R + r].
+  mRowSums.assign(theR * theKj, 0);
+  std::size_t r = 0;
   for (const std::uint64_t theKey : mTouched) {
     const auto a = static_cast<std::uint32_t>(theKey / theKj);
     const auto b = static_cast<std::uint32_t>(theKey % theKj);
-    std::uint64_t theInner = 0;
-    for (std::size_t r = 0; r < theRowClass.size(); ++r) {
-      const int theDist = theLocusI.Distance(a, theRowClass[r]);
-      if (theDist != 0) theInner += static_cast<std::uint64_t>(theDist) * mRowSums[r * theKj + b];
-    }
-    theTwice += mPairCount[theKey] * theInner;
+    while (theRowClass[r] != a) ++r;
+    std::uint32_t* theRow = &mRowSums[r * theKj];
+    const std::uint8_t* theDist = &theLocusJ.mDistance[b * theKj];
+    const auto n = static_cast<std::uint32_t>(mPairCount[theKey]);
+    for (std::size_t b2 = 0; b2 < theKj; ++b2) theRow[b2] += n * theDist[b2];
   }
-  mCrossSum[iPair] = theTwice / 2;
+  mColSums.resize(theR * theKj);
+  for (std::size_t r2 = 0; r2 < theR; ++r2) {
+    for (std::size_t b = 0; b < theKj; ++b) mColSums[b * theR + r2] = mRowSums[r2 * theKj + b];
+  }
+  // For each class a of locus i: its distances to the row classes, then Σ_r D_i(a, a_r) U(a_r, b).
+  std::uint64_t theTwice = 0;
+  std::uint32_t theLastA = ~std::uint32_t{0};
+  mDistToRows.resize(theR);
+  for (const std::uint64_t theKey : mTouched) {
+    const auto a = static_cast<std::uint32_t>(theKey / theKj);
+    const auto b = static_cast<std::uint32_t>(theKey % theKj);
+    if (a != theLastA) {
+      for (std::size_t r2 = 0; r2 < theR; ++r2) mDistToRows[r2] = theLocusI.Distance(a, theRowClass[r2]);
+      theLastA = a;
+    }
+    const std::uint32_t* theCol = &mColSums[b * theR];
+    std::uint32_t theInner = 0;
+    for (std::size_t r2 = 0; r2 < theR; ++r2) theInner += mDistToRows[r2] * theCol[r2];
+    theTwice += mPairCount[theKey] * std::uint64_t{theInner};
+  }
+  return theTwice / 2;
 }
 
 // The distinct two-locus genotypes of the pair (still in mTouched and
@@ -284,7 +377,8 @@ bool FastStats::HasCycle(std::size_t i, std::size_t j) {
   const Locus& theLocusI = mLoci[i];
   const Locus& theLocusJ = mLoci[j];
   const std::size_t theKj = theLocusJ.NumClasses();
-  std::vector<std::uint64_t> theEdges;
+  std::vector<std::uint64_t>& theEdges = mEdges;
+  theEdges.clear();
   for (const std::uint64_t theKey : mTouched) {
     mPairCount[theKey] = 0;
     const auto a = static_cast<std::uint32_t>(theKey / theKj);
@@ -294,16 +388,19 @@ bool FastStats::HasCycle(std::size_t i, std::size_t j) {
     const auto [x2, y2] = theLocusJ.mClassAlleles[b];
     if (x1 == y1) {
       theEdges.push_back(PairKey(x1, x2));
-      theEdges.push_back(PairKey(x1, y2));
+      if (y2 != x2) theEdges.push_back(PairKey(x1, y2));
     } else if (x2 == y2) {
       theEdges.push_back(PairKey(x1, x2));
       theEdges.push_back(PairKey(y1, x2));
     }
   }
-  std::sort(theEdges.begin(), theEdges.end());
-  theEdges.erase(std::unique(theEdges.begin(), theEdges.end()), theEdges.end());
-  AlleleForest theForest;
-  theForest.Reset(theLocusI.mNumAlleles + theLocusJ.mNumAlleles);
+  // Haploid edges come from distinct classes, so are distinct already; a
+  // diploid genotype may give an edge another gave.
+  if (mPloidy != kPloidy_Haploid) {
+    std::sort(theEdges.begin(), theEdges.end());
+    theEdges.erase(std::unique(theEdges.begin(), theEdges.end()), theEdges.end());
+  }
+  AlleleForest theForest(mParents, theLocusI.mNumAlleles + theLocusJ.mNumAlleles);
   for (const std::uint64_t theEdge : theEdges) {
     const auto theAlleleI = static_cast<std::uint32_t>(theEdge >> 32);
     const auto theAlleleJ = static_cast<std::uint32_t>(theEdge & 0xFFFFFFFFu);
@@ -313,21 +410,80 @@ bool FastStats::HasCycle(std::size_t i, std::size_t j) {
 }
 
 // The isolates whose class at locus k is at distance 0 from class c, or
-// nullptr when that is every isolate.
-const std::uint64_t* FastStats::CompatibleRows(std::size_t k, std::uint32_t c) {
+// nullptr when that is every isolate; oCount receives how many they are.
+const std::uint64_t* FastStats::CompatibleRows(std::size_t k, std::uint32_t c, std::size_t& oCount) {
   const Locus& theLocus = mLoci[k];
+  oCount = mNumRows;
   if (theLocus.mIsWildcard[c]) return nullptr;
   const std::size_t theIndex = mClassOffset[k] + c;
   if (!mHasCompatRows[theIndex]) {
     Bits& theBits = mCompatRows[theIndex];
     theBits.assign(mNumWords, 0);
+    std::size_t theCount = 0;
     for (const std::uint32_t c2 : theLocus.mCompatible[c]) {
       const Bits& theMembers = mMembers[mClassOffset[k] + c2];
       for (std::size_t w = 0; w < mNumWords; ++w) theBits[w] |= theMembers[w];
+      theCount += mClassCounts[mClassOffset[k] + c2];
     }
-    mHasCompatRows[theIndex] = true;
+    mCompatCounts[theIndex] = theCount;
+    mHasCompatRows[theIndex] = 1;
   }
+  oCount = mCompatCounts[theIndex];
   return mCompatRows[theIndex].data();
+}
+
+// The rows at distance 0 from a row whose compatible rows per locus are
+// iCompat (see CompatibleRows), as ioMatches over the words listed in
+// oLiveWords (every other word holds none). The two loci that leave the
+// fewest rows are ANDed first; the others only over the words still
+// holding rows.
+void FastStats::MatchingRows(const std::vector<const std::uint64_t*>& iCompat,
+                             const std::vector<std::size_t>& iCounts, Bits& ioMatches,
+                             std::vector<std::uint32_t>& oLiveWords) {
+  // The two loci that leave the fewest rows first, then the others in order.
+  mLociBySize.clear();
+  std::size_t theFirstAt = 0;
+  std::size_t theSecondAt = 0;
+  for (std::size_t k = 0; k < iCompat.size(); ++k) {
+    if (iCompat[k] == nullptr) continue;
+    mLociBySize.emplace_back(iCounts[k], k);
+    const std::size_t n = mLociBySize.size() - 1;
+    if (n == 0) continue;
+    if (mLociBySize[n].first < mLociBySize[theFirstAt].first) {
+      theSecondAt = theFirstAt;
+      theFirstAt = n;
+    } else if (theSecondAt == theFirstAt || mLociBySize[n].first < mLociBySize[theSecondAt].first) {
+      theSecondAt = n;
+    }
+  }
+  oLiveWords.clear();
+  if (mLociBySize.empty()) {
+    // Every cell of the row is missing: it matches every row.
+    for (std::size_t w = 0; w < mNumWords; ++w) {
+      ioMatches[w] = w + 1 == mNumWords && mNumRows % 64 != 0 ? (std::uint64_t{1} << (mNumRows % 64)) - 1
+                                                              : ~std::uint64_t{0};
+      oLiveWords.push_back(static_cast<std::uint32_t>(w));
+    }
+    return;
+  }
+  std::swap(mLociBySize[0], mLociBySize[theFirstAt]);
+  if (theSecondAt == 0) theSecondAt = theFirstAt;  // it moved where the first was
+  if (mLociBySize.size() > 1) std::swap(mLociBySize[1], mLociBySize[theSecondAt]);
+  const std::uint64_t* theFirst = iCompat[mLociBySize[0].second];
+  const std::uint64_t* theSecond = mLociBySize.size() > 1 ? iCompat[mLociBySize[1].second] : theFirst;
+  for (std::size_t w = 0; w < mNumWords; ++w) {
+    ioMatches[w] = theFirst[w] & theSecond[w];
+    if (ioMatches[w] != 0) oLiveWords.push_back(static_cast<std::uint32_t>(w));
+  }
+  for (std::size_t n = 2; n < mLociBySize.size() && !oLiveWords.empty(); ++n) {
+    const std::uint64_t* theRows = iCompat[mLociBySize[n].second];
+    std::size_t theKept = 0;
+    for (const std::uint32_t w : oLiveWords) {
+      ioMatches[w] &= theRows[w];
+      if (ioMatches[w] != 0) oLiveWords[theKept++] = w;
+    }
+    oLiveWords.resize(theKept);
+  }
 }
 
 // Greedy grouping in isolate order, as over the table of distances: each
@@ -338,13 +494,15 @@ const std::uint64_t* FastStats::CompatibleRows(std::size_t k, std::uint32_t c) {
 // pairs at distance 0.
 void FastStats::GroupIsolates() {
   for (Bits& theBits : mMembers) std::fill(theBits.begin(), theBits.end(), 0);
-  std::fill(mHasCompatRows.begin(), mHasCompatRows.end(), false);
+  std::fill(mHasCompatRows.begin(), mHasCompatRows.end(), 0);
+  std::fill(mClassCounts.begin(), mClassCounts.end(), 0);
   std::vector<bool> isRowMissing(mNumRows, false);
   Bits theMissingRows(mNumWords, 0);
   for (std::size_t r = 0; r < mNumRows; ++r) {
     for (std::size_t k = 0; k < mNumCols; ++k) {
       const std::uint32_t c = mRowCodes[r * mNumCols + k];
       mMembers[mClassOffset[k] + c][r / 64] |= std::uint64_t{1} << (r % 64);
+      ++mClassCounts[mClassOffset[k] + c];
       if (IsMissingClass(mLoci[k], c)) isRowMissing[r] = true;
     }
     if (isRowMissing[r]) theMissingRows[r / 64] |= std::uint64_t{1} << (r % 64);
@@ -380,31 +538,37 @@ void FastStats::GroupIsolates() {
   std::vector<std::size_t> theGroupOf(mNumRows);
   std::vector<int> theSizes(mNumRows, 0);
   std::vector<const std::uint64_t*> theCompat(mNumCols);
-  Bits theMatches(mNumWords);
+  std::vector<std::size_t> theCompatCounts(mNumCols);
+  Bits theMatches(mNumWords, 0);
+  std::vector<std::uint32_t> theLiveWords;
   std::uint64_t theMissingPairsTwice = 0;
   for (std::size_t r = 0; r < mNumRows; ++r) {
     std::size_t theGroup = r;
     if (!isRowMissing[r] && theFirstEqual[r] != r) {
       theGroup = theGroupOf[theFirstEqual[r]];
     } else {
-      for (std::size_t k = 0; k < mNumCols; ++k) theCompat[k] = CompatibleRows(k, mRowCodes[r * mNumCols + k]);
-      theGroup = FirstMatchingLeader(theLeaders, theCompat, r);
-      if (theGroup == r) theLeaders[r / 64] |= std::uint64_t{1} << (r % 64);
-      if (isRowMissing[r]) {
-        std::fill(theMatches.begin(), theMatches.end(), ~std::uint64_t{0});
-        for (const std::uint64_t* theRows : theCompat) {
-          if (theRows == nullptr) continue;
-          for (std::size_t w = 0; w < mNumWords; ++w) theMatches[w] &= theRows[w];
+      for (std::size_t k = 0; k < mNumCols; ++k) {
+        theCompat[k] = CompatibleRows(k, mRowCodes[r * mNumCols + k], theCompatCounts[k]);
+      }
+      if (!isRowMissing[r]) {
+        theGroup = FirstMatchingLeader(theLeaders, theCompat, r);
+      } else {
+        // Every row it matches: the first leader among them, and its pairs.
+        MatchingRows(theCompat, theCompatCounts, theMatches, theLiveWords);
+        for (const std::uint32_t w : theLiveWords) {
+          if (w > r / 64) break;
+          if (const std::uint64_t theBits = theMatches[w] & theLeaders[w]; theBits != 0) {
+            theGroup = w * std::size_t{64} + static_cast<std::size_t>(std::countr_zero(theBits));
+            break;
+          }
         }
-        for (std::size_t w = 0; w < mNumWords; ++w) {
-          const std::uint64_t theBits =
-              theMatches[w] & (w + 1 == mNumWords && mNumRows % 64 != 0 ? (std::uint64_t{1} << (mNumRows % 64)) - 1
-                                                                        : ~std::uint64_t{0});
-          mNumMatchingPairs += static_cast<std::uint64_t>(std::popcount(theBits & ~theMissingRows[w]));
-          theMissingPairsTwice += static_cast<std::uint64_t>(std::popcount(theBits & theMissingRows[w]));
+        for (const std::uint32_t w : theLiveWords) {
+          mNumMatchingPairs += CountBits(theMatches[w] & ~theMissingRows[w]);
+          theMissingPairsTwice += CountBits(theMatches[w] & theMissingRows[w]);
         }
         --theMissingPairsTwice;  // the row itself
       }
+      if (theGroup == r) theLeaders[r / 64] |= std::uint64_t{1} << (r % 64);
     }
     theGroupOf[r] = theGroup;
     ++theSizes[theGroup];

@@ -38,6 +38,13 @@ class FastStats {
   // Codes the model's working data and computes every sum below. The cells
   // must be those seen when the object was made, in any arrangement.
   void Update(const TessarinModel& iModel);
+  // The same for a randomised dataset given by where its cells come from:
+  // cell (r, k) is cell (iSources[k * N + r], k) of the data this object
+  // was last updated with through Update (whose codes are iObservedCodes,
+  // a copy of ColumnCodes() taken then).
+  void UpdateFromSources(const std::vector<std::uint32_t>& iObservedCodes, const std::vector<std::uint32_t>& iSources);
+  // The class of every cell, [k * N + r].
+  const std::vector<std::uint32_t>& ColumnCodes() const { return mColCodes; }
 
   // Over the pairs of isolates: Σd and Σd² of locus k, and Σ d_j·d_k of the
   // pair of loci (j, k), pairs numbered (0,1), (0,2), ..., (L-2,L-1).
@@ -86,11 +93,16 @@ class FastStats {
   int CellDistance(const Locus& iLocus, std::uint32_t c1, std::uint32_t c2) const;
   bool IsMissingClass(const Locus& iLocus, std::uint32_t c) const;
 
+  void ComputeSums();
   void CountLocus(std::size_t k);
   void CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair);
+  std::uint64_t HaploidCrossSum(const Locus& iLocusI, const Locus& iLocusJ);
+  std::uint64_t CrossSumFromTable(std::size_t i, std::size_t j);
   bool HasCycle(std::size_t i, std::size_t j);
   void GroupIsolates();
-  const std::uint64_t* CompatibleRows(std::size_t k, std::uint32_t c);
+  const std::uint64_t* CompatibleRows(std::size_t k, std::uint32_t c, std::size_t& oCount);
+  void MatchingRows(const std::vector<const std::uint64_t*>& iCompat, const std::vector<std::size_t>& iCounts,
+                    Bits& ioMatches, std::vector<std::uint32_t>& oLiveWords);
 
   ploidy_t mPloidy;
   bool mIsUsable = false;
@@ -113,11 +125,22 @@ class FastStats {
   // Scratch of one pair of loci: the distinct (class j, class k) with counts.
   std::vector<std::uint32_t> mPairCount;
   std::vector<std::uint64_t> mTouched;
-  std::vector<std::uint64_t> mRowSums;
+  std::vector<std::uint32_t> mRowSums;     // U by row class, [r * Kj + b]
+  std::vector<std::uint32_t> mColSums;     // the same, [b * R + r]
+  std::vector<std::uint32_t> mDistToRows;  // distances of one class to the row classes
+  std::vector<std::uint64_t> mMarginI;     // haploid: present isolates per class of each locus
+  std::vector<std::uint64_t> mMarginJ;
+  std::vector<std::uint32_t> mRowClasses;  // the distinct classes of the first locus, in order
+  std::vector<std::uint64_t> mLocusCounts;
+  std::vector<std::uint64_t> mEdges;
+  std::vector<std::uint32_t> mParents;     // union-find over the alleles of a pair of loci
   // Scratch of the grouping: per locus and class, the isolates of the class
   // and the isolates at distance 0 from it (built on demand).
   std::vector<Bits> mMembers;  // [offset of locus + class]
   std::vector<Bits> mCompatRows;
-  std::vector<bool> mHasCompatRows;
+  std::vector<char> mHasCompatRows;
+  std::vector<std::size_t> mClassCounts;   // isolates per locus and class
+  std::vector<std::size_t> mCompatCounts;  // isolates in each set of mCompatRows
+  std::vector<std::pair<std::size_t, std::size_t>> mLociBySize;  // scratch of MatchingRows
   std::vector<std::size_t> mClassOffset;  // per locus, its first index in the two above
 };

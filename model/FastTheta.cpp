@@ -16,11 +16,11 @@ FastTheta::FastTheta(const TessarinModel& iModel, const Combination& iSortedPops
   }
 }
 
-ThetaSums FastTheta::Sums() {
+ThetaSums FastTheta::Sums(const AlleleCodes& iCodes) {
   ThetaSums theSums;
   ThetaLocusCounts theCounts;
-  for (std::size_t k = 0; k < mCodes.NumCols(); ++k) {
-    const std::uint32_t theNumAlleles = mCodes.NumAlleles(k);
+  for (std::size_t k = 0; k < iCodes.NumCols(); ++k) {
+    const std::uint32_t theNumAlleles = iCodes.NumAlleles(k);
     mPooledCounts.assign(theNumAlleles, 0);
     theCounts.mPopSizes.clear();
     theCounts.mPopSumSquares.clear();
@@ -28,8 +28,8 @@ ThetaSums FastTheta::Sums() {
       mCounts.assign(theNumAlleles, 0);
       long long theSize = 0;
       for (int theRow = theFrom; theRow <= theTo; ++theRow) {
-        for (std::size_t a = 0; a < mCodes.Ploidy(); ++a) {
-          const std::uint32_t theAllele = mCodes.Allele(static_cast<std::size_t>(theRow), k, a);
+        for (std::size_t a = 0; a < iCodes.Ploidy(); ++a) {
+          const std::uint32_t theAllele = iCodes.Allele(static_cast<std::size_t>(theRow), k, a);
           if (theAllele == AlleleCodes::kMissing) continue;
           ++mCounts[theAllele];
           ++theSize;

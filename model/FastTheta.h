@@ -22,7 +22,11 @@ class FastTheta {
   // Codes the model's working data; iSortedPops are the chosen populations, sorted.
   FastTheta(const TessarinModel& iModel, const Combination& iSortedPops);
 
-  ThetaSums Sums();
+  ThetaSums Sums() { return Sums(mCodes); }
+  // The sums of other codes of the same data (such as a copy of Codes()
+  // taken after some shuffles), with this object's scratch.
+  ThetaSums Sums(const AlleleCodes& iCodes);
+  const AlleleCodes& Codes() const { return mCodes; }
   // One randomisation: every isolate of the chosen populations in turn
   // exchanges its cells with a partner drawn among them, cells that are
   // missing on either side staying put when missing data are fixed.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <iostream>
 
+#include "Jobs.h"
+
 const char* const kSymbol_Unknown = "?";
 const char* const kSymbol_Gap = "-";
 
 bool IsNotDigit(const char& iChar) { return iChar < '0' || iChar > '9'; }
 
-TessarinModel::TessarinModel() : mConsole(&std::cout) {}
+TessarinModel::TessarinModel() : mNumJobs(yarl::AvailableCores()), mConsole(&std::cout) {}
 
 TessarinModel::~TessarinModel() = default;
 

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -72,6 +73,11 @@ class TessarinModel {
   // Told once per replicate or sample of the analyses; not owned, may be null.
   void SetProgress(yarl::ProgressObserver* iProgress) { mProgress = iProgress; }
   yarl::ProgressObserver* GetProgress() const { return mProgress; }
+  // How many threads the randomised datasets, plot samples and partition
+  // searches of the fast computation are spread over (at least 1; by default
+  // yarl::AvailableCores()). The results do not depend on it.
+  void SetNumJobs(unsigned int iNumJobs) { mNumJobs = iNumJobs == 0 ? 1 : iNumJobs; }
+  unsigned int GetNumJobs() const { return mNumJobs; }
 
   // --- Dimensions, cells and missing data (TessarinModel.cpp) ---
   unsigned int GetNumRows() const;
@@ -190,7 +196,9 @@ class TessarinModel {
   void InitPaupFile(std::ostream& iPaupStream);
   // Lines D1 to D4: the opening of one dataset's DATA block.
   void WritePaupDataOpening(std::ostream& iPaupStream, long iReplicate) const;
-  void OutputAsPaup(std::ostream& iPaupStream) const;
+  // The matrix of the working data; with iSources (see ShuffleMap), of the
+  // randomised dataset whose cell (r, k) is cell ((*iSources)[k * N + r], k).
+  void OutputAsPaup(std::ostream& iPaupStream, const std::vector<std::uint32_t>* iSources = nullptr) const;
 
   // --- Diversity versus number of loci (TessarinModelPlot.cpp) ---
   void PlotDiv(int iNumSamples, std::ostream& ioPlotStream);
@@ -213,6 +221,11 @@ class TessarinModel {
   // when given, receives the number found in the observed data.
   int FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations, int* oNumObserved = nullptr);
   int FindParts(std::ostream& ioPartStream, unsigned int iRepNum);
+  // Writes the splits found in dataset iRepNum (0: the observed data, listed
+  // isolate by isolate; else headed once by iDataListing, the dataset's
+  // listing and settings) and their sizes; returns how many there are.
+  int ReportParts(std::ostream& ioPartStream, unsigned int iRepNum, const std::vector<std::vector<int>>& iSplits,
+                  const std::string& iDataListing) const;
   bool TestPart(const std::vector<int>& iPart1, const std::vector<int>& iPart2) const;
   void OutputPart(std::ostream& ioPartStream, const std::vector<int>& iPart) const;
 
@@ -255,12 +268,16 @@ class TessarinModel {
   void CalcIndexAssocRBarD(const FastStats& iSums, double& oIndexAssoc, double& oRBarD) const;
   void CalcPairwiseStats(const FastStats& iSums, std::ostream& oOutStream, std::vector<double>& oPairwiseRVals,
                          std::vector<double>& oPVals, bool iIsOriginalData) const;
+  // rBarS of randomised datasets given as ShuffleMap sources, from the cell
+  // scores of the working data taken once; safe to call from several threads.
+  std::function<double(const std::vector<std::uint32_t>&)> MakeShuffledRBarS() const;
 
   void RecountIsolates();
 
   bool mUseReference = false;          // the plain computation instead of the fast one
   unsigned int mNumBeforeCloneCorrection = 0;  // isolates before clone correction; 0 when not applied
   unsigned int mNumAfterCloneCorrection = 0;   // isolates it kept
+  unsigned int mNumJobs = 1;           // threads of the fast computation's replicates, at least 1
   std::size_t mNumPairsIsolates = 0;   // N(N-1)/2 for N isolates of the working data
   std::size_t mNumPairsSites = 0;      // L(L-1)/2 for L loci
   bool mIsDataRankable = true;         // every present allele is digits only

@@ -115,6 +115,7 @@ std::unique_ptr<TessarinModel> TessarinModel::CopyIsolates(unsigned int iFirst, 
   theCopy->mDataName = mDataName;
   theCopy->mConsole = mConsole;
   theCopy->mProgress = mProgress;
+  theCopy->mNumJobs = mNumJobs;
   theCopy->SetSeed(iSeed);
   return theCopy;
 }

@@ -1,13 +1,26 @@
 // The diversity and linkage disequilibrium run: the seven statistics of the
 // observed data and of every randomised replicate, their P values, and the
 // optional pairwise and NEXUS files.
+//
+// The fast computation draws each replicate as a ShuffleMap (the working
+// data stay as they are) and spreads the replicates over the model's jobs:
+// replicate i draws from the generator's state after (i - 1) replicates'
+// draws, its statistics and file lines are made by a worker, and the calling
+// thread writes them, tells the progress observer and counts them in
+// replicate order, so the files do not depend on the number of jobs.
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 #include <cmath>
 #include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "FastStats.h"
+#include "Jobs.h"
+#include "ShuffleMap.h"
 #include "StatFormat.h"
 #include "TessarinModel.h"
 
@@ -83,6 +96,25 @@ std::string FormatLike(const std::ostream& iFormat, Writer iWrite) {
   return theText.str();
 }
 
+// One replicate of the fast computation, from its worker to the writer.
+struct ReplicateResult {
+  StatRow mStats{};
+  int mNumDiff = 0;
+  int mMaxFreq = 0;
+  std::string mPairsLine;          // the pairwise file's line after the replicate number
+  std::vector<double> mPairHits;   // per pair of loci: 1 where the value reaches the observed one
+  std::string mPaupBlocks;         // the NEXUS blocks of the replicate
+};
+
+// What one worker keeps from replicate to replicate.
+struct ReplicateWorker {
+  FastStats mSums;
+  yarl::RandomService mRng;
+  std::vector<std::uint32_t> mSources;
+  std::ostringstream mPairsText;  // formatted as the pairwise file
+  std::ostringstream mPaupText;   // formatted as the NEXUS file
+};
+
 }  // namespace
 
 std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
@@ -118,12 +150,50 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
   std::vector<StatSummary> theSummary(kNumStats);
   for (int s = 0; s < kNumStats; ++s) theSummary[s].mName = kStatNames[s];
 
-  WorkingDataGuard theGuard(*this);
-  for (long i = 0; i <= iNumRandomizations; ++i) {
-    if (i > 0 && i % 10 == 0) {
+  // Writes a dataset's line of the statistics file and counts a replicate's statistics.
+  const auto theRecordStats = [&](long i, const StatRow& iStats, int iNumDiff, int iMaxFreq) {
+    if (i == 0) {
+      theObserved = iStats;
+    } else {
+      for (int s = 0; s < kNumStats; ++s) {
+        if (ReachesObserved(kTestedSide[s], iStats[s], theObserved[s])) ++theCounts[s];
+      }
+    }
+    if (i == 0) {
+      iStatsStream << "Observed";
+    } else {
+      iStatsStream << i;
+    }
+    for (int s = 0; s < kNumStats; ++s) {
+      const std::string theText = FormatLike(iStatsStream, [&](std::ostream& ioText) {
+        if (s == kNumDiff) {
+          ioText << iNumDiff;
+        } else if (s == kMaxFreq) {
+          ioText << iMaxFreq;
+        } else if (s == kRBarS && !mIsDataRankable) {
+          ioText << "N/A";
+        } else {
+          WriteStat(ioText, iStats[s]);
+        }
+      });
+      iStatsStream << "\t" << theText;
+      if (i == 0) theSummary[s].mObserved = theText;
+    }
+    iStatsStream << std::endl;
+  };
+  const auto theNoteReplicate = [&](long i) {
+    if (i % 10 == 0) {
       Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
     }
-    if (i > 0) NoteProgress(i, iNumRandomizations);
+    NoteProgress(i, iNumRandomizations);
+  };
+
+  // The plain computation takes every dataset in turn; the fast one only the
+  // observed data here, its replicates below.
+  const long theLastInTurn = theFast ? 0 : iNumRandomizations;
+  WorkingDataGuard theGuard(*this);
+  for (long i = 0; i <= theLastInTurn; ++i) {
+    if (i > 0) theNoteReplicate(i);
     if (iNumRandomizations > 0) {
       if (i == 0) {
         BackupWorkingData();
@@ -149,35 +219,7 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     theStats[kMaxFreq] = theMaxFreq;
     if (mIsDataRankable) CalcRBarS(theStats[kRBarS]);
 
-    if (i == 0) {
-      theObserved = theStats;
-    } else {
-      for (int s = 0; s < kNumStats; ++s) {
-        if (ReachesObserved(kTestedSide[s], theStats[s], theObserved[s])) ++theCounts[s];
-      }
-    }
-
-    if (i == 0) {
-      iStatsStream << "Observed";
-    } else {
-      iStatsStream << i;
-    }
-    for (int s = 0; s < kNumStats; ++s) {
-      const std::string theText = FormatLike(iStatsStream, [&](std::ostream& ioText) {
-        if (s == kNumDiff) {
-          ioText << theNumDiff;
-        } else if (s == kMaxFreq) {
-          ioText << theMaxFreq;
-        } else if (s == kRBarS && !mIsDataRankable) {
-          ioText << "N/A";
-        } else {
-          WriteStat(ioText, theStats[s]);
-        }
-      });
-      iStatsStream << "\t" << theText;
-      if (i == 0) theSummary[s].mObserved = theText;
-    }
-    iStatsStream << std::endl;
+    theRecordStats(i, theStats, theNumDiff, theMaxFreq);
 
     if (iDoPairwiseStats) {
       if (i == 0) {
@@ -207,6 +249,63 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
       RestoreWorkingData();
       theGuard.Disarm();
     }
+  }
+
+  if (theFast && iNumRandomizations > 0) {
+    const ShuffleMap theShuffles(*this);
+    const std::vector<std::uint32_t> theObservedCodes = theFast->ColumnCodes();
+    const std::function<double(const std::vector<std::uint32_t>&)> theRBarS =
+        mIsDataRankable ? MakeShuffledRBarS() : nullptr;
+    const long theFirstState = mRng.GetState();
+    std::vector<ReplicateWorker> theWorkers;
+    theWorkers.reserve(mNumJobs);
+    for (unsigned int w = 0; w < mNumJobs; ++w) {
+      theWorkers.push_back({*theFast, {}, {}, {}, {}});
+      theWorkers.back().mPairsText.copyfmt(iPairsStream);
+      theWorkers.back().mPaupText.copyfmt(iPaupStream);
+    }
+    const auto theWork = [&](unsigned int iWorker, std::size_t iItem, ReplicateResult& oResult) {
+      ReplicateWorker& theWorker = theWorkers[iWorker];
+      const long i = static_cast<long>(iItem) + 1;
+      theWorker.mRng.SetSeed(theFirstState);
+      theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * iItem);
+      theShuffles.Draw(theWorker.mRng, theWorker.mSources);
+      theWorker.mSums.UpdateFromSources(theObservedCodes, theWorker.mSources);
+      CalcDiversityStats(theWorker.mSums, oResult.mStats[kDiver], oResult.mNumDiff, oResult.mMaxFreq,
+                         oResult.mStats[kPrCompat]);
+      CalcIndexAssocRBarD(theWorker.mSums, oResult.mStats[kIndAssoc], oResult.mStats[kRBarD]);
+      oResult.mStats[kNumDiff] = oResult.mNumDiff;
+      oResult.mStats[kMaxFreq] = oResult.mMaxFreq;
+      if (mIsDataRankable) oResult.mStats[kRBarS] = theRBarS(theWorker.mSources);
+      if (iDoPairwiseStats) {
+        oResult.mPairHits.assign(mNumPairsSites, 0.0);
+        theWorker.mPairsText.str("");
+        CalcPairwiseStats(theWorker.mSums, theWorker.mPairsText, thePairRVals, oResult.mPairHits, false);
+        oResult.mPairsLine = theWorker.mPairsText.str();
+      }
+      if (iDoPaupOutput) {
+        theWorker.mPaupText.str("");
+        WritePaupDataOpening(theWorker.mPaupText, i);
+        OutputAsPaup(theWorker.mPaupText, &theWorker.mSources);
+        oResult.mPaupBlocks = theWorker.mPaupText.str();
+      }
+    };
+    const auto theFinish = [&](std::size_t iItem, ReplicateResult& iResult) {
+      const long i = static_cast<long>(iItem) + 1;
+      theNoteReplicate(i);
+      theRecordStats(i, iResult.mStats, iResult.mNumDiff, iResult.mMaxFreq);
+      if (iDoPairwiseStats) {
+        iPairsStream << i << "\t" << iResult.mPairsLine;
+        for (std::size_t p = 0; p < thePairCounts.size(); ++p) thePairCounts[p] += iResult.mPairHits[p];
+      }
+      if (iDoPaupOutput) iPaupStream << iResult.mPaupBlocks;
+    };
+    yarl::RunInOrder<ReplicateResult>(
+        mNumJobs, static_cast<std::size_t>(iNumRandomizations), [](std::size_t, ReplicateResult&) {}, theWork,
+        theFinish);
+    // The generator ends where drawing every replicate in turn leaves it.
+    mRng.SetSeed(theFirstState);
+    mRng.Skip(theShuffles.DrawsPerShuffle() * static_cast<std::uint64_t>(iNumRandomizations));
   }
 
   if (iNumRandomizations > 0) {

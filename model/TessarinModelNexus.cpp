@@ -131,17 +131,18 @@ void TessarinModel::WritePaupDataOpening(std::ostream& iPaupStream, long iReplic
   iPaupStream << "]" << std::endl;
 }
 
-void TessarinModel::OutputAsPaup(std::ostream& iPaupStream) const {
+void TessarinModel::OutputAsPaup(std::ostream& iPaupStream, const std::vector<std::uint32_t>* iSources) const {
   const unsigned int theNumRows = GetNumRows();
   const unsigned int theNumCols = GetNumCols();
   YARL_ASSERT(mPloidy == kPloidy_Diploid || mHaploTrans.empty() || mHaploTrans.size() == theNumCols);
   for (unsigned int i = 0; i < theNumRows; ++i) {
     iPaupStream << "\tiso" << i + 1 << "\t";
     for (unsigned int j = 0; j < theNumCols; ++j) {
+      const std::size_t theRow = iSources == nullptr ? i : (*iSources)[std::size_t{j} * theNumRows + i];
       if (mPloidy == kPloidy_Diploid) {
-        iPaupStream << (*mDiploData)[i][j].transNumDTypes << " ";
+        iPaupStream << (*mDiploData)[theRow][j].transNumDTypes << " ";
       } else {
-        WriteHaploCell(iPaupStream, mHaploTrans, (*mHaploData)[i][j], j);
+        WriteHaploCell(iPaupStream, mHaploTrans, (*mHaploData)[theRow][j], j);
       }
     }
     iPaupStream << std::endl;

@@ -4,13 +4,17 @@
 // optionally randomised datasets.
 #include <algorithm>
 #include <iomanip>
+#include <functional>
 #include <ostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Assert.h"
 #include "ComboMill.h"
 #include "FastPartitions.h"
 #include "Frequency.h"
+#include "Jobs.h"
 #include "TessarinModel.h"
 
 bool TessarinModel::CountSplits(unsigned int iNumIsolates, std::uint64_t& oNumSplits) {
@@ -41,13 +45,36 @@ int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRa
 
   ioPartStream << std::endl << "----" << std::endl << std::endl;
   BackupWorkingData();
+  // Each replicate shuffles the one before. The calling thread shuffles in
+  // turn and prepares each replicate's search (and the listing its report
+  // would print); the fast searches run on the jobs; reports are written in
+  // replicate order.
+  struct ReplicateSlot {
+    std::function<std::vector<std::vector<int>>()> mSearch;
+    std::string mHeader;
+    std::vector<std::vector<int>> mSplits;
+  };
+  const auto thePrepare = [&](std::size_t, ReplicateSlot& oSlot) {
+    ShuffleDataset();
+    if (mUseReference) return;
+    oSlot.mSearch = PrepareValidSplits(*this);
+    std::ostringstream theHeader;
+    theHeader.copyfmt(ioPartStream);
+    PrintDataSet(theHeader);
+    PrintSettings(theHeader);
+    oSlot.mHeader = theHeader.str();
+  };
+  const auto theWork = [](unsigned int, std::size_t, ReplicateSlot& ioSlot) {
+    if (ioSlot.mSearch) ioSlot.mSplits = ioSlot.mSearch();
+  };
+  const auto theFinish = [&](std::size_t iItem, ReplicateSlot& iSlot) {
+    const auto i = static_cast<unsigned int>(iItem + 1);
+    if (i % 2 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
+    NoteProgress(i, iNumRandomizations);
+    theTotal += mUseReference ? FindParts(ioPartStream, i) : ReportParts(ioPartStream, i, iSlot.mSplits, iSlot.mHeader);
+  };
   try {
-    for (unsigned int i = 1; i <= iNumRandomizations; ++i) {
-      if (i % 2 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
-      NoteProgress(i, iNumRandomizations);
-      ShuffleDataset();
-      theTotal += FindParts(ioPartStream, i);
-    }
+    yarl::RunInOrder<ReplicateSlot>(mUseReference ? 1 : mNumJobs, iNumRandomizations, thePrepare, theWork, theFinish);
   } catch (...) {
     RestoreWorkingData();
     throw;
@@ -58,53 +85,68 @@ int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRa
 }
 
 int TessarinModel::FindParts(std::ostream& ioPartStream, unsigned int iRepNum) {
+  if (!mUseReference) {
+    std::string theHeader;
+    if (iRepNum != 0) {
+      std::ostringstream theText;
+      theText.copyfmt(ioPartStream);
+      PrintDataSet(theText);
+      PrintSettings(theText);
+      theHeader = theText.str();
+    }
+    return ReportParts(ioPartStream, iRepNum, FindValidSplits(*this), theHeader);
+  }
+  // The full walk: every subset, the two groups refilled without reallocating.
+  std::vector<std::vector<int>> theSplits;
   const unsigned int theNumIsolates = GetNumRows();
-  int theNumFound = 0;
+  std::vector<int> theFirst;
+  std::vector<int> theSecond;
+  std::vector<int>::iterator theStop;
+  ComboMill<> theMill(theNumIsolates);
+  for (theMill.First(); !theMill.IsLast(); theMill.Next()) {
+    const unsigned int theSize = theMill.Size();
+    if (theSize < 2 || theSize > theNumIsolates / 2) continue;
+
+    theFirst.resize(theNumIsolates);
+    theMill.GetCurrent(theFirst.begin(), theStop);
+    theFirst.erase(theStop, theFirst.end());
+    theSecond.resize(theNumIsolates);
+    theMill.GetComplement(theSecond.begin(), theStop);
+    theSecond.erase(theStop, theSecond.end());
+    if (TestPart(theFirst, theSecond)) theSplits.push_back(theFirst);
+  }
+  std::string theHeader;
+  if (iRepNum != 0 && !theSplits.empty()) {
+    std::ostringstream theText;
+    theText.copyfmt(ioPartStream);
+    PrintDataSet(theText);
+    PrintSettings(theText);
+    theHeader = theText.str();
+  }
+  return ReportParts(ioPartStream, iRepNum, theSplits, theHeader);
+}
+
+int TessarinModel::ReportParts(std::ostream& ioPartStream, unsigned int iRepNum,
+                               const std::vector<std::vector<int>>& iSplits, const std::string& iDataListing) const {
+  const unsigned int theNumIsolates = GetNumRows();
   TFrequency<int> theSizeCounts;
   bool isHeaderWritten = false;
-
-  // Reports one valid split, given by its first group.
-  const auto theReport = [&](const std::vector<int>& iFirst) {
-    const std::size_t theSecondSize = theNumIsolates - iFirst.size();
-    ++theNumFound;
+  for (const std::vector<int>& theFirst : iSplits) {
+    const std::size_t theSecondSize = theNumIsolates - theFirst.size();
     if (iRepNum == 0) {
-      OutputPart(ioPartStream, iFirst);
+      OutputPart(ioPartStream, theFirst);
       ioPartStream << std::endl;
     } else {
       if (!isHeaderWritten) {
         ioPartStream << "----" << std::endl << std::endl << "*** Replicate " << iRepNum << std::endl;
-        PrintDataSet(ioPartStream);
-        PrintSettings(ioPartStream);
+        ioPartStream << iDataListing;
         ioPartStream << std::endl;
         isHeaderWritten = true;
       }
-      ioPartStream << "* Partition of size " << iFirst.size() << " and " << theSecondSize << " found."
+      ioPartStream << "* Partition of size " << theFirst.size() << " and " << theSecondSize << " found."
                    << std::endl;
     }
-    theSizeCounts.Increment(static_cast<int>(iFirst.size()), 1);
-  };
-
-  if (mUseReference) {
-    // The two groups, refilled for every split without reallocating.
-    std::vector<int> theFirst;
-    std::vector<int> theSecond;
-    std::vector<int>::iterator theStop;
-
-    ComboMill<> theMill(theNumIsolates);
-    for (theMill.First(); !theMill.IsLast(); theMill.Next()) {
-      const unsigned int theSize = theMill.Size();
-      if (theSize < 2 || theSize > theNumIsolates / 2) continue;
-
-      theFirst.resize(theNumIsolates);
-      theMill.GetCurrent(theFirst.begin(), theStop);
-      theFirst.erase(theStop, theFirst.end());
-      theSecond.resize(theNumIsolates);
-      theMill.GetComplement(theSecond.begin(), theStop);
-      theSecond.erase(theStop, theSecond.end());
-      if (TestPart(theFirst, theSecond)) theReport(theFirst);
-    }
-  } else {
-    for (const std::vector<int>& theFirst : FindValidSplits(*this)) theReport(theFirst);
+    theSizeCounts.Increment(static_cast<int>(theFirst.size()), 1);
   }
 
   ioPartStream << std::endl;
@@ -116,7 +158,7 @@ int TessarinModel::FindParts(std::ostream& ioPartStream, unsigned int iRepNum) {
     }
     ioPartStream << std::endl;
   }
-  return theNumFound;
+  return static_cast<int>(iSplits.size());
 }
 
 bool TessarinModel::TestPart(const std::vector<int>& iPart1, const std::vector<int>& /*iPart2*/) const {

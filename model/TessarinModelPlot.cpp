@@ -10,6 +10,7 @@
 
 #include "Combination.h"
 #include "FastPlot.h"
+#include "Jobs.h"
 #include "StatFormat.h"
 #include "TessarinModel.h"
 #include "YarlNumerics.h"
@@ -50,38 +51,39 @@ void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
   InitPlotFile(ioPlotStream);
 
   const unsigned int theNumLoci = GetNumCols();
+  if (theNumLoci == 0) return;
   CombinationMill theMill(static_cast<int>(theNumLoci));
   if (mIsSeeded) theMill.Rng().SetSeed(mSeed);
-  std::vector<int> theDistArray;
-  std::unique_ptr<FastPlotSampler> theFast;
-  if (!mUseReference) theFast = std::make_unique<FastPlotSampler>(*this);
+  // The plain computation samples in turn; the fast one spreads the samples
+  // over the jobs, each with its own sampler, the loci drawn in turn.
+  const unsigned int theNumJobs = mUseReference ? 1 : mNumJobs;
+  std::vector<std::vector<int>> theDistArrays(theNumJobs);
+  std::vector<std::unique_ptr<FastPlotSampler>> theSamplers(theNumJobs);
+  if (!mUseReference) {
+    for (auto& theSampler : theSamplers) theSampler = std::make_unique<FastPlotSampler>(*this, theNumJobs);
+  }
 
   // Every number of loci but the last takes iNumSamples samples; all loci together, one.
-  const long theTotalSamples = static_cast<long>(theNumLoci - 1) * iNumSamples + 1;
-  long theNumDone = 0;
-  for (unsigned int theNumSampled = 1; theNumSampled <= theNumLoci; ++theNumSampled) {
-    // All loci together form the only possible set.
-    const std::size_t theNumSamples = theNumSampled == theNumLoci ? 1 : static_cast<std::size_t>(iNumSamples);
-    std::valarray<double> theGtypeCounts(theNumSamples);
-    std::valarray<double> theDiversities(theNumSamples);
-
-    for (std::size_t s = 0; s < theNumSamples; ++s) {
-      Combination theLoci;
-      theMill.GetRandomCombination(theLoci, theNumSampled);
-      theLoci.Sort();
-
-      const PlotSample theSample = theFast ? theFast->Sample(theLoci) : PlainPlotSample(*this, theLoci, theDistArray);
-      theGtypeCounts[s] = static_cast<double>(theSample.mNumGtypes);
-      NoteProgress(++theNumDone, theTotalSamples);
-      theDiversities[s] = theSample.mDiversity;
-    }
-
+  const std::size_t theSamplesPerSize = iNumSamples > 0 ? static_cast<std::size_t>(iNumSamples) : 0;
+  const std::size_t theTotalSamples = static_cast<std::size_t>(theNumLoci - 1) * theSamplesPerSize + 1;
+  const auto theNumSampledOf = [&](std::size_t iItem) {
+    return theSamplesPerSize != 0 && iItem / theSamplesPerSize + 1 < theNumLoci
+               ? static_cast<unsigned int>(iItem / theSamplesPerSize + 1)
+               : theNumLoci;
+  };
+  struct SampleSlot {
+    Combination mLoci;
+    PlotSample mSample;
+  };
+  std::valarray<double> theGtypeCounts;
+  std::valarray<double> theDiversities;
+  const auto theWriteLine = [&](unsigned int iNumSampled) {
     double theGtypeError = 0.0;
     double theDivError = 0.0;
     const double theMeanGtypes = MeanAndError(theGtypeCounts, theGtypeError);
     const double theMeanDiv = MeanAndError(theDiversities, theDivError);
 
-    ioPlotStream << theNumSampled << "\t";
+    ioPlotStream << iNumSampled << "\t";
     WriteStat(ioPlotStream, theMeanGtypes);
     ioPlotStream << "\t";
     WriteStat(ioPlotStream, theGtypeError);
@@ -90,5 +92,33 @@ void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
     ioPlotStream << "\t";
     WriteStat(ioPlotStream, theDivError);
     ioPlotStream << std::endl;
+  };
+  const auto thePrepare = [&](std::size_t iItem, SampleSlot& oSlot) {
+    oSlot.mLoci = Combination();
+    theMill.GetRandomCombination(oSlot.mLoci, theNumSampledOf(iItem));
+    oSlot.mLoci.Sort();
+  };
+  const auto theWork = [&](unsigned int iWorker, std::size_t, SampleSlot& ioSlot) {
+    ioSlot.mSample = theSamplers[iWorker] ? theSamplers[iWorker]->Sample(ioSlot.mLoci)
+                                          : PlainPlotSample(*this, ioSlot.mLoci, theDistArrays[iWorker]);
+  };
+  const auto theFinish = [&](std::size_t iItem, SampleSlot& iSlot) {
+    const unsigned int theNumSampled = theNumSampledOf(iItem);
+    // All loci together form the only possible set.
+    const std::size_t theNumSamples = theNumSampled == theNumLoci ? 1 : theSamplesPerSize;
+    const std::size_t s = iItem - static_cast<std::size_t>(theNumSampled - 1) * theSamplesPerSize;
+    if (s == 0) {
+      theGtypeCounts.resize(theNumSamples);
+      theDiversities.resize(theNumSamples);
+    }
+    theGtypeCounts[s] = static_cast<double>(iSlot.mSample.mNumGtypes);
+    NoteProgress(static_cast<long>(iItem) + 1, static_cast<long>(theTotalSamples));
+    theDiversities[s] = iSlot.mSample.mDiversity;
+    if (s + 1 == theNumSamples) theWriteLine(theNumSampled);
+  };
+  // Without samples, every number of loci but the last has none to summarise.
+  for (unsigned int theNumSampled = 1; theSamplesPerSize == 0 && theNumSampled < theNumLoci; ++theNumSampled) {
+    theWriteLine(theNumSampled);
   }
+  yarl::RunInOrder<SampleSlot>(theNumJobs, theTotalSamples, thePrepare, theWork, theFinish);
 }

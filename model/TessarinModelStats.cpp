@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,18 @@ double TotalScoreVariance(const Table& iTable) {
     theMoments.Add(theTotal);
   }
   return theMoments.Variance(static_cast<unsigned int>(iTable.size()));
+}
+
+// The scores of every cell of a table, [k * N + r].
+template <typename Table>
+std::vector<Score> ColumnScores(const Table& iTable) {
+  const std::size_t theNumRows = iTable.size();
+  const std::size_t theNumCols = iTable.front().size();
+  std::vector<Score> theScores(theNumRows * theNumCols);
+  for (std::size_t r = 0; r < theNumRows; ++r) {
+    for (std::size_t k = 0; k < theNumCols; ++k) theScores[k * theNumRows + r] = CellScore(iTable[r][k]);
+  }
+  return theScores;
 }
 
 // Σ over pairs j < k of √(V_j·V_k).
@@ -289,6 +302,29 @@ void TessarinModel::PrepRBarSCalc() {
   mSumVar2 = 0.0;
   for (const double theVariance : theVariances) mSumVar2 += theVariance;
   mMaxSumCov2 = SumOfRootProducts(theVariances);
+}
+
+std::function<double(const std::vector<std::uint32_t>&)> TessarinModel::MakeShuffledRBarS() const {
+  YARL_ASSERT(mIsDataRankable);
+  auto theScores = std::make_shared<const std::vector<Score>>(mPloidy == kPloidy_Haploid ? ColumnScores(*mHaploData)
+                                                                                          : ColumnScores(*mDiploData));
+  const std::size_t theNumRows = GetNumRows();
+  const std::size_t theNumCols = GetNumCols();
+  const double theSumVar2 = mSumVar2;
+  const double theMaxSumCov2 = mMaxSumCov2;
+  // The same sums in the same order as CalcRBarS over the shuffled table.
+  return [=](const std::vector<std::uint32_t>& iSources) {
+    ScoreMoments theMoments;
+    for (std::size_t r = 0; r < theNumRows; ++r) {
+      Score theTotal;
+      for (std::size_t k = 0; k < theNumCols; ++k) {
+        theTotal.Add((*theScores)[k * theNumRows + iSources[k * theNumRows + r]]);
+      }
+      theMoments.Add(theTotal);
+    }
+    const double theVarTotal = theMoments.Variance(static_cast<unsigned int>(theNumRows));
+    return (theVarTotal - theSumVar2) / (2.0 * theMaxSumCov2);
+  };
 }
 
 void TessarinModel::CalcRBarS(double& oRBarS) const {

@@ -11,6 +11,7 @@
 #include "Error.h"
 #include "FastTheta.h"
 #include "Frequency.h"
+#include "Jobs.h"
 #include "StatFormat.h"
 #include "TessarinModel.h"
 #include "ThetaSums.h"
@@ -148,27 +149,48 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
   BackupWorkingData();
   const Partition theLinkages = mLinkages;
   unsigned int theNumAsLarge = 0;
-  try {
-    for (unsigned int i = 1; i <= iNumRandomizations; ++i) {
-      if (i % 10 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
-      NoteProgress(i, iNumRandomizations);
-      // Missing data may leave a replicate without a usable locus: its theta is then not a number.
-      double theRandTheta = 0.0;
-      if (theFast) {
-        theFast->ShufflePops(mRng, mDoMissingShuffle);
-        theRandTheta = ThetaFromSums(theFast->Sums());
+  // Each replicate shuffles the one before: the calling thread shuffles in
+  // turn (the fast computation its coded copy, handing each replicate's
+  // codes on), the jobs sum the fast replicates, and the thetas are written
+  // in replicate order.
+  struct ReplicateSlot {
+    std::unique_ptr<AlleleCodes> mCodes;
+    double mTheta = 0.0;
+  };
+  const unsigned int theNumJobs = theFast ? mNumJobs : 1;
+  std::vector<FastTheta> theWorkers;
+  if (theFast) theWorkers.assign(theNumJobs, *theFast);
+  const auto thePrepare = [&](std::size_t, ReplicateSlot& oSlot) {
+    if (theFast) {
+      theFast->ShufflePops(mRng, mDoMissingShuffle);
+      if (oSlot.mCodes) {
+        *oSlot.mCodes = theFast->Codes();
       } else {
-        // One linkage group over all loci: whole isolates change population.
-        mLinkages.MergeAll();
-        ShufflePops(iSelectedPops);
-        mLinkages = theLinkages;
-        theRandTheta = ThetaFromSums(SumThetaComponents(*this, iSelectedPops));
+        oSlot.mCodes = std::make_unique<AlleleCodes>(theFast->Codes());
       }
-      ioResults << "Randomization #" << i << ":\t";
-      WriteStat(ioResults, theRandTheta);
-      ioResults << std::endl;
-      if (theRandTheta >= theTheta) ++theNumAsLarge;
+    } else {
+      // One linkage group over all loci: whole isolates change population.
+      mLinkages.MergeAll();
+      ShufflePops(iSelectedPops);
+      mLinkages = theLinkages;
+      oSlot.mTheta = ThetaFromSums(SumThetaComponents(*this, iSelectedPops));
     }
+  };
+  // Missing data may leave a replicate without a usable locus: its theta is then not a number.
+  const auto theWork = [&](unsigned int iWorker, std::size_t, ReplicateSlot& ioSlot) {
+    if (theFast) ioSlot.mTheta = ThetaFromSums(theWorkers[iWorker].Sums(*ioSlot.mCodes));
+  };
+  const auto theFinish = [&](std::size_t iItem, ReplicateSlot& iSlot) {
+    const auto i = static_cast<unsigned int>(iItem + 1);
+    if (i % 10 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
+    NoteProgress(i, iNumRandomizations);
+    ioResults << "Randomization #" << i << ":\t";
+    WriteStat(ioResults, iSlot.mTheta);
+    ioResults << std::endl;
+    if (iSlot.mTheta >= theTheta) ++theNumAsLarge;
+  };
+  try {
+    yarl::RunInOrder<ReplicateSlot>(theNumJobs, iNumRandomizations, thePrepare, theWork, theFinish);
   } catch (...) {
     mLinkages = theLinkages;
     RestoreWorkingData();

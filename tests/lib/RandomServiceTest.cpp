@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "RandomService.h"
 
 namespace {
@@ -69,6 +71,31 @@ TEST(RandomServiceTest, SameSeedSameSequence) {
 TEST(RandomServiceDeathTest, ReversedRangeFailsTheAssertion) {
   yarl::RandomService theRng;
   EXPECT_DEATH(theRng.Uniform(3, 2), "iFloor <= iCeiling");
+}
+
+}  // namespace
+
+namespace {
+
+// Skipping k draws lands on the state that k draws reach, from ordinary
+// states and from the largest one (whose products need all 62 bits).
+TEST(RandomServiceTest, SkipEqualsDrawing) {
+  for (const long theSeed : {1L, 4711L, 2147483646L, 123456789L}) {
+    for (const std::uint64_t theDraws : {0ULL, 1ULL, 2ULL, 3ULL, 1000ULL, 65537ULL}) {
+      yarl::RandomService theDrawn;
+      theDrawn.SetSeed(theSeed);
+      for (std::uint64_t i = 0; i < theDraws; ++i) theDrawn.Uniform();
+      yarl::RandomService theSkipped;
+      theSkipped.SetSeed(theSeed);
+      theSkipped.Skip(theDraws);
+      EXPECT_EQ(theSkipped.GetState(), theDrawn.GetState()) << theSeed << " " << theDraws;
+    }
+  }
+  // The generator's period is 2^31 - 2: skipping it changes nothing.
+  yarl::RandomService theRng;
+  theRng.SetSeed(99);
+  theRng.Skip(2147483646ULL);
+  EXPECT_EQ(theRng.GetState(), 99);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "ShuffleMap.h"
+
+#include <numeric>
+
+#include "TessarinModel.h"
+
+ShuffleMap::ShuffleMap(const TessarinModel& iModel)
+    : mNumRows(iModel.GetNumRows()), mIsMissingFixed(iModel.mDoMissingShuffle == kMissing_Fixed) {
+  for (int p = 0; p < iModel.mPops.GetNumParts(); ++p) {
+    int theFrom = 0;
+    int theTo = 0;
+    iModel.mPops.GetBounds(p, theFrom, theTo);
+    mPops.emplace_back(theFrom, theTo);
+  }
+  for (int g = 0; g < iModel.mLinkages.GetNumParts(); ++g) {
+    int theFrom = 0;
+    int theTo = 0;
+    iModel.mLinkages.GetBounds(g, theFrom, theTo);
+    mGroups.emplace_back(theFrom, theTo);
+  }
+  for (const auto& [theFrom, theTo] : mPops) {
+    if (theFrom != theTo) mDrawsPerShuffle += static_cast<std::uint64_t>(theTo - theFrom + 1) * mGroups.size();
+  }
+  if (!mIsMissingFixed) return;
+  const unsigned int theNumCols = iModel.GetNumCols();
+  mIsMissing.resize(std::size_t{theNumCols} * mNumRows);
+  for (unsigned int k = 0; k < theNumCols; ++k) {
+    for (std::size_t r = 0; r < mNumRows; ++r) {
+      mIsMissing[k * mNumRows + r] = iModel.IsMissing(static_cast<unsigned int>(r), k) ? 1 : 0;
+    }
+  }
+}
+
+void ShuffleMap::Draw(yarl::RandomService& ioRng, std::vector<std::uint32_t>& oSources) const {
+  const std::size_t theNumCols = mGroups.empty() ? 0 : static_cast<std::size_t>(mGroups.back().second) + 1;
+  oSources.resize(theNumCols * mNumRows);
+  for (std::size_t k = 0; k < theNumCols; ++k) {
+    std::iota(oSources.begin() + static_cast<std::ptrdiff_t>(k * mNumRows),
+              oSources.begin() + static_cast<std::ptrdiff_t>((k + 1) * mNumRows), std::uint32_t{0});
+  }
+  std::vector<int> thePartners;
+  for (const auto& [theFirstRow, theLastRow] : mPops) {
+    if (theFirstRow == theLastRow) continue;
+    for (const auto& [theFirstLocus, theLastLocus] : mGroups) {
+      thePartners.clear();
+      for (int i = theFirstRow; i <= theLastRow; ++i) {
+        thePartners.push_back(static_cast<int>(ioRng.UniformWhole(theFirstRow, theLastRow)));
+      }
+      for (int k = theFirstLocus; k <= theLastLocus; ++k) {
+        std::uint32_t* theSources = &oSources[static_cast<std::size_t>(k) * mNumRows];
+        const char* isMissing = mIsMissingFixed ? &mIsMissing[static_cast<std::size_t>(k) * mNumRows] : nullptr;
+        for (int i = theFirstRow; i <= theLastRow; ++i) {
+          const int thePartner = thePartners[static_cast<std::size_t>(i - theFirstRow)];
+          if (thePartner == i) continue;
+          std::uint32_t& theOwn = theSources[i];
+          std::uint32_t& theOther = theSources[thePartner];
+          // Cells never move while missing data are fixed, so the source of a missing cell is its own row.
+          if (isMissing != nullptr && (isMissing[theOwn] != 0 || isMissing[theOther] != 0)) continue;
+          std::swap(theOwn, theOther);
+        }
+      }
+    }
+  }
+}
