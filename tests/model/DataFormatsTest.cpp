@@ -129,11 +129,11 @@ TEST(DataFormatsTest, TabFormatFilesOfTheRepositoryAreDetectedAsTheProgramsOwn) 
     theFiles.push_back(SourceDir() / "tests/fixtures/formats" / theTwin);
   }
   for (const auto& theCase : fs::directory_iterator(SourceDir() / "tests/e2e/cases")) {
-    // The sessions that open foreign files are named so.
+    // The sessions that open foreign files are named so, or link the fixtures.
     const fs::path theDir = theCase.path() / "files";
     if (theCase.path().filename().string().find("foreign") != std::string::npos || !fs::is_directory(theDir)) continue;
     for (const auto& theFile : fs::directory_iterator(theDir)) {
-      if (fs::is_regular_file(theFile.path())) theFiles.push_back(theFile.path());
+      if (fs::is_regular_file(theFile.path()) && !fs::is_symlink(theFile.path())) theFiles.push_back(theFile.path());
     }
   }
   ASSERT_GT(theFiles.size(), 20u);
