@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,8 @@ class CommandSession : public ::testing::Test {
     mOldDir = std::filesystem::current_path();
     const ::testing::TestInfo* theInfo = ::testing::UnitTest::GetInstance()->current_test_info();
     mDir = std::filesystem::temp_directory_path() /
-           (std::string("tessarin-") + theInfo->test_suite_name() + "-" + theInfo->name());
+           (std::string("tessarin-") + std::to_string(::getpid()) + "-" + theInfo->test_suite_name() + "-" +
+            theInfo->name());
     std::filesystem::remove_all(mDir);
     std::filesystem::create_directories(mDir);
     std::filesystem::current_path(mDir);

@@ -1,6 +1,7 @@
 // The dataset commands driven through their dialogue: open a data file,
 // linkage groups, populations, the missing-data sub-menu and printing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,7 +47,8 @@ class DatasetCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mDir = fs::temp_directory_path() /
-           (std::string("tessarin-dataset-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           (std::string("tessarin-dataset-") + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(mDir);
     fs::create_directories(mDir);
   }

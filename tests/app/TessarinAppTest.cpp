@@ -1,6 +1,7 @@
 // The application shell: about box, main menu, availability of commands,
 // the guard around a command and the end of input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -196,7 +197,8 @@ class TessarinAppSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mDir = fs::temp_directory_path() /
-           (std::string("tessarin-app-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           (std::string("tessarin-app-") + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(mDir);
     fs::create_directories(mDir);
   }
