@@ -55,3 +55,4 @@ CliCommand AddPlotCommand(CLI::App& ioTool);
 CliCommand AddThetaCommand(CLI::App& ioTool);
 CliCommand AddPartitionsCommand(CLI::App& ioTool);
 CliCommand AddPrintCommand(CLI::App& ioTool);
+CliCommand AddSummaryCommand(CLI::App& ioTool);

@@ -64,7 +64,7 @@ int RunCommandLine(int iArgc, const char* const* iArgv, std::istream& iIn, std::
 
   std::vector<CliCommand> theCommands = {AddDiversityCommand(theTool), AddPlotCommand(theTool),
                                          AddThetaCommand(theTool), AddPartitionsCommand(theTool),
-                                         AddPrintCommand(theTool)};
+                                         AddPrintCommand(theTool), AddSummaryCommand(theTool)};
 
   // A first word that is neither an option nor a command is a mistyped command.
   const auto isCommand = [&theCommands](const std::string& iWord) {

@@ -59,6 +59,8 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
                        "Name and place the result files as if the data file were NAME, e.g. results/run1")
       ->type_name("NAME");
   ioCommand.add_flag("--quiet", oOptions.mQuiet, "Show no progress");
+  ioCommand.add_flag("--clone-correct", oOptions.mCloneCorrect,
+                     "Keep only the first isolate of each multilocus genotype in each population");
 }
 
 std::vector<int> ParseSizeList(const std::string& iText, const char* iOption) {
@@ -104,6 +106,7 @@ std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions
                 static_cast<int>(theModel->GetNumCols()), 2, "loci");
   ApplyGrouping(theModel->mPops, iOptions.mPopulations, "--populations", static_cast<int>(theModel->GetNumRows()), 1,
                 "isolates");
+  if (iOptions.mCloneCorrect) theModel->CloneCorrect();
   if (!iOptions.mOutputName.empty()) theModel->SetDataName(iOptions.mOutputName);
   return theModel;
 }

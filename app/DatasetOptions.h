@@ -2,7 +2,8 @@
 // it is grouped and which of it is included, the seed, where the results go.
 // They are the dialogue's settings as flags: a command loads the data file,
 // applies the exclusions, then the group sizes (which count what remains,
-// as the dialogue resets the groups when the data included change).
+// as the dialogue resets the groups when the data included change), then
+// the clone correction.
 #pragma once
 
 #include <iosfwd>
@@ -26,6 +27,7 @@ struct DatasetOptions {
   bool mFixMissing = false;
   long mSeed = 0;               // --seed; 0 when not given
   bool mQuiet = false;
+  bool mCloneCorrect = false;   // --clone-correct: one isolate per genotype in each population
 };
 
 // The smallest and largest seeds: the states of the generator.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <numeric>
 
 #include "Assert.h"
@@ -411,4 +412,6 @@ void FastStats::GroupIsolates() {
   mNumMatchingPairs += theMissingPairsTwice / 2;
   mNumGroups = static_cast<int>(std::count_if(theSizes.begin(), theSizes.end(), [](int s) { return s != 0; }));
   mMaxGroupSize = *std::max_element(theSizes.begin(), theSizes.end());
+  mGroupSizes.clear();
+  std::copy_if(theSizes.begin(), theSizes.end(), std::back_inserter(mGroupSizes), [](int s) { return s != 0; });
 }

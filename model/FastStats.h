@@ -51,6 +51,8 @@ class FastStats {
   // number of groups, the largest group, and the pairs at distance 0.
   int NumGroups() const { return mNumGroups; }
   int MaxGroupSize() const { return mMaxGroupSize; }
+  // The sizes of those groups, in the order of their first isolates.
+  const std::vector<int>& GroupSizes() const { return mGroupSizes; }
   std::uint64_t NumMatchingPairs() const { return mNumMatchingPairs; }
 
  private:
@@ -105,6 +107,7 @@ class FastStats {
   std::size_t mNumIncompatible = 0;
   int mNumGroups = 0;
   int mMaxGroupSize = 0;
+  std::vector<int> mGroupSizes;
   std::uint64_t mNumMatchingPairs = 0;
 
   // Scratch of one pair of loci: the distinct (class j, class k) with counts.

@@ -118,6 +118,9 @@ void TessarinModel::RestoreOriginal() {
   } else {
     mDiploData = std::make_unique<DiploTable>(*mOriginalDiploData);
   }
+  // The original data were never clone corrected.
+  mNumBeforeCloneCorrection = 0;
+  mNumAfterCloneCorrection = 0;
   DetermineDimensions();
 }
 
@@ -191,6 +194,12 @@ void TessarinModel::DetermineDimensions() {
   mPops.SetNumElements(static_cast<int>(theNumRows));
   mPops.MergeAll();
   mNumPairsSites = static_cast<std::size_t>(theNumCols) * (theNumCols - 1) / 2;
+  RecountIsolates();
+}
+
+// The counts that depend on which isolates are in the working data.
+void TessarinModel::RecountIsolates() {
+  const unsigned int theNumRows = GetNumRows();
   mNumPairsIsolates = static_cast<std::size_t>(theNumRows) * (theNumRows - 1) / 2;
   mIsDataRankable = IsDataRankable();
 }

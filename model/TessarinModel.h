@@ -20,6 +20,7 @@
 //   TessarinModelPlot.cpp         diversity versus number of loci
 //   TessarinModelTheta.cpp        population differentiation
 //   TessarinModelPartitions.cpp   partition test
+//   TessarinModelClones.cpp       clone correction, copies of one population
 #pragma once
 
 #include <cstddef>
@@ -62,12 +63,14 @@ class TessarinModel {
   void SetConsole(std::ostream& ioConsole) { mConsole = &ioConsole; }
   std::ostream& Console() { return *mConsole; }
   yarl::RandomService& Rng() { return mRng; }
+  const yarl::RandomService& Rng() const { return mRng; }
 
   // Starts the random numbers of the next analysis from iSeed: the shuffles'
   // generator at once, and the plot's sampling of loci when it begins.
   void SetSeed(long iSeed);
   // Told once per replicate or sample of the analyses; not owned, may be null.
   void SetProgress(yarl::ProgressObserver* iProgress) { mProgress = iProgress; }
+  yarl::ProgressObserver* GetProgress() const { return mProgress; }
 
   // --- Dimensions, cells and missing data (TessarinModel.cpp) ---
   unsigned int GetNumRows() const;
@@ -120,6 +123,7 @@ class TessarinModel {
   void InitPairsFile(std::ostream& iPairsStream) const;
   void InitPlotFile(std::ostream& ioPlotStream) const;
   void InitThetaFile(std::ostream& iThetaStream) const;
+  void InitSummaryFile(std::ostream& iSummaryStream) const;
 
   // --- Randomisation of the table (TessarinModelShuffle.cpp) ---
   void ShuffleDataset();
@@ -142,6 +146,10 @@ class TessarinModel {
   void CountFreqsFromDist(const std::vector<int>& oDistArray, std::vector<int>& oGtypeFreq) const;
   unsigned int CountGtypesFromDist(const std::vector<int>& oDistArray) const;
   double CalcDivFromDist(const std::vector<int>& oDistArray) const;
+  // How many isolates each multilocus genotype counted by NumDiff holds (the
+  // same greedy grouping at relaxed distance 0), in the order of the groups'
+  // first isolates.
+  std::vector<int> GenotypeCounts() const;
 
   // --- Linkage disequilibrium statistics (TessarinModelStats.cpp) ---
   void CalcNumDiff(double& iDiversity, int& iNumDiff, int& iMaxFreq) const;
@@ -205,6 +213,20 @@ class TessarinModel {
   bool TestPart(const std::vector<int>& iPart1, const std::vector<int>& iPart2) const;
   void OutputPart(std::ostream& ioPartStream, const std::vector<int>& iPart) const;
 
+  // --- Clone correction and copies of one population (TessarinModelClones.cpp) ---
+  // Keeps, in each population, the first isolate of every multilocus
+  // genotype: isolates whose cells are identical at every locus, a diploid
+  // cell up to the order of its alleles and a missing cell equal to any
+  // missing cell only. Populations shrink accordingly; the linkage groups
+  // stay. The settings report then tells how many isolates were kept.
+  void CloneCorrect();
+  bool IsCloneCorrected() const { return mNumBeforeCloneCorrection != 0; }
+  // A new model holding the isolates iFirst .. iLast of the working data as
+  // its only population, with the same linkage groups, missing-data settings,
+  // data name, computation, console and progress observer; it is seeded
+  // with iSeed.
+  std::unique_ptr<TessarinModel> CopyIsolates(unsigned int iFirst, unsigned int iLast, long iSeed) const;
+
   // Read and written directly by the application.
   Partition mLinkages;                       // the linkage groups: a grouping of the loci
   Partition mPops;                           // the populations: a grouping of the isolates
@@ -230,7 +252,11 @@ class TessarinModel {
   void CalcPairwiseStats(const FastStats& iSums, std::ostream& oOutStream, std::vector<double>& oPairwiseRVals,
                          std::vector<double>& oPVals, bool iIsOriginalData) const;
 
+  void RecountIsolates();
+
   bool mUseReference = false;          // the plain computation instead of the fast one
+  unsigned int mNumBeforeCloneCorrection = 0;  // isolates before clone correction; 0 when not applied
+  unsigned int mNumAfterCloneCorrection = 0;   // isolates it kept
   std::size_t mNumPairsIsolates = 0;   // N(N-1)/2 for N isolates of the working data
   std::size_t mNumPairsSites = 0;      // L(L-1)/2 for L loci
   bool mIsDataRankable = true;         // every present allele is digits only

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Assert.h"
+#include "FastStats.h"
 #include "TessarinModel.h"
 
 namespace {
@@ -126,4 +127,20 @@ unsigned int TessarinModel::CountGtypesFromDist(const std::vector<int>& oDistArr
 double TessarinModel::CalcDivFromDist(const std::vector<int>& oDistArray) const {
   const auto theNumDiffering = std::count_if(oDistArray.begin(), oDistArray.end(), [](int d) { return d > 0; });
   return static_cast<double>(theNumDiffering) / static_cast<double>(oDistArray.size());
+}
+
+std::vector<int> TessarinModel::GenotypeCounts() const {
+  if (!mUseReference) {
+    FastStats theFast(*this);
+    if (theFast.IsUsable()) {
+      theFast.Update(*this);
+      return theFast.GroupSizes();
+    }
+  }
+  std::vector<int> theDistArray;
+  CalcIsoDistArray(theDistArray, kDistance_Relaxed);
+  std::vector<int> theFreqs;
+  CountFreqsFromDist(theDistArray, theFreqs);
+  std::erase(theFreqs, 0);
+  return theFreqs;
 }

@@ -1,6 +1,6 @@
 // The description of what was analysed: the settings report, the listing of
-// the working table, and the heads of the statistics, pairwise, plot and
-// theta files, which all open with the settings and the listing.
+// the working table, and the heads of the statistics, pairwise, plot, theta
+// and summary files, which all open with the settings and the listing.
 #include <algorithm>
 #include <cstring>
 #include <iomanip>
@@ -51,6 +51,10 @@ void TessarinModel::PrintSettings(std::ostream& oSettingsStream) const {
   PrintGrouping(oSettingsStream, mLinkages, "linkage group", "linkage groups");
   PrintGrouping(oSettingsStream, mPops, "population", "populations");
   oSettingsStream << kDataIncludedText[mExcludeLoci ? 1 : 0][mExcludeIso ? 1 : 0] << "." << std::endl;
+  if (IsCloneCorrected()) {
+    oSettingsStream << "Clone corrected: kept " << mNumAfterCloneCorrection << " of " << mNumBeforeCloneCorrection
+                    << " isolates (the first of each multilocus genotype in each population)." << std::endl;
+  }
 }
 
 void TessarinModel::PrintDataSet(std::ostream& ioOutStream) const {
@@ -106,6 +110,11 @@ void TessarinModel::InitPlotFile(std::ostream& ioPlotStream) const {
   WriteTitle(ioPlotStream, "Diversity vs. Number of Loci Sampled");
   InitFileWithSettings(ioPlotStream);
   ioPlotStream << "#Loci_Sampled\tMean_#Genotypes\tStd_Error\tMean_Diversity\tStd_Error" << std::endl << std::endl;
+}
+
+void TessarinModel::InitSummaryFile(std::ostream& iSummaryStream) const {
+  WriteTitle(iSummaryStream, "Clonality Summary:");
+  InitFileWithSettings(iSummaryStream);
 }
 
 void TessarinModel::InitThetaFile(std::ostream& iThetaStream) const {

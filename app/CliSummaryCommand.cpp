@@ -1,0 +1,44 @@
+// tessarin summary: the clonality summary table of every population and of
+// all isolates, aligned on standard output and tab-separated in the
+// .summary file.
+#include <CLI/CLI.hpp>
+#include <limits>
+#include <memory>
+#include <ostream>
+
+#include "CliCommand.h"
+#include "SummaryRun.h"
+#include "SummaryTable.h"
+
+CliCommand AddSummaryCommand(CLI::App& ioTool) {
+  struct Options {
+    DatasetOptions mDataset;
+    SummarySettings mSettings;
+  };
+  auto theOptions = std::make_shared<Options>();
+  CLI::App* theCommand = ioTool.add_subcommand(
+      "summary", "Clonality summary of every population: genotypes, diversity, evenness, linkage (file .summary)");
+  AddDatasetOptions(*theCommand, theOptions->mDataset);
+  theCommand
+      ->add_option("--randomizations", theOptions->mSettings.mNumRandomizations,
+                   "Randomized datasets per row for the P values of Ia and rbarD (default 0)")
+      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
+      ->type_name("N");
+  theCommand
+      ->add_option("--rarefy-to", theOptions->mSettings.mRarefyTo,
+                   "Isolates per sample for eMLG (default: the smallest population, at least 10)")
+      ->check(CLI::Range(1, std::numeric_limits<int>::max()).description(""))
+      ->type_name("g");
+
+  const auto theRun = [theOptions](const CliIo& iIo) {
+    const DatasetOptions& theDataset = theOptions->mDataset;
+    const SummarySettings& theSettings = theOptions->mSettings;
+    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
+    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
+    const SummaryRunResult theResult = RunSummary(*theModel, theContext, theSettings);
+    WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
+    return 0;
+  };
+  return {theCommand, theRun};
+}

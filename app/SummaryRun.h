@@ -1,0 +1,15 @@
+// The run of the clonality summary: the table of every population and of all
+// isolates, written to the .summary file. Only the command line offers it.
+#pragma once
+
+#include <string>
+
+#include "AnalysisRun.h"
+#include "ClonalitySummary.h"
+
+struct SummaryRunResult {
+  ClonalitySummary mSummary;
+  std::string mFileName;  // the .summary file written
+};
+
+SummaryRunResult RunSummary(TessarinModel& ioModel, const RunContext& iContext, const SummarySettings& iSettings);

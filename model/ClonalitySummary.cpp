@@ -1,0 +1,152 @@
+#include "ClonalitySummary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Assert.h"
+#include "DiversityIndices.h"
+#include "Progress.h"
+#include "TessarinModel.h"
+
+namespace {
+
+constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+
+// The statistic of that name among those of a diversity run.
+StatSummary FindStat(const std::vector<StatSummary>& iStats, const char* iName) {
+  const auto theStat =
+      std::find_if(iStats.begin(), iStats.end(), [iName](const StatSummary& s) { return s.mName == iName; });
+  YARL_ASSERT(theStat != iStats.end());
+  return *theStat;
+}
+
+// Tells the model's progress observer of the randomisations of every row
+// as one count: the row's replicates follow those of the rows before it.
+class RowsProgress : public yarl::ProgressObserver {
+ public:
+  RowsProgress(yarl::ProgressObserver& ioTotal, long iNumRows) : mTotal(ioTotal), mNumRows(iNumRows) {}
+  void StartRow(long iRow) { mRow = iRow; }
+  void Update(long iDone, long iTotal) override { mTotal.Update(mRow * iTotal + iDone, mNumRows * iTotal); }
+
+ private:
+  yarl::ProgressObserver& mTotal;
+  long mNumRows;
+  long mRow = 0;
+};
+
+// Counts of each allele typed at one locus; a missing cell adds nothing (a
+// diploid cell is missing when either of its alleles is).
+void CountAlleles(const HaploTable& iTable, std::size_t iLocus, std::map<std::string, int>& oCounts) {
+  for (const HaploRow& theRow : iTable) {
+    if (!TessarinModel::IsMissing(theRow[iLocus])) ++oCounts[theRow[iLocus]];
+  }
+}
+
+void CountAlleles(const DiploTable& iTable, std::size_t iLocus, std::map<std::string, int>& oCounts) {
+  for (const DiploRow& theRow : iTable) {
+    const tAllelePair& theCell = theRow[iLocus];
+    if (TessarinModel::IsMissing(theCell.alleleA) || TessarinModel::IsMissing(theCell.alleleB)) continue;
+    ++oCounts[theCell.alleleA];
+    ++oCounts[theCell.alleleB];
+  }
+}
+
+// Nei's gene diversity averaged over the loci where it is defined.
+double MeanGeneDiversity(const TessarinModel& iModel) {
+  double theSum = 0.0;
+  int theNumLoci = 0;
+  for (std::size_t k = 0; k < iModel.GetNumCols(); ++k) {
+    std::map<std::string, int> theCounts;
+    if (iModel.GetPloidy() == kPloidy_Haploid) {
+      CountAlleles(*iModel.HaploData(), k, theCounts);
+    } else {
+      CountAlleles(*iModel.DiploData(), k, theCounts);
+    }
+    std::vector<int> theAlleleCounts;
+    for (const auto& theEntry : theCounts) theAlleleCounts.push_back(theEntry.second);
+    const double theDiversity = NeiGeneDiversity(theAlleleCounts);
+    if (std::isnan(theDiversity)) continue;
+    theSum += theDiversity;
+    ++theNumLoci;
+  }
+  return theNumLoci == 0 ? kUndefined : theSum / theNumLoci;
+}
+
+SummaryRow SummarizeIsolates(const TessarinModel& iModel, unsigned int iFirst, unsigned int iLast, int iRarefyTo,
+                             long iNumRandomizations, RowsProgress* ioProgress) {
+  std::unique_ptr<TessarinModel> thePop = iModel.CopyIsolates(iFirst, iLast, iModel.Rng().GetState());
+  thePop->SetProgress(ioProgress);
+  SummaryRow theRow;
+  theRow.mNumIsolates = thePop->GetNumRows();
+  const std::vector<int> theCounts = thePop->GenotypeCounts();
+  theRow.mNumGenotypes = static_cast<int>(theCounts.size());
+  if (theRow.mNumIsolates < static_cast<unsigned int>(iRarefyTo)) {
+    theRow.mExpectedGenotypes = theRow.mNumGenotypes;
+    theRow.mExpectedStdError = kUndefined;
+  } else {
+    const Rarefaction theRarefied = Rarefy(theCounts, iRarefyTo);
+    theRow.mExpectedGenotypes = theRarefied.mExpected;
+    theRow.mExpectedStdError = theRarefied.mStdError;
+  }
+  theRow.mShannon = ShannonIndex(theCounts);
+  theRow.mStoddartTaylor = StoddartTaylorIndex(theCounts);
+  theRow.mSimpson = SimpsonIndex(theCounts);
+  theRow.mEvenness = EvennessE5(theCounts);
+  theRow.mGeneDiversity = MeanGeneDiversity(*thePop);
+  std::ostringstream theStatsFile;
+  std::ostream theDiscard(nullptr);
+  const std::vector<StatSummary> theStats =
+      thePop->CalcDiversity(false, iNumRandomizations, false, theStatsFile, theDiscard, theDiscard);
+  theRow.mIndexAssoc = FindStat(theStats, "IndAssoc");
+  theRow.mRBarD = FindStat(theStats, "rBarD");
+  return theRow;
+}
+
+}  // namespace
+
+int RarefactionSize(const std::vector<unsigned int>& iPopSizes, const SummarySettings& iSettings) {
+  if (iSettings.mRarefyTo > 0) return iSettings.mRarefyTo;
+  YARL_ASSERT(!iPopSizes.empty());
+  const unsigned int theSmallest = *std::min_element(iPopSizes.begin(), iPopSizes.end());
+  return std::max(SummarySettings::kMinRarefaction, static_cast<int>(theSmallest));
+}
+
+ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySettings& iSettings) {
+  YARL_ASSERT(iSettings.mNumRandomizations >= 0 && iSettings.mRarefyTo >= 0);
+  // Each row's name and first and last isolates: the populations, then all.
+  struct RowIsolates {
+    std::string mName;
+    unsigned int mFirst;
+    unsigned int mLast;
+  };
+  std::vector<RowIsolates> theRows;
+  std::vector<unsigned int> theSizes;
+  for (int p = 0; p < iModel.mPops.GetNumParts(); ++p) {
+    int theFirst = 0;
+    int theLast = 0;
+    iModel.mPops.GetBounds(p, theFirst, theLast);
+    theRows.push_back({std::to_string(p + 1), static_cast<unsigned int>(theFirst), static_cast<unsigned int>(theLast)});
+    theSizes.push_back(static_cast<unsigned int>(theLast - theFirst + 1));
+  }
+  theRows.push_back({"Total", 0, iModel.GetNumRows() - 1});
+
+  ClonalitySummary theSummary;
+  theSummary.mRarefyTo = RarefactionSize(theSizes, iSettings);
+  theSummary.mNumRandomizations = iSettings.mNumRandomizations;
+  std::optional<RowsProgress> theProgress;
+  if (iModel.GetProgress() != nullptr) theProgress.emplace(*iModel.GetProgress(), static_cast<long>(theRows.size()));
+  for (std::size_t r = 0; r < theRows.size(); ++r) {
+    if (theProgress) theProgress->StartRow(static_cast<long>(r));
+    theSummary.mRows.push_back(SummarizeIsolates(iModel, theRows[r].mFirst, theRows[r].mLast, theSummary.mRarefyTo,
+                                                 iSettings.mNumRandomizations, theProgress ? &*theProgress : nullptr));
+    theSummary.mRows.back().mName = theRows[r].mName;
+  }
+  return theSummary;
+}

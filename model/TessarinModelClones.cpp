@@ -1,0 +1,116 @@
+// Clone correction of the working data (one isolate kept per multilocus
+// genotype in each population), and the copy of a run of isolates as a
+// model of its own, on which the analyses of one population run.
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Assert.h"
+#include "TessarinModel.h"
+
+namespace {
+
+// Alleles hold letters and digits only, so these never occur inside one.
+constexpr char kCellSeparator = '\t';
+constexpr char kAlleleSeparator = '/';
+constexpr char kMissingCell = '?';
+
+void AppendCell(std::string& ioKey, const std::string& iAllele) {
+  if (TessarinModel::IsMissing(iAllele)) {
+    ioKey += kMissingCell;
+  } else {
+    ioKey += iAllele;
+  }
+}
+
+// A diploid cell is missing when either allele is; otherwise its alleles are
+// written in sorted order, so that 120/124 and 124/120 are one genotype.
+void AppendCell(std::string& ioKey, const tAllelePair& iCell) {
+  if (TessarinModel::IsMissing(iCell.alleleA) || TessarinModel::IsMissing(iCell.alleleB)) {
+    ioKey += kMissingCell;
+    return;
+  }
+  const bool isOrdered = iCell.alleleA <= iCell.alleleB;
+  ioKey += isOrdered ? iCell.alleleA : iCell.alleleB;
+  ioKey += kAlleleSeparator;
+  ioKey += isOrdered ? iCell.alleleB : iCell.alleleA;
+}
+
+// The whole row as one text, equal for two rows exactly when they are the
+// same multilocus genotype.
+template <typename Row>
+std::string GenotypeKey(const Row& iRow) {
+  std::string theKey;
+  for (const auto& theCell : iRow) {
+    AppendCell(theKey, theCell);
+    theKey += kCellSeparator;
+  }
+  return theKey;
+}
+
+// Keeps, in each population, the rows whose genotype no earlier row of the
+// same population has, and gives the populations' new sizes.
+template <typename Table>
+void KeepFirstOfEachGenotype(Table& ioTable, const Partition& iPops, std::vector<int>& oKeptSizes) {
+  Table theKept;
+  for (int p = 0; p < iPops.GetNumParts(); ++p) {
+    int theFirst = 0;
+    int theLast = 0;
+    iPops.GetBounds(p, theFirst, theLast);
+    std::unordered_set<std::string> theSeen;
+    int theNumKept = 0;
+    for (int r = theFirst; r <= theLast; ++r) {
+      auto& theRow = ioTable[static_cast<std::size_t>(r)];
+      if (theSeen.insert(GenotypeKey(theRow)).second) {
+        theKept.push_back(std::move(theRow));
+        ++theNumKept;
+      }
+    }
+    oKeptSizes.push_back(theNumKept);
+  }
+  ioTable = std::move(theKept);
+}
+
+}  // namespace
+
+void TessarinModel::CloneCorrect() {
+  const unsigned int theNumBefore = GetNumRows();
+  YARL_ASSERT(mPops.GetNumElements() == static_cast<int>(theNumBefore));
+  std::vector<int> theKeptSizes;
+  if (mPloidy == kPloidy_Haploid) {
+    KeepFirstOfEachGenotype(*mHaploData, mPops, theKeptSizes);
+  } else {
+    KeepFirstOfEachGenotype(*mDiploData, mPops, theKeptSizes);
+  }
+  // A population always keeps its first isolate, so no part becomes empty.
+  mPops.SetNumElements(static_cast<int>(GetNumRows()));
+  mPops.SetParts(theKeptSizes);
+  RecountIsolates();
+  // Corrected twice, the data still come from the isolates first loaded.
+  if (mNumBeforeCloneCorrection == 0) mNumBeforeCloneCorrection = theNumBefore;
+  mNumAfterCloneCorrection = GetNumRows();
+}
+
+std::unique_ptr<TessarinModel> TessarinModel::CopyIsolates(unsigned int iFirst, unsigned int iLast, long iSeed) const {
+  YARL_ASSERT(iFirst <= iLast && iLast < GetNumRows());
+  auto theCopy = std::make_unique<TessarinModel>();
+  theCopy->mPloidy = mPloidy;
+  if (mPloidy == kPloidy_Haploid) {
+    theCopy->mHaploData = std::make_unique<HaploTable>(mHaploData->begin() + iFirst, mHaploData->begin() + iLast + 1);
+  } else {
+    theCopy->mDiploData = std::make_unique<DiploTable>(mDiploData->begin() + iFirst, mDiploData->begin() + iLast + 1);
+  }
+  theCopy->BackupOriginal();
+  theCopy->DetermineDimensions();
+  theCopy->mLinkages = mLinkages;
+  theCopy->mExcludeLoci = mExcludeLoci;
+  theCopy->mExcludeIso = mExcludeIso;
+  theCopy->mDoMissingShuffle = mDoMissingShuffle;
+  theCopy->mUseReference = mUseReference;
+  theCopy->mDataName = mDataName;
+  theCopy->mConsole = mConsole;
+  theCopy->mProgress = mProgress;
+  theCopy->SetSeed(iSeed);
+  return theCopy;
+}

@@ -1,0 +1,2 @@
+pop.summary
+pop.txt
