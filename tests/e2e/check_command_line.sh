@@ -7,6 +7,7 @@
 #
 #   bash check_command_line.sh <path-to-tessarin> <examples-dir>
 set -uo pipefail
+source "$(dirname "$0")/common.sh"
 
 if [ $# -ne 2 ]; then
   echo "usage: bash check_command_line.sh <path-to-tessarin> <examples-dir>" >&2
@@ -15,15 +16,7 @@ fi
 program=$(realpath "$1")
 examples=$(realpath "$2")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
+enter_scratch
 
 # Six isolates at three loci for the partition test.
 printf '1\t1\t1\n1\t2\t1\n2\t2\t2\n2\t1\t2\n1\t1\t2\n2\t2\t1\n' >small.txt

@@ -8,6 +8,7 @@
 #
 #   bash check_summary_command.sh <path-to-tessarin> <examples-dir>
 set -uo pipefail
+source "$(dirname "$0")/common.sh"
 
 if [ $# -ne 2 ]; then
   echo "usage: bash check_summary_command.sh <path-to-tessarin> <examples-dir>" >&2
@@ -16,15 +17,7 @@ fi
 program=$(realpath "$1")
 examples=$(realpath "$2")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
+enter_scratch
 
 cp "$examples/haploid.txt" "$examples/diploid.txt" .
 
