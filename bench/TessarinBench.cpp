@@ -321,7 +321,8 @@ int main(int argc, char** argv) {
     const double theEstimate = theSecondsPerWork * theCase.mPlainWork;
     if (theEstimate <= theBudget) {
       thePlain = Measure(theCase, true);
-    } else {
+    } else if (theBudget > 0.0) {
+      // With no budget at all nothing was calibrated, so there is no estimate to tell.
       std::ostringstream theNote;
       theNote << theCase.mName << ": plain skipped, estimated " << std::fixed << std::setprecision(0) << theEstimate
               << " s";
