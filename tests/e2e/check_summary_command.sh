@@ -10,12 +10,7 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
-if [ $# -ne 2 ]; then
-  echo "usage: bash check_summary_command.sh <path-to-tessarin> <examples-dir>" >&2
-  exit 2
-fi
-program=$(realpath "$1")
-examples=$(realpath "$2")
+take_program_and_examples "bash check_summary_command.sh <path-to-tessarin> <examples-dir>" "$@"
 
 enter_scratch
 

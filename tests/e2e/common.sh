@@ -2,6 +2,19 @@
 # recorder of failures, and the README's example blocks run as printed.
 # Source it with: source "$(dirname "$0")/common.sh"
 
+# take_program_and_examples USAGE ARG...: sets program and examples from the
+# script's two arguments, the program under test and the example data folder.
+take_program_and_examples() {
+  local usage=$1
+  shift
+  if [ $# -ne 2 ]; then
+    echo "usage: $usage" >&2
+    exit 2
+  fi
+  program=$(realpath "$1")
+  examples=$(realpath "$2")
+}
+
 # Makes a scratch folder, removed when the script ends, and goes there.
 enter_scratch() {
   work=$(mktemp -d)
