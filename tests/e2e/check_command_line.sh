@@ -47,21 +47,8 @@ mistakes=(
 cp "$examples/haploid.txt" "$examples/diploid.txt" .
 printf '?\t1\n1\t?\n' >allmissing.txt
 printf '1\t1\n1\n' >bad.txt
-before=$(ls -A)
 for row in "${mistakes[@]}"; do
-  IFS='|' read -r status message arguments <<<"$row"
-  read -ra argv <<<"$arguments"
-  "$program" "${argv[@]}" >out.txt 2>err.txt </dev/null
-  actual=$?
-  [ "$actual" = "$status" ] || fail "'$arguments': status $actual, expected $status"
-  [ "$(head -n 1 err.txt)" = "$message" ] || fail "'$arguments': error '$(head -n 1 err.txt)', expected '$message'"
-  [ -s out.txt ] && fail "'$arguments': wrote to standard output"
-  if [ "$status" = 2 ]; then
-    [ "$(wc -l <err.txt)" = 2 ] && grep -q "^Run 'tessarin.* --help' for the options.$" err.txt ||
-      fail "'$arguments': no pointer to --help: $(cat err.txt)"
-  fi
-  rm -f out.txt err.txt
-  [ "$(ls -A)" = "$before" ] || fail "'$arguments' left files: $(ls -A | tr '\n' ' ')"
+  check_mistake "$row" "^Run 'tessarin.* --help' for the options.$"
 done
 rm -f allmissing.txt bad.txt
 

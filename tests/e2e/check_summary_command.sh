@@ -30,20 +30,8 @@ mistakes=(
   "1|Error: the results file data.summary would replace the data file!|summary data.summary"
 )
 cp haploid.txt data.summary
-before=$(ls -A)
 for row in "${mistakes[@]}"; do
-  IFS='|' read -r status message arguments <<<"$row"
-  read -ra argv <<<"$arguments"
-  "$program" "${argv[@]}" >out.txt 2>err.txt </dev/null
-  actual=$?
-  [ "$actual" = "$status" ] || fail "'$arguments': status $actual, expected $status"
-  [ "$(head -n 1 err.txt)" = "$message" ] || fail "'$arguments': error '$(head -n 1 err.txt)', expected '$message'"
-  [ -s out.txt ] && fail "'$arguments': wrote to standard output"
-  if [ "$status" = 2 ]; then
-    grep -q "^Run 'tessarin summary --help' for the options.$" err.txt || fail "'$arguments': no pointer to --help"
-  fi
-  rm -f out.txt err.txt
-  [ "$(ls -A)" = "$before" ] || fail "'$arguments' left files: $(ls -A | tr '\n' ' ')"
+  check_mistake "$row" "^Run 'tessarin summary --help' for the options.$"
 done
 cmp -s haploid.txt data.summary || fail "the data file data.summary was changed"
 rm -f data.summary

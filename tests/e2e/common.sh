@@ -51,3 +51,25 @@ run_readme_block() {
   done <<<"$commands"
   rm -rf "$bin" readme-block.err
 }
+
+# check_mistake ROW HELP: runs one row "status|first error line|arguments" of
+# a table of command-line mistakes in the current folder, and checks its
+# status, its first error line, that it printed no result and left no file;
+# a status 2 must also point to the help, as the pattern HELP matches.
+check_mistake() {
+  local status message arguments actual before
+  IFS='|' read -r status message arguments <<<"$1"
+  read -ra argv <<<"$arguments"
+  before=$(ls -A)
+  "$program" "${argv[@]}" >mistake.out 2>mistake.err </dev/null
+  actual=$?
+  [ "$actual" = "$status" ] || fail "'$arguments': status $actual, expected $status"
+  [ "$(head -n 1 mistake.err)" = "$message" ] ||
+    fail "'$arguments': error '$(head -n 1 mistake.err)', expected '$message'"
+  [ -s mistake.out ] && fail "'$arguments': wrote to standard output"
+  if [ "$status" = 2 ]; then
+    [ "$(wc -l <mistake.err)" = 2 ] && grep -q "$2" mistake.err || fail "'$arguments': no pointer to --help: $(cat mistake.err)"
+  fi
+  rm -f mistake.out mistake.err
+  [ "$(ls -A)" = "$before" ] || fail "'$arguments' left files: $(ls -A | tr '\n' ' ')"
+}
