@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <typeinfo>
 
 #include "Assert.h"
 
@@ -28,16 +29,26 @@ void RandomService::SetSeed(long iSeed) {
   if (mSeed == kRandMax) mSeed = kRandMax - 1;
 }
 
-double RandomService::Generate() {
-  const auto theState = static_cast<std::uint32_t>(mSeed);
-  std::uint32_t theLo = 16807u * (theState & 0xFFFFu);
-  const std::uint32_t theHi = 16807u * (theState >> 16);
+namespace {
+
+// The state after iState: 16807 * iState modulo 2^31 - 1.
+inline std::uint32_t NextState(std::uint32_t iState) {
+  std::uint32_t theLo = 16807u * (iState & 0xFFFFu);
+  const std::uint32_t theHi = 16807u * (iState >> 16);
   theLo += (theHi & 0x7FFFu) << 16;
   if (theLo > 0x7FFFFFFFu) theLo = (theLo & static_cast<std::uint32_t>(kRandMax)) + 1;
   theLo += theHi >> 15;
   if (theLo > 0x7FFFFFFFu) theLo = (theLo & static_cast<std::uint32_t>(kRandMax)) + 1;
-  mSeed = static_cast<long>(theLo);
-  return static_cast<double>(mSeed) / 2147483647.0;
+  return theLo;
+}
+
+inline double UnitOfState(std::uint32_t iState) { return static_cast<double>(iState) / 2147483647.0; }
+
+}  // namespace
+
+double RandomService::Generate() {
+  mSeed = static_cast<long>(NextState(static_cast<std::uint32_t>(mSeed)));
+  return UnitOfState(static_cast<std::uint32_t>(mSeed));
 }
 
 void RandomService::Skip(std::uint64_t iNumDraws) {
@@ -66,5 +77,22 @@ long RandomService::Uniform(long iFloor, long iCeiling) {
 long RandomService::UniformWhole(long iNumChoices) { return Uniform(iNumChoices); }
 
 long RandomService::UniformWhole(long iFloor, long iCeiling) { return Uniform(iFloor, iCeiling); }
+
+void RandomService::UniformWholes(long iFloor, long iCeiling, std::size_t iCount, std::vector<int>& oDraws) {
+  YARL_ASSERT(iFloor <= iCeiling);
+  oDraws.resize(iCount);
+  if (typeid(*this) != typeid(RandomService)) {
+    // A derived generator draws its own way.
+    for (int& theDraw : oDraws) theDraw = static_cast<int>(UniformWhole(iFloor, iCeiling));
+    return;
+  }
+  const auto theNumChoices = static_cast<double>(iCeiling - iFloor + 1);
+  auto theState = static_cast<std::uint32_t>(mSeed);
+  for (int& theDraw : oDraws) {
+    theState = NextState(theState);
+    theDraw = static_cast<int>(static_cast<long>(theNumChoices * UnitOfState(theState)) + iFloor);
+  }
+  mSeed = static_cast<long>(theState);
+}
 
 }  // namespace yarl

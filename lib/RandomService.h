@@ -4,7 +4,9 @@
 // from the processor clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace yarl {
 
@@ -26,6 +28,9 @@ class RandomService {
   long Uniform(long iFloor, long iCeiling);
   long UniformWhole(long iNumChoices);
   long UniformWhole(long iFloor, long iCeiling);
+  // Replaces oDraws with iCount draws of UniformWhole(iFloor, iCeiling), in
+  // order; the same numbers, made without a call per draw.
+  void UniformWholes(long iFloor, long iCeiling, std::size_t iCount, std::vector<int>& oDraws);
 
  private:
   virtual void InitSeed();

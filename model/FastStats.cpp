@@ -191,6 +191,7 @@ void FastStats::FinishLocus(Locus& ioLocus) const {
     }
   }
   const std::size_t theK = ioLocus.NumClasses();
+  if (mPloidy != kPloidy_Haploid) AddFeatures(ioLocus);
   ioLocus.mDistance.assign(theK * theK, 0);
   ioLocus.mIsWildcard.assign(theK, true);
   ioLocus.mCompatible.assign(theK, {});
@@ -204,6 +205,34 @@ void FastStats::FinishLocus(Locus& ioLocus) const {
         ioLocus.mIsWildcard[c1] = false;
       }
     }
+  }
+}
+
+// The features of the diploid classes: complete (both alleles present),
+// half missing (x,?), and per present allele x: f_x (x is present), g_x
+// (the class is x/x) and h_x (the class is x/?). With W the form whose block
+// on (complete, half missing) is [[2, 1], [1, 0]] and whose diagonal is -1
+// on f and g, +1 on h, φ(a)ᵀ W φ(a') is the relaxed distance: two complete
+// cells are 2 apart less the alleles they share, a complete cell and x/?
+// are 1 apart less whether x is in the first, and a cell with a missing
+// allele and another with one (or ?/? and anything) are 0 apart.
+void FastStats::AddFeatures(Locus& ioLocus) {
+  const std::uint32_t theA = ioLocus.mNumAlleles;
+  ioLocus.mFeatureSign.assign(kNumPresenceFeatures + 3 * std::size_t{theA}, -1);
+  ioLocus.mFeatureSign[kComplete] = 0;  // the block is applied on its own
+  ioLocus.mFeatureSign[kHalfMissing] = 0;
+  for (std::uint32_t x = 0; x < theA; ++x) ioLocus.mFeatureSign[kNumPresenceFeatures + 2 * theA + x] = 1;
+  ioLocus.mFeatures.clear();
+  ioLocus.mFeatureStart.assign(1, 0);
+  for (const auto& [theLow, theHigh] : ioLocus.mClassAlleles) {
+    const auto theFeature = [&](std::uint32_t iKind, std::uint32_t x) { return kNumPresenceFeatures + iKind * theA + x; };
+    if (theHigh != kMissingAllele) {
+      ioLocus.mFeatures.insert(ioLocus.mFeatures.end(),
+                               {kComplete, theFeature(0, theLow), theLow == theHigh ? theFeature(1, theLow) : theFeature(0, theHigh)});
+    } else if (theLow != kMissingAllele) {
+      ioLocus.mFeatures.insert(ioLocus.mFeatures.end(), {kHalfMissing, theFeature(0, theLow), theFeature(2, theLow)});
+    }
+    ioLocus.mFeatureStart.push_back(static_cast<std::uint32_t>(ioLocus.mFeatures.size()));
   }
 }
 
@@ -282,11 +311,9 @@ void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair)
       const std::size_t theKey = theCodesI[r] * theKj + theCodesJ[r];
       if (mPairCount[theKey]++ == 0) mTouched.push_back(theKey);
     }
-    // The haploid sum takes the classes in any order.
-    if (mPloidy != kPloidy_Haploid) std::sort(mTouched.begin(), mTouched.end());
   }
 
-  mCrossSum[iPair] = mPloidy == kPloidy_Haploid ? HaploidCrossSum(theLocusI, theLocusJ) : CrossSumFromTable(i, j);
+  mCrossSum[iPair] = mPloidy == kPloidy_Haploid ? HaploidCrossSum(theLocusI, theLocusJ) : DiploidCrossSum(i, j);
 }
 
 // Haploid cells differ exactly when both are present and unequal, so the
@@ -316,56 +343,51 @@ std::uint64_t FastStats::HaploidCrossSum(const Locus& iLocusI, const Locus& iLoc
   return thePairs(thePresent) + theEqualAtBoth - theEqualAtOne;
 }
 
-// Σ over pairs of isolates of d_i·d_j from the counts N(a,b) of the distinct
-// two-locus classes (mTouched, in key order): ½ Σ N(a,b) N(a',b') D_i(a,a')
-// D_j(b,b'). The inner sum over b' is formed once per class a' (U), which
-// keeps the cost near (distinct two-locus classes) x (classes at one locus);
-// the sums are laid out so that the inner loops run over adjacent numbers.
-// Every partial sum is at most 4 N, in 32 bits.
-std::uint64_t FastStats::CrossSumFromTable(std::size_t i, std::size_t j) {
+// Σ over pairs of isolates of d_i·d_j for diploid loci, through the
+// features of every class (see Locus): d(a, a') = φ(a)ᵀ W φ(a'), so the sum
+// over ordered pairs of isolates, whose half is wanted (an isolate's
+// distance to itself is 0), is Σ W_i[s][s'] W_j[u][u'] X[s][u] X[s'][u'] with
+// X[s][u] the isolates having feature s at locus i and u at locus j. Each
+// isolate adds to at most 3 x 3 cells of X, and the form costs a few
+// operations per cell, whatever the number of classes.
+std::uint64_t FastStats::DiploidCrossSum(std::size_t i, std::size_t j) {
   const Locus& theLocusI = mLoci[i];
   const Locus& theLocusJ = mLoci[j];
   const std::size_t theKj = theLocusJ.NumClasses();
-  std::vector<std::uint32_t>& theRowClass = mRowClasses;
-  theRowClass.clear();
-  for (const std::uint64_t theKey : mTouched) {
-    const auto a = static_cast<std::uint32_t>(theKey / theKj);
-    if (theRowClass.empty() || theRowClass.back() != a) theRowClass.push_back(a);
-  }
-  const std::size_t theR = theRowClass.size();
-  // U(a_r, b) = Σ_b' N(a_r, b') D_j(b', b), first by row class, then turned to [b * R + r].
-  mRowSums.assign(theR * theKj, 0);
-  std::size_t r = 0;
+  const std::size_t theFi = theLocusI.mFeatureSign.size();
+  const std::size_t theFj = theLocusJ.mFeatureSign.size();
+  std::vector<std::int64_t>& theX = mFeatureCounts;
+  theX.assign(theFi * theFj, 0);
   for (const std::uint64_t theKey : mTouched) {
     const auto a = static_cast<std::uint32_t>(theKey / theKj);
     const auto b = static_cast<std::uint32_t>(theKey % theKj);
-    while (theRowClass[r] != a) ++r;
-    std::uint32_t* theRow = &mRowSums[r * theKj];
-    const std::uint8_t* theDist = &theLocusJ.mDistance[b * theKj];
-    const auto n = static_cast<std::uint32_t>(mPairCount[theKey]);
-    for (std::size_t b2 = 0; b2 < theKj; ++b2) theRow[b2] += n * theDist[b2];
-  }
-  mColSums.resize(theR * theKj);
-  for (std::size_t r2 = 0; r2 < theR; ++r2) {
-    for (std::size_t b = 0; b < theKj; ++b) mColSums[b * theR + r2] = mRowSums[r2 * theKj + b];
-  }
-  // For each class a of locus i: its distances to the row classes, then Σ_r D_i(a, a_r) U(a_r, b).
-  std::uint64_t theTwice = 0;
-  std::uint32_t theLastA = ~std::uint32_t{0};
-  mDistToRows.resize(theR);
-  for (const std::uint64_t theKey : mTouched) {
-    const auto a = static_cast<std::uint32_t>(theKey / theKj);
-    const auto b = static_cast<std::uint32_t>(theKey % theKj);
-    if (a != theLastA) {
-      for (std::size_t r2 = 0; r2 < theR; ++r2) mDistToRows[r2] = theLocusI.Distance(a, theRowClass[r2]);
-      theLastA = a;
+    const std::int64_t n = mPairCount[theKey];
+    for (std::size_t f = theLocusI.mFeatureStart[a]; f < theLocusI.mFeatureStart[a + 1]; ++f) {
+      std::int64_t* theRow = &theX[theLocusI.mFeatures[f] * theFj];
+      for (std::size_t g = theLocusJ.mFeatureStart[b]; g < theLocusJ.mFeatureStart[b + 1]; ++g) {
+        theRow[theLocusJ.mFeatures[g]] += n;
+      }
     }
-    const std::uint32_t* theCol = &mColSums[b * theR];
-    std::uint32_t theInner = 0;
-    for (std::size_t r2 = 0; r2 < theR; ++r2) theInner += mDistToRows[r2] * theCol[r2];
-    theTwice += mPairCount[theKey] * std::uint64_t{theInner};
   }
-  return theTwice / 2;
+  // The form W_j between two rows of X: the allele features on its
+  // diagonal, and the block of the complete and half-missing features.
+  const auto theFormJ = [&](const std::int64_t* x, const std::int64_t* y) {
+    std::int64_t theSum = 2 * x[kComplete] * y[kComplete] + x[kComplete] * y[kHalfMissing] +
+                          x[kHalfMissing] * y[kComplete];
+    for (std::size_t u = kNumPresenceFeatures; u < theFj; ++u) theSum += theLocusJ.mFeatureSign[u] * x[u] * y[u];
+    return theSum;
+  };
+  const std::int64_t* theComplete = &theX[kComplete * theFj];
+  const std::int64_t* theHalfMissing = &theX[kHalfMissing * theFj];
+  std::int64_t theTwice = 2 * theFormJ(theComplete, theComplete) + 2 * theFormJ(theComplete, theHalfMissing);
+  for (std::size_t s = kNumPresenceFeatures; s < theFi; ++s) {
+    const std::int64_t* theRow = &theX[s * theFj];
+    if (std::any_of(theRow, theRow + theFj, [](std::int64_t x) { return x != 0; })) {
+      theTwice += theLocusI.mFeatureSign[s] * theFormJ(theRow, theRow);
+    }
+  }
+  YARL_ASSERT(theTwice >= 0 && theTwice % 2 == 0);
+  return static_cast<std::uint64_t>(theTwice) / 2;
 }
 
 // The distinct two-locus genotypes of the pair (still in mTouched and
@@ -396,10 +418,7 @@ bool FastStats::HasCycle(std::size_t i, std::size_t j) {
   }
   // Haploid edges come from distinct classes, so are distinct already; a
   // diploid genotype may give an edge another gave.
-  if (mPloidy != kPloidy_Haploid) {
-    std::sort(theEdges.begin(), theEdges.end());
-    theEdges.erase(std::unique(theEdges.begin(), theEdges.end()), theEdges.end());
-  }
+  if (mPloidy != kPloidy_Haploid) RemoveRepeatedEdges(theLocusJ.mNumAlleles, theEdges);
   AlleleForest theForest(mParents, theLocusI.mNumAlleles + theLocusJ.mNumAlleles);
   for (const std::uint64_t theEdge : theEdges) {
     const auto theAlleleI = static_cast<std::uint32_t>(theEdge >> 32);
@@ -407,6 +426,32 @@ bool FastStats::HasCycle(std::size_t i, std::size_t j) {
     if (!theForest.Join(theAlleleI, theLocusI.mNumAlleles + theAlleleJ)) return true;
   }
   return false;
+}
+
+// Keeps the first of every repeated edge between the alleles of two loci
+// (the second locus having iNumAllelesJ alleles): marked in a table over
+// the pairs of alleles while it is small, sorted otherwise.
+void FastStats::RemoveRepeatedEdges(std::uint32_t iNumAllelesJ, std::vector<std::uint64_t>& ioEdges) {
+  constexpr std::size_t kTableLimit = std::size_t{1} << 16;
+  std::size_t theLargest = 0;
+  for (const std::uint64_t theEdge : ioEdges) {
+    theLargest = std::max<std::size_t>(theLargest, (theEdge >> 32) * iNumAllelesJ + (theEdge & 0xFFFFFFFFu));
+  }
+  if (theLargest >= kTableLimit) {
+    std::sort(ioEdges.begin(), ioEdges.end());
+    ioEdges.erase(std::unique(ioEdges.begin(), ioEdges.end()), ioEdges.end());
+    return;
+  }
+  if (mIsEdgeSeen.size() <= theLargest) mIsEdgeSeen.resize(kTableLimit, 0);
+  const auto theCell = [&](std::uint64_t iEdge) { return (iEdge >> 32) * iNumAllelesJ + (iEdge & 0xFFFFFFFFu); };
+  std::size_t theKept = 0;
+  for (const std::uint64_t theEdge : ioEdges) {
+    char& isSeen = mIsEdgeSeen[theCell(theEdge)];
+    if (isSeen == 0) ioEdges[theKept++] = theEdge;
+    isSeen = 1;
+  }
+  ioEdges.resize(theKept);
+  for (const std::uint64_t theEdge : ioEdges) mIsEdgeSeen[theCell(theEdge)] = 0;
 }
 
 // The isolates whose class at locus k is at distance 0 from class c, or

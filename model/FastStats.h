@@ -66,6 +66,10 @@ class FastStats {
   using Bits = std::vector<std::uint64_t>;
   // The code of a missing allele: above every present allele's code.
   static constexpr std::uint32_t kMissingAllele = 0xFFFFFFFFu;
+  // The first features of every diploid locus; the allele features follow.
+  static constexpr std::uint32_t kComplete = 0;
+  static constexpr std::uint32_t kHalfMissing = 1;
+  static constexpr std::uint32_t kNumPresenceFeatures = 2;
 
   // One locus: its allele and class dictionaries and the class distances.
   // Allele texts of up to 7 characters are looked up as one 64-bit word.
@@ -82,6 +86,12 @@ class FastStats {
     std::vector<bool> mIsWildcard;                                       // class at distance 0 from every class
     std::vector<std::vector<std::uint32_t>> mCompatible;                 // class -> classes at distance 0
     std::uint32_t mNumAlleles = 0;                                       // present alleles, coded 0 .. mNumAlleles - 1
+    // Diploid: the features of each class, mFeatures[mFeatureStart[c] ..
+    // mFeatureStart[c + 1]), and the sign of each allele feature in the form
+    // that gives the distance (see AddFeatures).
+    std::vector<std::uint32_t> mFeatures;
+    std::vector<std::uint32_t> mFeatureStart;
+    std::vector<std::int64_t> mFeatureSign;
     std::size_t NumClasses() const { return mClassAlleles.size(); }
     int Distance(std::uint32_t c1, std::uint32_t c2) const { return mDistance[c1 * NumClasses() + c2]; }
   };
@@ -90,6 +100,7 @@ class FastStats {
   std::uint32_t ClassCode(Locus& ioLocus, std::uint32_t iAllele1, std::uint32_t iAllele2, bool iMayAdd);
   void CodeTable(const TessarinModel& iModel, bool iMayAdd);
   void FinishLocus(Locus& ioLocus) const;
+  static void AddFeatures(Locus& ioLocus);
   int CellDistance(const Locus& iLocus, std::uint32_t c1, std::uint32_t c2) const;
   bool IsMissingClass(const Locus& iLocus, std::uint32_t c) const;
 
@@ -97,8 +108,9 @@ class FastStats {
   void CountLocus(std::size_t k);
   void CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair);
   std::uint64_t HaploidCrossSum(const Locus& iLocusI, const Locus& iLocusJ);
-  std::uint64_t CrossSumFromTable(std::size_t i, std::size_t j);
+  std::uint64_t DiploidCrossSum(std::size_t i, std::size_t j);
   bool HasCycle(std::size_t i, std::size_t j);
+  void RemoveRepeatedEdges(std::uint32_t iNumAllelesJ, std::vector<std::uint64_t>& ioEdges);
   void GroupIsolates();
   const std::uint64_t* CompatibleRows(std::size_t k, std::uint32_t c, std::size_t& oCount);
   void MatchingRows(const std::vector<const std::uint64_t*>& iCompat, const std::vector<std::size_t>& iCounts,
@@ -125,15 +137,13 @@ class FastStats {
   // Scratch of one pair of loci: the distinct (class j, class k) with counts.
   std::vector<std::uint32_t> mPairCount;
   std::vector<std::uint64_t> mTouched;
-  std::vector<std::uint32_t> mRowSums;     // U by row class, [r * Kj + b]
-  std::vector<std::uint32_t> mColSums;     // the same, [b * R + r]
-  std::vector<std::uint32_t> mDistToRows;  // distances of one class to the row classes
+  std::vector<std::int64_t> mFeatureCounts;  // diploid: isolates by feature at each locus, [s * Fj + u]
   std::vector<std::uint64_t> mMarginI;     // haploid: present isolates per class of each locus
   std::vector<std::uint64_t> mMarginJ;
-  std::vector<std::uint32_t> mRowClasses;  // the distinct classes of the first locus, in order
   std::vector<std::uint64_t> mLocusCounts;
   std::vector<std::uint64_t> mEdges;
   std::vector<std::uint32_t> mParents;     // union-find over the alleles of a pair of loci
+  std::vector<char> mIsEdgeSeen;           // marks of edges over pairs of alleles, all 0 between uses
   // Scratch of the grouping: per locus and class, the isolates of the class
   // and the isolates at distance 0 from it (built on demand).
   std::vector<Bits> mMembers;  // [offset of locus + class]

@@ -42,10 +42,7 @@ void ShuffleMap::Draw(yarl::RandomService& ioRng, std::vector<std::uint32_t>& oS
   for (const auto& [theFirstRow, theLastRow] : mPops) {
     if (theFirstRow == theLastRow) continue;
     for (const auto& [theFirstLocus, theLastLocus] : mGroups) {
-      thePartners.clear();
-      for (int i = theFirstRow; i <= theLastRow; ++i) {
-        thePartners.push_back(static_cast<int>(ioRng.UniformWhole(theFirstRow, theLastRow)));
-      }
+      ioRng.UniformWholes(theFirstRow, theLastRow, static_cast<std::size_t>(theLastRow - theFirstRow + 1), thePartners);
       for (int k = theFirstLocus; k <= theLastLocus; ++k) {
         std::uint32_t* theSources = &oSources[static_cast<std::size_t>(k) * mNumRows];
         const char* isMissing = mIsMissingFixed ? &mIsMissing[static_cast<std::size_t>(k) * mNumRows] : nullptr;

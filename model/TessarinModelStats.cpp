@@ -82,6 +82,12 @@ class ScoreMoments {
       mExactSumSq += WholeSum{iScore.mExact} * iScore.mExact;
     }
   }
+  // A score known to be exact, for sums whose every score is: the
+  // approximate sums are then never read.
+  void AddExact(std::uint64_t iScore) {
+    mExactSum += iScore;
+    mExactSumSq += WholeSum{iScore} * iScore;
+  }
 
   // (Σs² − (Σs/n)·Σs)/n in double.
   double Variance(unsigned int iNumValues) const {
@@ -220,6 +226,27 @@ bool HasCycle(std::vector<TwoLocusGtype>& ioGtypes, std::vector<TwoLocusGtype>& 
   return false;
 }
 
+// Whole-number scores of every cell, [k * N + r], when each isolate's total
+// stays below kExactScoreLimit however the cells are shuffled within their
+// loci (the sum of each locus's largest score is below it); empty otherwise.
+std::vector<std::uint64_t> ExactColumnScores(const std::vector<Score>& iScores, std::size_t iNumRows,
+                                             std::size_t iNumCols) {
+  std::vector<std::uint64_t> theExact(iScores.size());
+  std::uint64_t theLargestTotal = 0;
+  for (std::size_t k = 0; k < iNumCols; ++k) {
+    std::uint64_t theLargest = 0;
+    for (std::size_t r = 0; r < iNumRows; ++r) {
+      const Score& theScore = iScores[k * iNumRows + r];
+      if (!theScore.mIsExact) return {};
+      theExact[k * iNumRows + r] = theScore.mExact;
+      theLargest = std::max(theLargest, theScore.mExact);
+    }
+    theLargestTotal += theLargest;
+    if (theLargestTotal >= kExactScoreLimit) return {};
+  }
+  return theExact;
+}
+
 }  // namespace
 
 void TessarinModel::CalcNumDiff(double& iDiversity, int& iNumDiff, int& iMaxFreq) const {
@@ -312,6 +339,23 @@ std::function<double(const std::vector<std::uint32_t>&)> TessarinModel::MakeShuf
   const std::size_t theNumCols = GetNumCols();
   const double theSumVar2 = mSumVar2;
   const double theMaxSumCov2 = mMaxSumCov2;
+  auto theExact = std::make_shared<const std::vector<std::uint64_t>>(ExactColumnScores(*theScores, theNumRows, theNumCols));
+  if (!theExact->empty()) {
+    // Every total is exact, so the variance comes from the exact sums alone;
+    // the totals are summed locus by locus.
+    return [=](const std::vector<std::uint32_t>& iSources) {
+      std::vector<std::uint64_t> theTotals(theNumRows, 0);
+      for (std::size_t k = 0; k < theNumCols; ++k) {
+        const std::uint64_t* theLocus = &(*theExact)[k * theNumRows];
+        const std::uint32_t* theSources = &iSources[k * theNumRows];
+        for (std::size_t r = 0; r < theNumRows; ++r) theTotals[r] += theLocus[theSources[r]];
+      }
+      ScoreMoments theMoments;
+      for (const std::uint64_t theTotal : theTotals) theMoments.AddExact(theTotal);
+      const double theVarTotal = theMoments.Variance(static_cast<unsigned int>(theNumRows));
+      return (theVarTotal - theSumVar2) / (2.0 * theMaxSumCov2);
+    };
+  }
   // The same sums in the same order as CalcRBarS over the shuffled table.
   return [=](const std::vector<std::uint32_t>& iSources) {
     ScoreMoments theMoments;

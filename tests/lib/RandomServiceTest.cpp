@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "RandomService.h"
 
@@ -96,6 +98,38 @@ TEST(RandomServiceTest, SkipEqualsDrawing) {
   theRng.SetSeed(99);
   theRng.Skip(2147483646ULL);
   EXPECT_EQ(theRng.GetState(), 99);
+}
+
+}  // namespace
+
+namespace {
+
+// A generator that draws its own way: every fraction is one half.
+class HalfGenerator : public yarl::RandomService {
+ private:
+  double Generate() override { return 0.5; }
+};
+
+// A batch of draws is the draws made one at a time, from the same state to
+// the same state, for this generator and for one that draws its own way.
+TEST(RandomServiceTest, BatchOfDrawsEqualsSingleDraws) {
+  for (const long theSeed : {1L, 4711L, 2147483646L}) {
+    for (const auto& [theFloor, theCeiling] : {std::pair{0L, 0L}, std::pair{3L, 9L}, std::pair{100L, 2099L}}) {
+      yarl::RandomService theSingle;
+      yarl::RandomService theBatch;
+      theSingle.SetSeed(theSeed);
+      theBatch.SetSeed(theSeed);
+      std::vector<int> theDraws;
+      theBatch.UniformWholes(theFloor, theCeiling, 500, theDraws);
+      ASSERT_EQ(theDraws.size(), 500U);
+      for (const int theDraw : theDraws) EXPECT_EQ(theDraw, theSingle.UniformWhole(theFloor, theCeiling));
+      EXPECT_EQ(theBatch.GetState(), theSingle.GetState());
+    }
+  }
+  HalfGenerator theHalves;
+  std::vector<int> theDraws;
+  theHalves.UniformWholes(0, 9, 3, theDraws);
+  EXPECT_EQ(theDraws, (std::vector<int>{5, 5, 5}));
 }
 
 }  // namespace

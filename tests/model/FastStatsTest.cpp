@@ -21,6 +21,7 @@ struct DataShape {
   double mMissingRate = 0.0;  // share of missing alleles
   double mCopyRate = 0.0;     // share of rows copied from an earlier row (ties)
   bool mHasLetters = false;   // alleles with letters: not rankable
+  std::string mPrefix;        // written before every allele's number (long numbers)
 };
 
 std::string Allele(std::mt19937& ioRandom, const DataShape& iShape) {
@@ -28,7 +29,8 @@ std::string Allele(std::mt19937& ioRandom, const DataShape& iShape) {
     return ioRandom() % 2 == 0 ? "?" : "-";
   }
   const int theAllele = static_cast<int>(ioRandom() % static_cast<unsigned>(iShape.mNumAlleles));
-  return iShape.mHasLetters ? std::string(1, static_cast<char>('a' + theAllele)) : std::to_string(10 + theAllele);
+  return iShape.mHasLetters ? std::string(1, static_cast<char>('a' + theAllele))
+                            : iShape.mPrefix + std::to_string(10 + theAllele);
 }
 
 // A data file of the given shape; copied rows keep their missing cells.
@@ -112,26 +114,29 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {"haploid", {false, 12, 5, 3, 0.0, 0.0, false}},
-    {"haploid missing", {false, 15, 6, 3, 0.15, 0.0, false}},
-    {"haploid heavy missing and ties", {false, 20, 4, 2, 0.35, 0.3, false}},
-    {"haploid many alleles", {false, 40, 5, 12, 0.05, 0.1, false}},
-    {"haploid letters", {false, 10, 4, 4, 0.1, 0.2, true}},
-    {"haploid monomorphic", {false, 8, 3, 1, 0.1, 0.0, false}},
-    {"haploid one locus", {false, 9, 1, 3, 0.1, 0.2, false}},
-    {"haploid one isolate", {false, 1, 4, 3, 0.1, 0.0, false}},
-    {"haploid two isolates", {false, 2, 4, 2, 0.1, 0.0, false}},
-    {"haploid 70 isolates", {false, 70, 5, 3, 0.05, 0.1, false}},
-    {"diploid", {true, 12, 4, 3, 0.0, 0.0, false}},
-    {"diploid missing", {true, 15, 5, 3, 0.15, 0.0, false}},
-    {"diploid heavy missing and ties", {true, 20, 4, 2, 0.35, 0.3, false}},
-    {"diploid many alleles", {true, 30, 4, 7, 0.05, 0.1, false}},
-    {"diploid letters", {true, 10, 3, 3, 0.1, 0.2, true}},
-    {"diploid monomorphic", {true, 8, 3, 1, 0.1, 0.0, false}},
-    {"diploid one locus", {true, 9, 1, 3, 0.1, 0.2, false}},
-    {"diploid one isolate", {true, 1, 3, 3, 0.1, 0.0, false}},
-    {"diploid two isolates", {true, 2, 3, 2, 0.2, 0.0, false}},
-    {"diploid 70 isolates", {true, 70, 4, 3, 0.05, 0.1, false}},
+    {"haploid", {false, 12, 5, 3, 0.0, 0.0, false, ""}},
+    {"haploid missing", {false, 15, 6, 3, 0.15, 0.0, false, ""}},
+    {"haploid heavy missing and ties", {false, 20, 4, 2, 0.35, 0.3, false, ""}},
+    {"haploid many alleles", {false, 40, 5, 12, 0.05, 0.1, false, ""}},
+    {"haploid letters", {false, 10, 4, 4, 0.1, 0.2, true, ""}},
+    // Allele scores near 6e13: each cell's is kept exactly, an isolate's total over the loci is not.
+    {"haploid long allele numbers", {false, 12, 5, 3, 0.1, 0.1, false, "600000000000"}},
+    {"haploid monomorphic", {false, 8, 3, 1, 0.1, 0.0, false, ""}},
+    {"haploid one locus", {false, 9, 1, 3, 0.1, 0.2, false, ""}},
+    {"haploid one isolate", {false, 1, 4, 3, 0.1, 0.0, false, ""}},
+    {"haploid two isolates", {false, 2, 4, 2, 0.1, 0.0, false, ""}},
+    {"haploid 70 isolates", {false, 70, 5, 3, 0.05, 0.1, false, ""}},
+    {"diploid", {true, 12, 4, 3, 0.0, 0.0, false, ""}},
+    {"diploid missing", {true, 15, 5, 3, 0.15, 0.0, false, ""}},
+    {"diploid heavy missing and ties", {true, 20, 4, 2, 0.35, 0.3, false, ""}},
+    {"diploid many alleles", {true, 30, 4, 7, 0.05, 0.1, false, ""}},
+    {"diploid letters", {true, 10, 3, 3, 0.1, 0.2, true, ""}},
+    {"diploid long allele numbers", {true, 12, 4, 3, 0.1, 0.1, false, "600000000000"}},
+    {"diploid monomorphic", {true, 8, 3, 1, 0.1, 0.0, false, ""}},
+    {"diploid one locus", {true, 9, 1, 3, 0.1, 0.2, false, ""}},
+    {"diploid one isolate", {true, 1, 3, 3, 0.1, 0.0, false, ""}},
+    {"diploid two isolates", {true, 2, 3, 2, 0.2, 0.0, false, ""}},
+    {"diploid 70 isolates", {true, 70, 4, 3, 0.05, 0.1, false, ""}},
 };
 
 const RunSettings kSettings[] = {
