@@ -62,6 +62,11 @@ class FastStats {
   const std::vector<int>& GroupSizes() const { return mGroupSizes; }
   std::uint64_t NumMatchingPairs() const { return mNumMatchingPairs; }
 
+  // How the grouping finds the rows a row matches: by an estimate of the
+  // work, or always one way (the results are the same; for tests).
+  enum RowMatching { kRowMatching_Automatic, kRowMatching_Bitsets, kRowMatching_Index };
+  void SetRowMatching(RowMatching iRowMatching) { mRowMatching = iRowMatching; }
+
  private:
   using Bits = std::vector<std::uint64_t>;
   // The code of a missing allele: above every present allele's code.
@@ -111,10 +116,19 @@ class FastStats {
   std::uint64_t DiploidCrossSum(std::size_t i, std::size_t j);
   bool HasCycle(std::size_t i, std::size_t j);
   void RemoveRepeatedEdges(std::uint32_t iNumAllelesJ, std::vector<std::uint64_t>& ioEdges);
+  // The grouping (FastStatsGrouping.cpp).
   void GroupIsolates();
+  void CountClasses();
+  void PlanRowMatching();
+  void BuildRowIndex();
+  template <typename Visit>
+  void ForEachCandidateBucket(std::size_t r, Visit iVisit);
+  bool RowMatches(std::size_t r2) const;
   const std::uint64_t* CompatibleRows(std::size_t k, std::uint32_t c, std::size_t& oCount);
   void MatchingRows(const std::vector<const std::uint64_t*>& iCompat, const std::vector<std::size_t>& iCounts,
                     Bits& ioMatches, std::vector<std::uint32_t>& oLiveWords);
+  std::size_t FirstLeader(std::size_t r);
+  std::size_t MatchesOfRow(std::size_t r, std::uint64_t& oComplete, std::uint64_t& oMissing);
 
   ploidy_t mPloidy;
   bool mIsUsable = false;
@@ -144,13 +158,36 @@ class FastStats {
   std::vector<std::uint64_t> mEdges;
   std::vector<std::uint32_t> mParents;     // union-find over the alleles of a pair of loci
   std::vector<char> mIsEdgeSeen;           // marks of edges over pairs of alleles, all 0 between uses
-  // Scratch of the grouping: per locus and class, the isolates of the class
-  // and the isolates at distance 0 from it (built on demand).
+  // Scratch of the grouping.
+  std::vector<std::size_t> mClassOffset;   // per locus, its first index in the tables by class
+  std::vector<std::size_t> mClassCounts;   // isolates per locus and class
+  std::vector<char> mIsRowMissing;         // per isolate: a cell is missing
+  std::vector<char> mIsLeader;             // per isolate: it leads a group
+  RowMatching mRowMatching = kRowMatching_Automatic;
+  bool mUseRowIndex = false;
+  // Bitsets: per locus and class, the isolates of the class and the isolates
+  // at distance 0 from it (built on demand).
   std::vector<Bits> mMembers;  // [offset of locus + class]
   std::vector<Bits> mCompatRows;
   std::vector<char> mHasCompatRows;
-  std::vector<std::size_t> mClassCounts;   // isolates per locus and class
   std::vector<std::size_t> mCompatCounts;  // isolates in each set of mCompatRows
+  Bits mLeaderBits;
+  Bits mMissingRowBits;
+  Bits mMatchBits;
+  std::vector<std::uint32_t> mLiveWords;
+  std::vector<const std::uint64_t*> mCompat;  // per locus, the compatible rows of the row searched
+  std::vector<std::size_t> mCompatSizes;
   std::vector<std::pair<std::size_t, std::size_t>> mLociBySize;  // scratch of MatchingRows
-  std::vector<std::size_t> mClassOffset;  // per locus, its first index in the two above
+  // Index: the rows by bucket of their classes at the key loci.
+  std::vector<std::size_t> mKeyLoci;
+  std::vector<std::size_t> mKeyStrides;   // bucket = Σ class at key locus t x mKeyStrides[t]
+  std::size_t mNumBuckets = 0;
+  std::vector<std::size_t> mCheckLoci;    // the other loci, the most selective first
+  std::vector<std::uint32_t> mRowBuckets;   // per isolate, its bucket
+  std::vector<std::uint32_t> mBucketStart;  // per bucket, its first place in mBucketRows
+  std::vector<std::uint32_t> mBucketFill;
+  std::vector<std::uint32_t> mBucketRows;
+  std::vector<const std::uint8_t*> mQueryDistances;  // per check locus, the searched row's distances
+  std::vector<const std::vector<std::uint32_t>*> mKeyLists;  // per key locus, the classes compatible with it
+  std::vector<std::size_t> mKeyPlaces;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FastStats.h"
 #include "ModelFixtures.h"
 #include "TessarinModel.h"
 
@@ -171,4 +172,43 @@ TEST(FastStatsTest, GroupingOfRowsWithMissingCells) {
       "1/1\t2/2\n1/1\t2/2\n1/2\t2/2\n2/1\t2/2\n",
   };
   for (const char* theData : kCases) ExpectSameFiles(theData, RunSettings{}, 7);
+}
+
+// The grouping finds the same groups and pairs at distance 0 through the
+// bitsets and through the index, on data large enough for the index to
+// have several key loci, with rows copied (ties), missing cells and rows
+// missing everywhere, observed and shuffled.
+TEST(FastStatsTest, GroupingIsTheSameThroughBitsetsAndIndex) {
+  const DataShape kGroupingShapes[] = {
+      {false, 400, 8, 3, 0.05, 0.3, false, ""},
+      {false, 300, 6, 2, 0.4, 0.2, false, ""},
+      {false, 200, 3, 9, 0.02, 0.5, false, ""},
+      {true, 300, 6, 3, 0.05, 0.3, false, ""},
+      {true, 200, 5, 2, 0.4, 0.2, false, ""},
+  };
+  for (const DataShape& theShape : kGroupingShapes) {
+    for (unsigned int theSeed = 1; theSeed <= 3; ++theSeed) {
+      std::string theData = MakeData(theSeed, theShape);
+      const std::string theMissingRow =
+          theShape.mIsDiploid ? "?/?\t?/?\t?/?\t?/?\t?/?\t?/?" : "?\t?\t?\t?\t?\t?\t?\t?";
+      const std::size_t theFields = static_cast<std::size_t>(theShape.mNumCols) * (theShape.mIsDiploid ? 4 : 2) - 1;
+      theData = theMissingRow.substr(0, theFields) + "\n" + theData + theMissingRow.substr(0, theFields) + "\n";
+      auto theModel = LoadModel(theData);
+      theModel->Rng().SetSeed(theSeed);
+      for (int theRound = 0; theRound < 3; ++theRound) {
+        SCOPED_TRACE(theData.substr(0, 40) + ", seed " + std::to_string(theSeed) + ", round " + std::to_string(theRound));
+        if (theRound > 0) theModel->ShuffleDataset();
+        FastStats theBitsets(*theModel);
+        FastStats theIndex(*theModel);
+        theBitsets.SetRowMatching(FastStats::kRowMatching_Bitsets);
+        theIndex.SetRowMatching(FastStats::kRowMatching_Index);
+        theBitsets.Update(*theModel);
+        theIndex.Update(*theModel);
+        EXPECT_EQ(theBitsets.GroupSizes(), theIndex.GroupSizes());
+        EXPECT_EQ(theBitsets.NumGroups(), theIndex.NumGroups());
+        EXPECT_EQ(theBitsets.MaxGroupSize(), theIndex.MaxGroupSize());
+        EXPECT_EQ(theBitsets.NumMatchingPairs(), theIndex.NumMatchingPairs());
+      }
+    }
+  }
 }
