@@ -4,6 +4,7 @@
 #include <bit>
 #include <iterator>
 #include <numeric>
+#include <utility>
 
 #include "Assert.h"
 #include "TessarinModel.h"
@@ -54,10 +55,13 @@ FastStats::FastStats(const TessarinModel& iModel)
     theBytes += theK * theK + 2.0 * theK * static_cast<double>(mNumWords) * 8.0;
   }
   theBytes += 12.0 * static_cast<double>(theMaxClasses) * static_cast<double>(theMaxClasses);
-  mIsUsable = theBytes <= kMemoryLimitBytes;
+  // The grouping's index keeps classes in 16 bits; the limit on memory
+  // already keeps them fewer.
+  mIsUsable = theBytes <= kMemoryLimitBytes && theMaxClasses <= 0xFFFF;
   if (!mIsUsable) return;
   for (Locus& theLocus : mLoci) FinishLocus(theLocus);
   mPairCount.assign(theMaxClasses * theMaxClasses, 0);
+  mPairTallies.assign(std::min(theMaxClasses * theMaxClasses, mNumRows / kNumTallies) * kNumTallies, 0);
   mMembers.assign(mClassOffset.back(), Bits(mNumWords, 0));
   mCompatRows.assign(mClassOffset.back(), Bits());
   mHasCompatRows.assign(mClassOffset.back(), 0);
@@ -171,6 +175,8 @@ void FastStats::FinishLocus(Locus& ioLocus) const {
   if (mPloidy != kPloidy_Haploid) AddFeatures(ioLocus);
   ioLocus.mDistance.assign(theK * theK, 0);
   ioLocus.mIsWildcard.assign(theK, true);
+  ioLocus.mIsMissingClass.assign(theK, 0);
+  for (std::uint32_t c = 0; c < theK; ++c) ioLocus.mIsMissingClass[c] = IsMissingClass(ioLocus, c) ? 1 : 0;
   ioLocus.mCompatible.assign(theK, {});
   for (std::uint32_t c1 = 0; c1 < theK; ++c1) {
     for (std::uint32_t c2 = 0; c2 < theK; ++c2) {
@@ -277,8 +283,29 @@ void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair)
   const std::uint32_t* theCodesI = &mColCodes[i * mNumRows];
   const std::uint32_t* theCodesJ = &mColCodes[j * mNumRows];
   const std::size_t theTableSize = theLocusI.NumClasses() * theKj;
-  if (theTableSize <= 4 * mNumRows) {
-    // A small table: counted without noting keys, then read in key order.
+  if (theTableSize * kNumTallies <= mNumRows) {
+    // A small table: counted in kNumTallies copies taking turns, so that
+    // successive isolates of one class do not wait on each other's count,
+    // then summed and read in key order.
+    std::uint32_t* theTallies = mPairTallies.data();
+    std::size_t r = 0;
+    for (; r + kNumTallies <= mNumRows; r += kNumTallies) {
+      for (std::size_t c = 0; c < kNumTallies; ++c) {
+        ++theTallies[(theCodesI[r + c] * theKj + theCodesJ[r + c]) * kNumTallies + c];
+      }
+    }
+    for (; r < mNumRows; ++r) ++theTallies[(theCodesI[r] * theKj + theCodesJ[r]) * kNumTallies];
+    for (std::size_t theKey = 0; theKey < theTableSize; ++theKey) {
+      std::uint32_t* theCopies = &theTallies[theKey * kNumTallies];
+      std::uint32_t theCount = 0;
+      for (std::size_t c = 0; c < kNumTallies; ++c) theCount += std::exchange(theCopies[c], 0);
+      if (theCount != 0) {
+        mPairCount[theKey] = theCount;
+        mTouched.push_back(theKey);
+      }
+    }
+  } else if (theTableSize <= 4 * mNumRows) {
+    // Counted without noting keys, then read in key order.
     for (std::size_t r = 0; r < mNumRows; ++r) ++mPairCount[theCodesI[r] * theKj + theCodesJ[r]];
     for (std::size_t theKey = 0; theKey < theTableSize; ++theKey) {
       if (mPairCount[theKey] != 0) mTouched.push_back(theKey);

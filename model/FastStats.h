@@ -89,6 +89,7 @@ class FastStats {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> mClassAlleles;  // class -> (low, high) codes
     std::vector<std::uint8_t> mDistance;                                 // K x K relaxed distances between classes
     std::vector<bool> mIsWildcard;                                       // class at distance 0 from every class
+    std::vector<char> mIsMissingClass;                                   // class with a missing allele
     std::vector<std::vector<std::uint32_t>> mCompatible;                 // class -> classes at distance 0
     std::uint32_t mNumAlleles = 0;                                       // present alleles, coded 0 .. mNumAlleles - 1
     // Diploid: the features of each class, mFeatures[mFeatureStart[c] ..
@@ -123,7 +124,7 @@ class FastStats {
   void BuildRowIndex();
   template <typename Visit>
   void ForEachCandidateBucket(std::size_t r, Visit iVisit);
-  bool RowMatches(std::size_t r2) const;
+  bool PlaceMatches(std::size_t p) const;
   const std::uint64_t* CompatibleRows(std::size_t k, std::uint32_t c, std::size_t& oCount);
   void MatchingRows(const std::vector<const std::uint64_t*>& iCompat, const std::vector<std::size_t>& iCounts,
                     Bits& ioMatches, std::vector<std::uint32_t>& oLiveWords);
@@ -150,6 +151,8 @@ class FastStats {
 
   // Scratch of one pair of loci: the distinct (class j, class k) with counts.
   std::vector<std::uint32_t> mPairCount;
+  static constexpr std::size_t kNumTallies = 4;
+  std::vector<std::uint32_t> mPairTallies;  // small tables: kNumTallies counts per key, all 0 between uses
   std::vector<std::uint64_t> mTouched;
   std::vector<std::int64_t> mFeatureCounts;  // diploid: isolates by feature at each locus, [s * Fj + u]
   std::vector<std::uint64_t> mMarginI;     // haploid: present isolates per class of each locus
@@ -187,6 +190,7 @@ class FastStats {
   std::vector<std::uint32_t> mBucketStart;  // per bucket, its first place in mBucketRows
   std::vector<std::uint32_t> mBucketFill;
   std::vector<std::uint32_t> mBucketRows;
+  std::vector<std::uint16_t> mBucketCodes;  // per place, the classes at the check loci, in their order
   std::vector<const std::uint8_t*> mQueryDistances;  // per check locus, the searched row's distances
   std::vector<const std::vector<std::uint32_t>*> mKeyLists;  // per key locus, the classes compatible with it
   std::vector<std::size_t> mKeyPlaces;

@@ -40,10 +40,11 @@ std::size_t FirstMatchingLeader(const std::vector<std::uint64_t>& iLeaders,
   return iRow;
 }
 
-// Relative costs of the steps of a search, in ANDs of two 64-bit words, as
+// Relative costs of the steps of a search, in simple operations, as
 // measured on generated data: a candidate costs more than the loci it is
 // checked on suggest, since isolates of one population match more often than
 // the shares over all isolates say.
+constexpr double kCostOfWord = 2.0;  // with the bookkeeping of the words still holding rows
 constexpr double kCostOfBucket = 2.0;
 constexpr double kCostOfCandidate = 10.0;
 
@@ -89,11 +90,11 @@ void FastStats::PlanRowMatching() {
   // Bitsets: the two most selective loci over every word, then each further
   // locus over the words still holding a match.
   const auto theWords = static_cast<double>(mNumWords);
-  double theBitsetCost = static_cast<double>(mNumCols) + theWords;
+  double theBitsetCost = static_cast<double>(mNumCols) + kCostOfWord * theWords;
   double theMatched = n;
   for (std::size_t t = 0; t < theShares.size(); ++t) {
     theMatched *= theShares[t].mMatched;
-    if (t >= 1 && t + 1 < theShares.size()) theBitsetCost += std::min(theWords, theMatched);
+    if (t >= 1 && t + 1 < theShares.size()) theBitsetCost += kCostOfWord * std::min(theWords, theMatched);
   }
 
   // Index: the buckets of the row's key, and the candidates they hold.
@@ -147,11 +148,20 @@ void FastStats::BuildRowIndex() {
   mBucketFill.assign(mBucketStart.begin(), mBucketStart.end() - 1);
   mBucketRows.resize(mNumRows);
   for (std::size_t r = 0; r < mNumRows; ++r) mBucketRows[mBucketFill[mRowBuckets[r]]++] = static_cast<std::uint32_t>(r);
+  // The classes at the other loci, in the same order, so that the
+  // candidates of a bucket are checked from adjacent memory.
+  const std::size_t theNumChecks = mCheckLoci.size();
+  mBucketCodes.resize(mNumRows * theNumChecks);
+  for (std::size_t p = 0; p < mNumRows; ++p) {
+    const std::uint32_t* theCodes = &mRowCodes[std::size_t{mBucketRows[p]} * mNumCols];
+    std::uint16_t* thePlace = &mBucketCodes[p * theNumChecks];
+    for (std::size_t t = 0; t < theNumChecks; ++t) thePlace[t] = static_cast<std::uint16_t>(theCodes[mCheckLoci[t]]);
+  }
 }
 
-// Calls iVisit(first, last) on the rows of every bucket whose key is at
-// distance 0 from row r's, after noting r's distances at the other loci
-// for RowMatches.
+// Calls iVisit(first, last) on the places in mBucketRows of every bucket
+// whose key is at distance 0 from row r's, after noting r's distances at
+// the other loci for PlaceMatches.
 template <typename Visit>
 void FastStats::ForEachCandidateBucket(std::size_t r, Visit iVisit) {
   const std::uint32_t* theCodes = &mRowCodes[r * mNumCols];
@@ -168,19 +178,20 @@ void FastStats::ForEachCandidateBucket(std::size_t r, Visit iVisit) {
   while (true) {
     std::size_t theBucket = 0;
     for (std::size_t t = 0; t < theNumKeys; ++t) theBucket += (*mKeyLists[t])[mKeyPlaces[t]] * mKeyStrides[t];
-    iVisit(&mBucketRows[mBucketStart[theBucket]], &mBucketRows[mBucketStart[theBucket + 1]]);
+    iVisit(std::size_t{mBucketStart[theBucket]}, std::size_t{mBucketStart[theBucket + 1]});
     std::size_t t = 0;
     while (t < theNumKeys && ++mKeyPlaces[t] == mKeyLists[t]->size()) mKeyPlaces[t++] = 0;
     if (t == theNumKeys) return;
   }
 }
 
-// Whether row r2 is at distance 0 from the row last given to
-// ForEachCandidateBucket at every locus outside the key.
-bool FastStats::RowMatches(std::size_t r2) const {
-  const std::uint32_t* theCodes = &mRowCodes[r2 * mNumCols];
-  for (std::size_t t = 0; t < mCheckLoci.size(); ++t) {
-    if (mQueryDistances[t][theCodes[mCheckLoci[t]]] != 0) return false;
+// Whether the row at place p of mBucketRows is at distance 0 from the row
+// last given to ForEachCandidateBucket at every locus outside the key.
+bool FastStats::PlaceMatches(std::size_t p) const {
+  const std::size_t theNumChecks = mCheckLoci.size();
+  const std::uint16_t* theCodes = &mBucketCodes[p * theNumChecks];
+  for (std::size_t t = 0; t < theNumChecks; ++t) {
+    if (mQueryDistances[t][theCodes[t]] != 0) return false;
   }
   return true;
 }
@@ -266,9 +277,9 @@ void FastStats::MatchingRows(const std::vector<const std::uint64_t*>& iCompat,
 std::size_t FastStats::FirstLeader(std::size_t r) {
   std::size_t theFirst = r;
   if (mUseRowIndex) {
-    ForEachCandidateBucket(r, [&](const std::uint32_t* iRow, const std::uint32_t* iEnd) {
-      for (; iRow != iEnd && *iRow < theFirst; ++iRow) {
-        if (mIsLeader[*iRow] != 0 && RowMatches(*iRow)) theFirst = *iRow;
+    ForEachCandidateBucket(r, [&](std::size_t p, std::size_t iEnd) {
+      for (; p != iEnd && mBucketRows[p] < theFirst; ++p) {
+        if (mIsLeader[mBucketRows[p]] != 0 && PlaceMatches(p)) theFirst = mBucketRows[p];
       }
     });
     return theFirst;
@@ -286,11 +297,13 @@ std::size_t FastStats::MatchesOfRow(std::size_t r, std::uint64_t& oComplete, std
   oComplete = 0;
   oMissing = 0;
   if (mUseRowIndex) {
-    ForEachCandidateBucket(r, [&](const std::uint32_t* iRow, const std::uint32_t* iEnd) {
-      for (; iRow != iEnd; ++iRow) {
-        if (*iRow == r || !RowMatches(*iRow)) continue;
-        ++(mIsRowMissing[*iRow] != 0 ? oMissing : oComplete);
-        if (*iRow < theFirst && mIsLeader[*iRow] != 0) theFirst = *iRow;
+    ForEachCandidateBucket(r, [&](std::size_t p, std::size_t iEnd) {
+      for (; p != iEnd; ++p) {
+        if (!PlaceMatches(p)) continue;
+        const std::uint32_t theRow = mBucketRows[p];
+        if (theRow == r) continue;
+        ++(mIsRowMissing[theRow] != 0 ? oMissing : oComplete);
+        if (theRow < theFirst && mIsLeader[theRow] != 0) theFirst = theRow;
       }
     });
     return theFirst;
@@ -324,10 +337,12 @@ void FastStats::GroupIsolates() {
   PlanRowMatching();
   mIsRowMissing.assign(mNumRows, 0);
   mMissingRowBits.assign(mNumWords, 0);
+  for (std::size_t k = 0; k < mNumCols; ++k) {
+    const char* isMissing = mLoci[k].mIsMissingClass.data();
+    const std::uint32_t* theCodes = &mColCodes[k * mNumRows];
+    for (std::size_t r = 0; r < mNumRows; ++r) mIsRowMissing[r] |= isMissing[theCodes[r]];
+  }
   for (std::size_t r = 0; r < mNumRows; ++r) {
-    for (std::size_t k = 0; k < mNumCols; ++k) {
-      if (IsMissingClass(mLoci[k], mRowCodes[r * mNumCols + k])) mIsRowMissing[r] = 1;
-    }
     if (mIsRowMissing[r] != 0) mMissingRowBits[r / 64] |= std::uint64_t{1} << (r % 64);
   }
   if (mUseRowIndex) {
