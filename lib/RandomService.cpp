@@ -44,6 +44,15 @@ inline std::uint32_t NextState(std::uint32_t iState) {
 
 inline double UnitOfState(std::uint32_t iState) { return static_cast<double>(iState) / 2147483647.0; }
 
+// iState * iFactor modulo 2^31 - 1, for factors below 2^31.
+inline std::uint32_t TimesModulo(std::uint32_t iState, std::uint64_t iFactor) {
+  constexpr std::uint64_t kModulus = static_cast<std::uint64_t>(kRandMax);
+  std::uint64_t theValue = iState * iFactor;
+  theValue = (theValue & kModulus) + (theValue >> 31);
+  theValue = (theValue & kModulus) + (theValue >> 31);
+  return static_cast<std::uint32_t>(theValue >= kModulus ? theValue - kModulus : theValue);
+}
+
 }  // namespace
 
 double RandomService::Generate() {
@@ -87,10 +96,28 @@ void RandomService::UniformWholes(long iFloor, long iCeiling, std::size_t iCount
     return;
   }
   const auto theNumChoices = static_cast<double>(iCeiling - iFloor + 1);
+  const auto theDraw = [&](std::uint32_t iState) {
+    return static_cast<int>(static_cast<long>(theNumChoices * UnitOfState(iState)) + iFloor);
+  };
+  // Two chains of states side by side, each a step of 16807^2 from its last,
+  // so that a draw need not wait for the one before it.
+  constexpr std::uint64_t kTwoSteps = 282475249;  // 16807^2 modulo 2^31 - 1
   auto theState = static_cast<std::uint32_t>(mSeed);
-  for (int& theDraw : oDraws) {
+  std::size_t i = 0;
+  if (iCount >= 2) {
+    std::uint32_t theOdd = NextState(theState);  // the states of draws 1, 3, 5, ...
+    std::uint32_t theEven = NextState(theOdd);   // and of draws 2, 4, 6, ...
+    for (; i + 2 <= iCount; i += 2) {
+      oDraws[i] = theDraw(theOdd);
+      oDraws[i + 1] = theDraw(theEven);
+      theState = theEven;
+      theOdd = TimesModulo(theOdd, kTwoSteps);
+      theEven = TimesModulo(theEven, kTwoSteps);
+    }
+  }
+  for (; i < iCount; ++i) {
     theState = NextState(theState);
-    theDraw = static_cast<int>(static_cast<long>(theNumChoices * UnitOfState(theState)) + iFloor);
+    oDraws[i] = theDraw(theState);
   }
   mSeed = static_cast<long>(theState);
 }

@@ -119,11 +119,14 @@ TEST(RandomServiceTest, BatchOfDrawsEqualsSingleDraws) {
       yarl::RandomService theBatch;
       theSingle.SetSeed(theSeed);
       theBatch.SetSeed(theSeed);
-      std::vector<int> theDraws;
-      theBatch.UniformWholes(theFloor, theCeiling, 500, theDraws);
-      ASSERT_EQ(theDraws.size(), 500U);
-      for (const int theDraw : theDraws) EXPECT_EQ(theDraw, theSingle.UniformWhole(theFloor, theCeiling));
-      EXPECT_EQ(theBatch.GetState(), theSingle.GetState());
+      // Even and odd counts, and batches of one and none.
+      for (const std::size_t theCount : {500U, 37U, 1U, 0U}) {
+        std::vector<int> theDraws;
+        theBatch.UniformWholes(theFloor, theCeiling, theCount, theDraws);
+        ASSERT_EQ(theDraws.size(), theCount);
+        for (const int theDraw : theDraws) EXPECT_EQ(theDraw, theSingle.UniformWhole(theFloor, theCeiling));
+        EXPECT_EQ(theBatch.GetState(), theSingle.GetState());
+      }
     }
   }
   HalfGenerator theHalves;
