@@ -62,8 +62,8 @@ FastStats::FastStats(const TessarinModel& iModel)
   for (Locus& theLocus : mLoci) FinishLocus(theLocus);
   mPairCount.assign(theMaxClasses * theMaxClasses, 0);
   mPairTallies.assign(std::min(theMaxClasses * theMaxClasses, mNumRows / kNumTallies) * kNumTallies, 0);
-  mMembers.assign(mClassOffset.back(), Bits(mNumWords, 0));
-  mCompatRows.assign(mClassOffset.back(), Bits());
+  mMemberBits.assign(mClassOffset.back() * mNumWords, 0);
+  mCompatBits.assign(mClassOffset.back() * mNumWords, 0);
   mHasCompatRows.assign(mClassOffset.back(), 0);
   mClassCounts.assign(mClassOffset.back(), 0);
   mCompatCounts.assign(mClassOffset.back(), 0);

@@ -170,10 +170,10 @@ class FastStats {
   bool mUseRowIndex = false;
   // Bitsets: per locus and class, the isolates of the class and the isolates
   // at distance 0 from it (built on demand).
-  std::vector<Bits> mMembers;  // [offset of locus + class]
-  std::vector<Bits> mCompatRows;
+  Bits mMemberBits;  // [(offset of locus + class) * mNumWords + word]
+  Bits mCompatBits;  // the same
   std::vector<char> mHasCompatRows;
-  std::vector<std::size_t> mCompatCounts;  // isolates in each set of mCompatRows
+  std::vector<std::size_t> mCompatCounts;  // isolates in each set of mCompatBits
   Bits mLeaderBits;
   Bits mMissingRowBits;
   Bits mMatchBits;

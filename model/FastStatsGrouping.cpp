@@ -9,6 +9,7 @@
 // estimate from the class counts, is taken.
 #include <algorithm>
 #include <bit>
+#include <compare>
 #include <iterator>
 #include <numeric>
 
@@ -203,12 +204,12 @@ const std::uint64_t* FastStats::CompatibleRows(std::size_t k, std::uint32_t c, s
   oCount = mNumRows;
   if (theLocus.mIsWildcard[c]) return nullptr;
   const std::size_t theIndex = mClassOffset[k] + c;
+  std::uint64_t* theBits = &mCompatBits[theIndex * mNumWords];
   if (!mHasCompatRows[theIndex]) {
-    Bits& theBits = mCompatRows[theIndex];
-    theBits.assign(mNumWords, 0);
+    std::fill(theBits, theBits + mNumWords, 0);
     std::size_t theCount = 0;
     for (const std::uint32_t c2 : theLocus.mCompatible[c]) {
-      const Bits& theMembers = mMembers[mClassOffset[k] + c2];
+      const std::uint64_t* theMembers = &mMemberBits[(mClassOffset[k] + c2) * mNumWords];
       for (std::size_t w = 0; w < mNumWords; ++w) theBits[w] |= theMembers[w];
       theCount += mClassCounts[mClassOffset[k] + c2];
     }
@@ -216,7 +217,7 @@ const std::uint64_t* FastStats::CompatibleRows(std::size_t k, std::uint32_t c, s
     mHasCompatRows[theIndex] = 1;
   }
   oCount = mCompatCounts[theIndex];
-  return mCompatRows[theIndex].data();
+  return theBits;
 }
 
 // The rows at distance 0 from a row whose compatible rows per locus are
@@ -348,11 +349,13 @@ void FastStats::GroupIsolates() {
   if (mUseRowIndex) {
     BuildRowIndex();
   } else {
-    for (Bits& theBits : mMembers) std::fill(theBits.begin(), theBits.end(), 0);
+    std::fill(mMemberBits.begin(), mMemberBits.end(), 0);
     std::fill(mHasCompatRows.begin(), mHasCompatRows.end(), 0);
-    for (std::size_t r = 0; r < mNumRows; ++r) {
-      for (std::size_t k = 0; k < mNumCols; ++k) {
-        mMembers[mClassOffset[k] + mRowCodes[r * mNumCols + k]][r / 64] |= std::uint64_t{1} << (r % 64);
+    for (std::size_t k = 0; k < mNumCols; ++k) {
+      std::uint64_t* theLocusBits = &mMemberBits[mClassOffset[k] * mNumWords];
+      const std::uint32_t* theCodes = &mColCodes[k * mNumRows];
+      for (std::size_t r = 0; r < mNumRows; ++r) {
+        theLocusBits[theCodes[r] * mNumWords + r / 64] |= std::uint64_t{1} << (r % 64);
       }
     }
   }
@@ -365,9 +368,7 @@ void FastStats::GroupIsolates() {
   const auto theRowLess = [this](std::size_t r1, std::size_t r2) {
     const auto* p1 = &mRowCodes[r1 * mNumCols];
     const auto* p2 = &mRowCodes[r2 * mNumCols];
-    const int theOrder = std::lexicographical_compare(p1, p1 + mNumCols, p2, p2 + mNumCols)   ? -1
-                         : std::lexicographical_compare(p2, p2 + mNumCols, p1, p1 + mNumCols) ? 1
-                                                                                              : 0;
+    const auto theOrder = std::lexicographical_compare_three_way(p1, p1 + mNumCols, p2, p2 + mNumCols);
     return theOrder != 0 ? theOrder < 0 : r1 < r2;
   };
   std::sort(theComplete.begin(), theComplete.end(), theRowLess);
