@@ -240,6 +240,7 @@ void FastStats::UpdateFromSources(const std::vector<std::uint32_t>& iObservedCod
 }
 
 void FastStats::ComputeSums() {
+  CountClasses();
   for (std::size_t k = 0; k < mNumCols; ++k) CountLocus(k);
   mNumIncompatible = 0;
   std::size_t thePair = 0;
@@ -252,13 +253,12 @@ void FastStats::ComputeSums() {
   GroupIsolates();
 }
 
-// Σd and Σd² over pairs of isolates from the class counts of the locus.
+// Σd and Σd² over pairs of isolates from the class counts of the locus
+// (CountClasses).
 void FastStats::CountLocus(std::size_t k) {
   const Locus& theLocus = mLoci[k];
   const std::size_t theK = theLocus.NumClasses();
-  std::vector<std::uint64_t>& theCounts = mLocusCounts;
-  theCounts.assign(theK, 0);
-  for (std::size_t r = 0; r < mNumRows; ++r) ++theCounts[mColCodes[k * mNumRows + r]];
+  const std::size_t* theCounts = &mClassCounts[mClassOffset[k]];
   std::uint64_t theSum = 0;
   std::uint64_t theSumSq = 0;
   for (std::uint32_t c1 = 0; c1 < theK; ++c1) {

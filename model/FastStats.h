@@ -157,7 +157,6 @@ class FastStats {
   std::vector<std::int64_t> mFeatureCounts;  // diploid: isolates by feature at each locus, [s * Fj + u]
   std::vector<std::uint64_t> mMarginI;     // haploid: present isolates per class of each locus
   std::vector<std::uint64_t> mMarginJ;
-  std::vector<std::uint64_t> mLocusCounts;
   std::vector<std::uint64_t> mEdges;
   std::vector<std::uint32_t> mParents;     // union-find over the alleles of a pair of loci
   std::vector<char> mIsEdgeSeen;           // marks of edges over pairs of alleles, all 0 between uses

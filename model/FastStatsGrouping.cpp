@@ -51,12 +51,16 @@ constexpr double kCostOfCandidate = 10.0;
 
 }  // namespace
 
+// The isolates of every class at every locus, into mClassCounts. (The
+// loops over cells keep the sizes in locals: a count written through a
+// pointer could otherwise be a member, to be read again each time.)
 void FastStats::CountClasses() {
   std::fill(mClassCounts.begin(), mClassCounts.end(), 0);
+  const std::size_t n = mNumRows;
   for (std::size_t k = 0; k < mNumCols; ++k) {
     std::size_t* theCounts = &mClassCounts[mClassOffset[k]];
-    const std::uint32_t* theCodes = &mColCodes[k * mNumRows];
-    for (std::size_t r = 0; r < mNumRows; ++r) ++theCounts[theCodes[r]];
+    const std::uint32_t* theCodes = &mColCodes[k * n];
+    for (std::size_t r = 0; r < n; ++r) ++theCounts[theCodes[r]];
   }
 }
 
@@ -334,17 +338,19 @@ std::size_t FastStats::MatchesOfRow(std::size_t r, std::uint64_t& oComplete, std
 // sorting; the pairs at distance 0 of a row with missing cells are counted
 // as it is placed.
 void FastStats::GroupIsolates() {
-  CountClasses();
   PlanRowMatching();
-  mIsRowMissing.assign(mNumRows, 0);
-  mMissingRowBits.assign(mNumWords, 0);
+  const std::size_t n = mNumRows;
+  const std::size_t theNumWords = mNumWords;
+  mIsRowMissing.assign(n, 0);
+  mMissingRowBits.assign(theNumWords, 0);
+  char* isRowMissing = mIsRowMissing.data();
   for (std::size_t k = 0; k < mNumCols; ++k) {
     const char* isMissing = mLoci[k].mIsMissingClass.data();
-    const std::uint32_t* theCodes = &mColCodes[k * mNumRows];
-    for (std::size_t r = 0; r < mNumRows; ++r) mIsRowMissing[r] |= isMissing[theCodes[r]];
+    const std::uint32_t* theCodes = &mColCodes[k * n];
+    for (std::size_t r = 0; r < n; ++r) isRowMissing[r] |= isMissing[theCodes[r]];
   }
-  for (std::size_t r = 0; r < mNumRows; ++r) {
-    if (mIsRowMissing[r] != 0) mMissingRowBits[r / 64] |= std::uint64_t{1} << (r % 64);
+  for (std::size_t r = 0; r < n; ++r) {
+    if (isRowMissing[r] != 0) mMissingRowBits[r / 64] |= std::uint64_t{1} << (r % 64);
   }
   if (mUseRowIndex) {
     BuildRowIndex();
@@ -352,11 +358,9 @@ void FastStats::GroupIsolates() {
     std::fill(mMemberBits.begin(), mMemberBits.end(), 0);
     std::fill(mHasCompatRows.begin(), mHasCompatRows.end(), 0);
     for (std::size_t k = 0; k < mNumCols; ++k) {
-      std::uint64_t* theLocusBits = &mMemberBits[mClassOffset[k] * mNumWords];
-      const std::uint32_t* theCodes = &mColCodes[k * mNumRows];
-      for (std::size_t r = 0; r < mNumRows; ++r) {
-        theLocusBits[theCodes[r] * mNumWords + r / 64] |= std::uint64_t{1} << (r % 64);
-      }
+      std::uint64_t* theLocusBits = &mMemberBits[mClassOffset[k] * theNumWords];
+      const std::uint32_t* theCodes = &mColCodes[k * n];
+      for (std::size_t r = 0; r < n; ++r) theLocusBits[theCodes[r] * theNumWords + r / 64] |= std::uint64_t{1} << (r % 64);
     }
   }
 
