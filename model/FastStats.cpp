@@ -64,7 +64,6 @@ FastStats::FastStats(const TessarinModel& iModel)
   mPairTallies.assign(std::min(theMaxClasses * theMaxClasses, mNumRows / kNumTallies) * kNumTallies, 0);
   mMemberBits.assign(mClassOffset.back() * mNumWords, 0);
   mCompatBits.assign(mClassOffset.back() * mNumWords, 0);
-  mHasCompatRows.assign(mClassOffset.back(), 0);
   mClassCounts.assign(mClassOffset.back(), 0);
   mCompatCounts.assign(mClassOffset.back(), 0);
   mLocusSum.assign(mNumCols, 0);
@@ -174,7 +173,7 @@ void FastStats::FinishLocus(Locus& ioLocus) const {
   const std::size_t theK = ioLocus.NumClasses();
   if (mPloidy != kPloidy_Haploid) AddFeatures(ioLocus);
   ioLocus.mDistance.assign(theK * theK, 0);
-  ioLocus.mIsWildcard.assign(theK, true);
+  ioLocus.mIsWildcard.assign(theK, 1);
   ioLocus.mIsMissingClass.assign(theK, 0);
   for (std::uint32_t c = 0; c < theK; ++c) ioLocus.mIsMissingClass[c] = IsMissingClass(ioLocus, c) ? 1 : 0;
   ioLocus.mCompatible.assign(theK, {});
@@ -185,7 +184,7 @@ void FastStats::FinishLocus(Locus& ioLocus) const {
       if (d == 0) {
         ioLocus.mCompatible[c1].push_back(c2);
       } else {
-        ioLocus.mIsWildcard[c1] = false;
+        ioLocus.mIsWildcard[c1] = 0;
       }
     }
   }

@@ -88,7 +88,7 @@ class FastStats {
     std::vector<std::uint32_t> mClassTable;  // the same as a table over (low, high), when small
     std::vector<std::pair<std::uint32_t, std::uint32_t>> mClassAlleles;  // class -> (low, high) codes
     std::vector<std::uint8_t> mDistance;                                 // K x K relaxed distances between classes
-    std::vector<bool> mIsWildcard;                                       // class at distance 0 from every class
+    std::vector<char> mIsWildcard;                                       // class at distance 0 from every class
     std::vector<char> mIsMissingClass;                                   // class with a missing allele
     std::vector<std::vector<std::uint32_t>> mCompatible;                 // class -> classes at distance 0
     std::uint32_t mNumAlleles = 0;                                       // present alleles, coded 0 .. mNumAlleles - 1
@@ -125,7 +125,8 @@ class FastStats {
   template <typename Visit>
   void ForEachCandidateBucket(std::size_t r, Visit iVisit);
   bool PlaceMatches(std::size_t p) const;
-  const std::uint64_t* CompatibleRows(std::size_t k, std::uint32_t c, std::size_t& oCount);
+  void BuildCompatibleRows();
+  void NoteCompatibleRows(std::size_t r);
   void MatchingRows(const std::vector<const std::uint64_t*>& iCompat, const std::vector<std::size_t>& iCounts,
                     Bits& ioMatches, std::vector<std::uint32_t>& oLiveWords);
   std::size_t FirstLeader(std::size_t r);
@@ -168,10 +169,9 @@ class FastStats {
   RowMatching mRowMatching = kRowMatching_Automatic;
   bool mUseRowIndex = false;
   // Bitsets: per locus and class, the isolates of the class and the isolates
-  // at distance 0 from it (built on demand).
+  // at distance 0 from it.
   Bits mMemberBits;  // [(offset of locus + class) * mNumWords + word]
   Bits mCompatBits;  // the same
-  std::vector<char> mHasCompatRows;
   std::vector<std::size_t> mCompatCounts;  // isolates in each set of mCompatBits
   Bits mLeaderBits;
   Bits mMissingRowBits;

@@ -201,31 +201,44 @@ bool FastStats::PlaceMatches(std::size_t p) const {
   return true;
 }
 
-// The isolates whose class at locus k is at distance 0 from class c, or
-// nullptr when that is every isolate; oCount receives how many they are.
-const std::uint64_t* FastStats::CompatibleRows(std::size_t k, std::uint32_t c, std::size_t& oCount) {
-  const Locus& theLocus = mLoci[k];
-  oCount = mNumRows;
-  if (theLocus.mIsWildcard[c]) return nullptr;
-  const std::size_t theIndex = mClassOffset[k] + c;
-  std::uint64_t* theBits = &mCompatBits[theIndex * mNumWords];
-  if (!mHasCompatRows[theIndex]) {
-    std::fill(theBits, theBits + mNumWords, 0);
-    std::size_t theCount = 0;
-    for (const std::uint32_t c2 : theLocus.mCompatible[c]) {
-      const std::uint64_t* theMembers = &mMemberBits[(mClassOffset[k] + c2) * mNumWords];
-      for (std::size_t w = 0; w < mNumWords; ++w) theBits[w] |= theMembers[w];
-      theCount += mClassCounts[mClassOffset[k] + c2];
+// The isolates whose class at locus k is at distance 0 from every present
+// class c (into mCompatBits, their number into mCompatCounts), made from the
+// members of the classes (mMemberBits).
+void FastStats::BuildCompatibleRows() {
+  const std::size_t theNumWords = mNumWords;
+  for (std::size_t k = 0; k < mNumCols; ++k) {
+    const Locus& theLocus = mLoci[k];
+    for (std::uint32_t c = 0; c < theLocus.NumClasses(); ++c) {
+      const std::size_t theIndex = mClassOffset[k] + c;
+      if (mClassCounts[theIndex] == 0 || theLocus.mIsWildcard[c] != 0) continue;
+      std::uint64_t* theBits = &mCompatBits[theIndex * theNumWords];
+      std::fill(theBits, theBits + theNumWords, 0);
+      std::size_t theCount = 0;
+      for (const std::uint32_t c2 : theLocus.mCompatible[c]) {
+        const std::uint64_t* theMembers = &mMemberBits[(mClassOffset[k] + c2) * theNumWords];
+        for (std::size_t w = 0; w < theNumWords; ++w) theBits[w] |= theMembers[w];
+        theCount += mClassCounts[mClassOffset[k] + c2];
+      }
+      mCompatCounts[theIndex] = theCount;
     }
-    mCompatCounts[theIndex] = theCount;
-    mHasCompatRows[theIndex] = 1;
   }
-  oCount = mCompatCounts[theIndex];
-  return theBits;
+}
+
+// For every locus, the isolates at distance 0 from row r there (see
+// BuildCompatibleRows), or nullptr when that is every isolate, and how many
+// they are.
+void FastStats::NoteCompatibleRows(std::size_t r) {
+  const std::uint32_t* theCodes = &mRowCodes[r * mNumCols];
+  for (std::size_t k = 0; k < mNumCols; ++k) {
+    const std::size_t theIndex = mClassOffset[k] + theCodes[k];
+    const bool isWildcard = mLoci[k].mIsWildcard[theCodes[k]] != 0;
+    mCompat[k] = isWildcard ? nullptr : &mCompatBits[theIndex * mNumWords];
+    mCompatSizes[k] = isWildcard ? mNumRows : mCompatCounts[theIndex];
+  }
 }
 
 // The rows at distance 0 from a row whose compatible rows per locus are
-// iCompat (see CompatibleRows), as ioMatches over the words listed in
+// iCompat (see NoteCompatibleRows), as ioMatches over the words listed in
 // oLiveWords (every other word holds none). The two loci that leave the
 // fewest rows are ANDed first; the others only over the words still
 // holding rows.
@@ -289,9 +302,7 @@ std::size_t FastStats::FirstLeader(std::size_t r) {
     });
     return theFirst;
   }
-  for (std::size_t k = 0; k < mNumCols; ++k) {
-    mCompat[k] = CompatibleRows(k, mRowCodes[r * mNumCols + k], mCompatSizes[k]);
-  }
+  NoteCompatibleRows(r);
   return FirstMatchingLeader(mLeaderBits, mCompat, r);
 }
 
@@ -313,9 +324,7 @@ std::size_t FastStats::MatchesOfRow(std::size_t r, std::uint64_t& oComplete, std
     });
     return theFirst;
   }
-  for (std::size_t k = 0; k < mNumCols; ++k) {
-    mCompat[k] = CompatibleRows(k, mRowCodes[r * mNumCols + k], mCompatSizes[k]);
-  }
+  NoteCompatibleRows(r);
   MatchingRows(mCompat, mCompatSizes, mMatchBits, mLiveWords);
   for (const std::uint32_t w : mLiveWords) {
     if (w > r / 64) break;
@@ -356,12 +365,12 @@ void FastStats::GroupIsolates() {
     BuildRowIndex();
   } else {
     std::fill(mMemberBits.begin(), mMemberBits.end(), 0);
-    std::fill(mHasCompatRows.begin(), mHasCompatRows.end(), 0);
     for (std::size_t k = 0; k < mNumCols; ++k) {
       std::uint64_t* theLocusBits = &mMemberBits[mClassOffset[k] * theNumWords];
       const std::uint32_t* theCodes = &mColCodes[k * n];
       for (std::size_t r = 0; r < n; ++r) theLocusBits[theCodes[r] * theNumWords + r / 64] |= std::uint64_t{1} << (r % 64);
     }
+    BuildCompatibleRows();
   }
 
   // Equal complete rows: each points at the first of its kind.
