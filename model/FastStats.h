@@ -191,6 +191,5 @@ class FastStats {
   std::vector<std::uint32_t> mBucketRows;
   std::vector<std::uint16_t> mBucketCodes;  // per place, the classes at the check loci, in their order
   std::vector<const std::uint8_t*> mQueryDistances;  // per check locus, the searched row's distances
-  std::vector<const std::vector<std::uint32_t>*> mKeyLists;  // per key locus, the classes compatible with it
-  std::vector<std::size_t> mKeyPlaces;
+  std::vector<std::size_t> mQueryBuckets;  // the buckets compatible with the searched row's key
 };

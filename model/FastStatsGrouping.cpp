@@ -175,18 +175,19 @@ void FastStats::ForEachCandidateBucket(std::size_t r, Visit iVisit) {
     const Locus& theLocus = mLoci[mCheckLoci[t]];
     mQueryDistances[t] = &theLocus.mDistance[theCodes[mCheckLoci[t]] * theLocus.NumClasses()];
   }
-  const std::size_t theNumKeys = mKeyLoci.size();
-  mKeyLists.resize(theNumKeys);
-  mKeyPlaces.assign(theNumKeys, 0);
-  for (std::size_t t = 0; t < theNumKeys; ++t) mKeyLists[t] = &mLoci[mKeyLoci[t]].mCompatible[theCodes[mKeyLoci[t]]];
-  // Every combination of compatible classes, the first key locus turning fastest.
-  while (true) {
-    std::size_t theBucket = 0;
-    for (std::size_t t = 0; t < theNumKeys; ++t) theBucket += (*mKeyLists[t])[mKeyPlaces[t]] * mKeyStrides[t];
+  // The buckets of every combination of compatible classes at the key loci,
+  // made key locus by key locus.
+  mQueryBuckets.assign(1, 0);
+  for (std::size_t t = 0; t < mKeyLoci.size(); ++t) {
+    const std::vector<std::uint32_t>& theClasses = mLoci[mKeyLoci[t]].mCompatible[theCodes[mKeyLoci[t]]];
+    const std::size_t theSoFar = mQueryBuckets.size();
+    for (std::size_t i = 1; i < theClasses.size(); ++i) {
+      for (std::size_t b = 0; b < theSoFar; ++b) mQueryBuckets.push_back(mQueryBuckets[b] + theClasses[i] * mKeyStrides[t]);
+    }
+    for (std::size_t b = 0; b < theSoFar; ++b) mQueryBuckets[b] += theClasses[0] * mKeyStrides[t];
+  }
+  for (const std::size_t theBucket : mQueryBuckets) {
     iVisit(std::size_t{mBucketStart[theBucket]}, std::size_t{mBucketStart[theBucket + 1]});
-    std::size_t t = 0;
-    while (t < theNumKeys && ++mKeyPlaces[t] == mKeyLists[t]->size()) mKeyPlaces[t++] = 0;
-    if (t == theNumKeys) return;
   }
 }
 
