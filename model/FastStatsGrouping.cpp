@@ -45,7 +45,9 @@ std::size_t FirstMatchingLeader(const std::vector<std::uint64_t>& iLeaders,
 // measured on generated data: a candidate costs more than the loci it is
 // checked on suggest, since isolates of one population match more often than
 // the shares over all isolates say.
-constexpr double kCostOfWord = 2.0;  // with the bookkeeping of the words still holding rows
+constexpr double kCostOfWord = 2.0;
+// Bitsets of at most this many words are ANDed over every locus at once.
+constexpr std::size_t kFewWords = 16;  // with the bookkeeping of the words still holding rows
 constexpr double kCostOfBucket = 2.0;
 constexpr double kCostOfCandidate = 10.0;
 
@@ -246,6 +248,21 @@ void FastStats::NoteCompatibleRows(std::size_t r) {
 void FastStats::MatchingRows(const std::vector<const std::uint64_t*>& iCompat,
                              const std::vector<std::size_t>& iCounts, Bits& ioMatches,
                              std::vector<std::uint32_t>& oLiveWords) {
+  oLiveWords.clear();
+  if (mNumWords <= kFewWords) {
+    // Few words: every locus over every word costs less than choosing.
+    const std::size_t theNumWords = mNumWords;
+    for (std::size_t w = 0; w < theNumWords; ++w) {
+      std::uint64_t theBits = w + 1 == theNumWords && mNumRows % 64 != 0 ? (std::uint64_t{1} << (mNumRows % 64)) - 1
+                                                                          : ~std::uint64_t{0};
+      for (const std::uint64_t* theRows : iCompat) {
+        if (theRows != nullptr) theBits &= theRows[w];
+      }
+      ioMatches[w] = theBits;
+      if (theBits != 0) oLiveWords.push_back(static_cast<std::uint32_t>(w));
+    }
+    return;
+  }
   // The two loci that leave the fewest rows first, then the others in order.
   mLociBySize.clear();
   std::size_t theFirstAt = 0;

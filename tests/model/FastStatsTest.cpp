@@ -181,6 +181,7 @@ TEST(FastStatsTest, GroupingOfRowsWithMissingCells) {
 TEST(FastStatsTest, GroupingIsTheSameThroughBitsetsAndIndex) {
   const DataShape kGroupingShapes[] = {
       {false, 400, 8, 3, 0.05, 0.3, false, ""},
+      {false, 1100, 8, 3, 0.05, 0.3, false, ""},  // bitsets of more than 16 words
       {false, 300, 6, 2, 0.4, 0.2, false, ""},
       {false, 200, 3, 9, 0.02, 0.5, false, ""},
       {true, 300, 6, 3, 0.05, 0.3, false, ""},
