@@ -272,47 +272,57 @@ void FastStats::CountLocus(std::size_t k) {
   mLocusSumSq[k] = theSumSq;
 }
 
-// Counts the distinct two-locus classes of the pair (mTouched, mPairCount,
-// left for HasCycle) and takes from them Σ over pairs of isolates of d_i·d_j.
+// Counts the distinct two-locus classes of the pair (mPairClasses, left for
+// HasCycle) and takes from them Σ over pairs of isolates of d_i·d_j.
 void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair) {
   const Locus& theLocusI = mLoci[i];
   const Locus& theLocusJ = mLoci[j];
+  const std::size_t theKi = theLocusI.NumClasses();
   const std::size_t theKj = theLocusJ.NumClasses();
-  mTouched.clear();
-  const std::uint32_t* theCodesI = &mColCodes[i * mNumRows];
-  const std::uint32_t* theCodesJ = &mColCodes[j * mNumRows];
-  const std::size_t theTableSize = theLocusI.NumClasses() * theKj;
-  if (theTableSize * kNumTallies <= mNumRows) {
+  const std::size_t n = mNumRows;
+  mPairClasses.clear();
+  const std::uint32_t* theCodesI = &mColCodes[i * n];
+  const std::uint32_t* theCodesJ = &mColCodes[j * n];
+  const std::size_t theTableSize = theKi * theKj;
+  const auto theNote = [&](std::uint32_t a, std::uint32_t b, std::uint32_t iCount) {
+    if (iCount != 0) mPairClasses.push_back({a, b, iCount});
+  };
+  if (theTableSize * kNumTallies <= n) {
     // A small table: counted in kNumTallies copies taking turns, so that
     // successive isolates of one class do not wait on each other's count,
-    // then summed and read in key order.
+    // then summed in key order.
     std::uint32_t* theTallies = mPairTallies.data();
     std::size_t r = 0;
-    for (; r + kNumTallies <= mNumRows; r += kNumTallies) {
+    for (; r + kNumTallies <= n; r += kNumTallies) {
       for (std::size_t c = 0; c < kNumTallies; ++c) {
         ++theTallies[(theCodesI[r + c] * theKj + theCodesJ[r + c]) * kNumTallies + c];
       }
     }
-    for (; r < mNumRows; ++r) ++theTallies[(theCodesI[r] * theKj + theCodesJ[r]) * kNumTallies];
-    for (std::size_t theKey = 0; theKey < theTableSize; ++theKey) {
-      std::uint32_t* theCopies = &theTallies[theKey * kNumTallies];
-      std::uint32_t theCount = 0;
-      for (std::size_t c = 0; c < kNumTallies; ++c) theCount += std::exchange(theCopies[c], 0);
-      if (theCount != 0) {
-        mPairCount[theKey] = theCount;
-        mTouched.push_back(theKey);
+    for (; r < n; ++r) ++theTallies[(theCodesI[r] * theKj + theCodesJ[r]) * kNumTallies];
+    for (std::uint32_t a = 0; a < theKi; ++a) {
+      for (std::uint32_t b = 0; b < theKj; ++b) {
+        std::uint32_t* theCopies = &theTallies[(a * theKj + b) * kNumTallies];
+        std::uint32_t theCount = 0;
+        for (std::size_t c = 0; c < kNumTallies; ++c) theCount += std::exchange(theCopies[c], 0);
+        theNote(a, b, theCount);
       }
     }
-  } else if (theTableSize <= 4 * mNumRows) {
+  } else if (theTableSize <= 4 * n) {
     // Counted without noting keys, then read in key order.
-    for (std::size_t r = 0; r < mNumRows; ++r) ++mPairCount[theCodesI[r] * theKj + theCodesJ[r]];
-    for (std::size_t theKey = 0; theKey < theTableSize; ++theKey) {
-      if (mPairCount[theKey] != 0) mTouched.push_back(theKey);
+    for (std::size_t r = 0; r < n; ++r) ++mPairCount[theCodesI[r] * theKj + theCodesJ[r]];
+    for (std::uint32_t a = 0; a < theKi; ++a) {
+      for (std::uint32_t b = 0; b < theKj; ++b) theNote(a, b, std::exchange(mPairCount[a * theKj + b], 0));
     }
   } else {
-    for (std::size_t r = 0; r < mNumRows; ++r) {
+    // A large table: the keys noted as they first occur.
+    mTouched.clear();
+    for (std::size_t r = 0; r < n; ++r) {
       const std::size_t theKey = theCodesI[r] * theKj + theCodesJ[r];
       if (mPairCount[theKey]++ == 0) mTouched.push_back(theKey);
+    }
+    for (const std::size_t theKey : mTouched) {
+      theNote(static_cast<std::uint32_t>(theKey / theKj), static_cast<std::uint32_t>(theKey % theKj),
+              std::exchange(mPairCount[theKey], 0));
     }
   }
 
@@ -330,11 +340,9 @@ std::uint64_t FastStats::HaploidCrossSum(const Locus& iLocusI, const Locus& iLoc
   const auto thePairs = [](std::uint64_t n) { return n * (n - (n != 0 ? 1 : 0)) / 2; };
   std::uint64_t thePresent = 0;
   std::uint64_t theEqualAtBoth = 0;
-  for (const std::uint64_t theKey : mTouched) {
-    const auto a = static_cast<std::uint32_t>(theKey / theKj);
-    const auto b = static_cast<std::uint32_t>(theKey % theKj);
-    if (IsMissingClass(iLocusI, a) || IsMissingClass(iLocusJ, b)) continue;
-    const std::uint64_t n = mPairCount[theKey];
+  for (const auto& [a, b, theCount] : mPairClasses) {
+    if (iLocusI.mIsMissingClass[a] != 0 || iLocusJ.mIsMissingClass[b] != 0) continue;
+    const std::uint64_t n = theCount;
     thePresent += n;
     mMarginI[a] += n;
     mMarginJ[b] += n;
@@ -356,15 +364,12 @@ std::uint64_t FastStats::HaploidCrossSum(const Locus& iLocusI, const Locus& iLoc
 std::uint64_t FastStats::DiploidCrossSum(std::size_t i, std::size_t j) {
   const Locus& theLocusI = mLoci[i];
   const Locus& theLocusJ = mLoci[j];
-  const std::size_t theKj = theLocusJ.NumClasses();
   const std::size_t theFi = theLocusI.mFeatureSign.size();
   const std::size_t theFj = theLocusJ.mFeatureSign.size();
   std::vector<std::int64_t>& theX = mFeatureCounts;
   theX.assign(theFi * theFj, 0);
-  for (const std::uint64_t theKey : mTouched) {
-    const auto a = static_cast<std::uint32_t>(theKey / theKj);
-    const auto b = static_cast<std::uint32_t>(theKey % theKj);
-    const std::int64_t n = mPairCount[theKey];
+  for (const auto& [a, b, theCount] : mPairClasses) {
+    const std::int64_t n = theCount;
     for (std::size_t f = theLocusI.mFeatureStart[a]; f < theLocusI.mFeatureStart[a + 1]; ++f) {
       std::int64_t* theRow = &theX[theLocusI.mFeatures[f] * theFj];
       for (std::size_t g = theLocusJ.mFeatureStart[b]; g < theLocusJ.mFeatureStart[b + 1]; ++g) {
@@ -393,22 +398,18 @@ std::uint64_t FastStats::DiploidCrossSum(std::size_t i, std::size_t j) {
   return static_cast<std::uint64_t>(theTwice) / 2;
 }
 
-// The distinct two-locus genotypes of the pair (still in mTouched and
-// mPairCount) are the edges of a graph on the alleles of the two loci; an
-// edge between alleles already connected closes a cycle. Isolates with a
-// missing allele at either locus add nothing, and a diploid isolate adds
-// only where one of its cells is homozygous. Clears mPairCount.
+// The distinct two-locus genotypes of the pair (still in mPairClasses) are
+// the edges of a graph on the alleles of the two loci; an edge between
+// alleles already connected closes a cycle. Isolates with a missing allele
+// at either locus add nothing, and a diploid isolate adds only where one of
+// its cells is homozygous.
 bool FastStats::HasCycle(std::size_t i, std::size_t j) {
   const Locus& theLocusI = mLoci[i];
   const Locus& theLocusJ = mLoci[j];
-  const std::size_t theKj = theLocusJ.NumClasses();
   std::vector<std::uint64_t>& theEdges = mEdges;
   theEdges.clear();
-  for (const std::uint64_t theKey : mTouched) {
-    mPairCount[theKey] = 0;
-    const auto a = static_cast<std::uint32_t>(theKey / theKj);
-    const auto b = static_cast<std::uint32_t>(theKey % theKj);
-    if (IsMissingClass(theLocusI, a) || IsMissingClass(theLocusJ, b)) continue;
+  for (const auto& [a, b, theCount] : mPairClasses) {
+    if (theLocusI.mIsMissingClass[a] != 0 || theLocusJ.mIsMissingClass[b] != 0) continue;
     const auto [x1, y1] = theLocusI.mClassAlleles[a];
     const auto [x2, y2] = theLocusJ.mClassAlleles[b];
     if (x1 == y1) {

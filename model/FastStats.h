@@ -151,10 +151,16 @@ class FastStats {
   std::uint64_t mNumMatchingPairs = 0;
 
   // Scratch of one pair of loci: the distinct (class j, class k) with counts.
-  std::vector<std::uint32_t> mPairCount;
+  std::vector<std::uint32_t> mPairCount;  // by key a * Kj + b, all 0 between uses
   static constexpr std::size_t kNumTallies = 4;
   std::vector<std::uint32_t> mPairTallies;  // small tables: kNumTallies counts per key, all 0 between uses
-  std::vector<std::uint64_t> mTouched;
+  struct PairClass {
+    std::uint32_t mClassI;
+    std::uint32_t mClassJ;
+    std::uint32_t mCount;
+  };
+  std::vector<PairClass> mPairClasses;  // the two-locus classes present, with their isolates
+  std::vector<std::size_t> mTouched;     // keys of a large table, as they first occur
   std::vector<std::int64_t> mFeatureCounts;  // diploid: isolates by feature at each locus, [s * Fj + u]
   std::vector<std::uint64_t> mMarginI;     // haploid: present isolates per class of each locus
   std::vector<std::uint64_t> mMarginJ;
