@@ -4,6 +4,7 @@
 #include <bit>
 #include <iterator>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 
 #include "Assert.h"
@@ -54,12 +55,22 @@ FastStats::FastStats(const TessarinModel& iModel)
     theMaxClasses = std::max(theMaxClasses, mLoci[k].NumClasses());
     theBytes += theK * theK + 2.0 * theK * static_cast<double>(mNumWords) * 8.0;
   }
-  theBytes += 12.0 * static_cast<double>(theMaxClasses) * static_cast<double>(theMaxClasses);
+  // The table of a pair of loci, and for diploid data the features of a
+  // pair (see AddFeatures).
+  theBytes += 4.0 * static_cast<double>(theMaxClasses) * static_cast<double>(theMaxClasses);
+  std::size_t theMaxFeatures = 0;
+  if (mPloidy != kPloidy_Haploid) {
+    for (const Locus& theLocus : mLoci) {
+      theMaxFeatures = std::max<std::size_t>(theMaxFeatures, kNumPresenceFeatures + 3 * std::size_t{theLocus.mNumCodes});
+    }
+  }
+  theBytes += 8.0 * static_cast<double>(theMaxFeatures) * static_cast<double>(theMaxFeatures);
   // The grouping's index keeps classes in 16 bits; the limit on memory
   // already keeps them fewer.
   mIsUsable = theBytes <= kMemoryLimitBytes && theMaxClasses <= 0xFFFF;
   if (!mIsUsable) return;
   for (Locus& theLocus : mLoci) FinishLocus(theLocus);
+  mFeatureCounts.assign(theMaxFeatures * theMaxFeatures, 0);
   mPairCount.assign(theMaxClasses * theMaxClasses, 0);
   mPairTallies.assign(std::min(theMaxClasses * theMaxClasses, mNumRows / kNumTallies) * kNumTallies, 0);
   mMemberBits.assign(mClassOffset.back() * mNumWords, 0);
@@ -311,7 +322,9 @@ void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair)
     // Counted without noting keys, then read in key order.
     for (std::size_t r = 0; r < n; ++r) ++mPairCount[theCodesI[r] * theKj + theCodesJ[r]];
     for (std::uint32_t a = 0; a < theKi; ++a) {
-      for (std::uint32_t b = 0; b < theKj; ++b) theNote(a, b, std::exchange(mPairCount[a * theKj + b], 0));
+      for (std::uint32_t b = 0; b < theKj; ++b) {
+        if (std::uint32_t& theCount = mPairCount[a * theKj + b]; theCount != 0) theNote(a, b, std::exchange(theCount, 0));
+      }
     }
   } else {
     // A large table: the keys noted as they first occur.
@@ -366,33 +379,77 @@ std::uint64_t FastStats::DiploidCrossSum(std::size_t i, std::size_t j) {
   const Locus& theLocusJ = mLoci[j];
   const std::size_t theFi = theLocusI.mFeatureSign.size();
   const std::size_t theFj = theLocusJ.mFeatureSign.size();
-  std::vector<std::int64_t>& theX = mFeatureCounts;
-  theX.assign(theFi * theFj, 0);
-  for (const auto& [a, b, theCount] : mPairClasses) {
-    const std::int64_t n = theCount;
-    for (std::size_t f = theLocusI.mFeatureStart[a]; f < theLocusI.mFeatureStart[a + 1]; ++f) {
-      std::int64_t* theRow = &theX[theLocusI.mFeatures[f] * theFj];
-      for (std::size_t g = theLocusJ.mFeatureStart[b]; g < theLocusJ.mFeatureStart[b + 1]; ++g) {
-        theRow[theLocusJ.mFeatures[g]] += n;
+  std::int64_t* theX = mFeatureCounts.data();  // all 0 between uses
+  // With few alleles X is small and full, and is read whole; with many it
+  // is mostly empty, and only the cells written are read.
+  const bool isFull = theFi * theFj <= 9 * mPairClasses.size();
+  mUsedCells.clear();
+  const auto theAddCounts = [&](auto iNotesCells) {
+    for (const auto& [a, b, theCount] : mPairClasses) {
+      for (std::size_t f = theLocusI.mFeatureStart[a]; f < theLocusI.mFeatureStart[a + 1]; ++f) {
+        std::int64_t* theRow = &theX[theLocusI.mFeatures[f] * theFj];
+        for (std::size_t g = theLocusJ.mFeatureStart[b]; g < theLocusJ.mFeatureStart[b + 1]; ++g) {
+          std::int64_t& theCell = theRow[theLocusJ.mFeatures[g]];
+          if (iNotesCells && theCell == 0) mUsedCells.push_back(PairKey(theLocusI.mFeatures[f], theLocusJ.mFeatures[g]));
+          theCell += theCount;
+        }
       }
     }
-  }
-  // The form W_j between two rows of X: the allele features on its
-  // diagonal, and the block of the complete and half-missing features.
-  const auto theFormJ = [&](const std::int64_t* x, const std::int64_t* y) {
-    std::int64_t theSum = 2 * x[kComplete] * y[kComplete] + x[kComplete] * y[kHalfMissing] +
-                          x[kHalfMissing] * y[kComplete];
-    for (std::size_t u = kNumPresenceFeatures; u < theFj; ++u) theSum += theLocusJ.mFeatureSign[u] * x[u] * y[u];
-    return theSum;
   };
-  const std::int64_t* theComplete = &theX[kComplete * theFj];
-  const std::int64_t* theHalfMissing = &theX[kHalfMissing * theFj];
-  std::int64_t theTwice = 2 * theFormJ(theComplete, theComplete) + 2 * theFormJ(theComplete, theHalfMissing);
-  for (std::size_t s = kNumPresenceFeatures; s < theFi; ++s) {
-    const std::int64_t* theRow = &theX[s * theFj];
-    if (std::any_of(theRow, theRow + theFj, [](std::int64_t x) { return x != 0; })) {
-      theTwice += theLocusI.mFeatureSign[s] * theFormJ(theRow, theRow);
+  if (isFull) {
+    theAddCounts(std::false_type{});
+  } else {
+    theAddCounts(std::true_type{});
+  }
+  // Σ W_i[s][s'] W_j[u][u'] X[s][u] X[s'][u']: W is diagonal on the allele
+  // features (signs σ) and [[2, 1], [1, 0]] on the complete and half-missing
+  // features, so the sum is Σ over rows s ≥ 2 of σ_s Q(X_s, X_s), plus
+  // 2 Q(X_0, X_0) + 2 Q(X_0, X_1), where
+  // Q(x, y) = 2 x_0 y_0 + x_0 y_1 + x_1 y_0 + Σ_{u ≥ 2} σ_u x_u y_u.
+  const std::int64_t* theCompleteRow = &theX[kComplete * theFj];
+  const std::int64_t* theHalfMissingRow = &theX[kHalfMissing * theFj];
+  std::int64_t theTwice = 0;
+  if (isFull) {
+    const auto theQ = [&](const std::int64_t* x, const std::int64_t* y) {
+      std::int64_t theSum = 2 * x[kComplete] * y[kComplete] + x[kComplete] * y[kHalfMissing] +
+                            x[kHalfMissing] * y[kComplete];
+      for (std::size_t u = kNumPresenceFeatures; u < theFj; ++u) theSum += theLocusJ.mFeatureSign[u] * x[u] * y[u];
+      return theSum;
+    };
+    theTwice = 2 * theQ(theCompleteRow, theCompleteRow) + 2 * theQ(theCompleteRow, theHalfMissingRow);
+    for (std::size_t s = kNumPresenceFeatures; s < theFi; ++s) {
+      const std::int64_t* theRow = &theX[s * theFj];
+      if (std::any_of(theRow, theRow + theFj, [](std::int64_t x) { return x != 0; })) {
+        theTwice += theLocusI.mFeatureSign[s] * theQ(theRow, theRow);
+      }
     }
+    std::fill(theX, theX + theFi * theFj, 0);
+  } else {
+    // The same sum cell by cell: each term holds a cell of row s ≥ 2 at an
+    // allele feature or at the complete feature, or a cell of row 0.
+    for (const std::uint64_t theCell : mUsedCells) {
+      const std::size_t s = theCell >> 32;
+      const std::size_t u = theCell & 0xFFFFFFFFu;
+      const std::int64_t* theRow = &theX[s * theFj];
+      const std::int64_t v = theRow[u];
+      if (s >= kNumPresenceFeatures) {
+        if (u >= kNumPresenceFeatures) {
+          theTwice += theLocusI.mFeatureSign[s] * theLocusJ.mFeatureSign[u] * v * v;
+        } else if (u == kComplete) {
+          theTwice += theLocusI.mFeatureSign[s] * (2 * v * v + 2 * v * theRow[kHalfMissing]);
+        }
+      } else if (s == kComplete) {
+        if (u >= kNumPresenceFeatures) {
+          theTwice += 2 * theLocusJ.mFeatureSign[u] * (v * v + v * theHalfMissingRow[u]);
+        } else if (u == kComplete) {
+          theTwice += 2 * (2 * v * v + 2 * v * theRow[kHalfMissing]) +
+                      2 * (2 * v * theHalfMissingRow[kComplete] + v * theHalfMissingRow[kHalfMissing]);
+        } else {
+          theTwice += 2 * v * theHalfMissingRow[kComplete];
+        }
+      }
+    }
+    for (const std::uint64_t theCell : mUsedCells) theX[(theCell >> 32) * theFj + (theCell & 0xFFFFFFFFu)] = 0;
   }
   YARL_ASSERT(theTwice >= 0 && theTwice % 2 == 0);
   return static_cast<std::uint64_t>(theTwice) / 2;

@@ -11,8 +11,9 @@
 // with the same classes.
 //
 // Memory grows with isolates x loci x classes / 4 bytes (bitsets for the
-// genotype counts) and with the square of the classes at a locus; no table
-// of pairs of isolates is kept. Data with so many classes that this would
+// genotype counts), with the square of the classes at a locus and, for
+// diploid data, with the square of the alleles at a locus; no table of pairs
+// of isolates is kept. Data with so many classes that this would
 // pass kMemoryLimitBytes make the object unusable, and the caller computes
 // the plain way.
 #pragma once
@@ -161,7 +162,8 @@ class FastStats {
   };
   std::vector<PairClass> mPairClasses;  // the two-locus classes present, with their isolates
   std::vector<std::size_t> mTouched;     // keys of a large table, as they first occur
-  std::vector<std::int64_t> mFeatureCounts;  // diploid: isolates by feature at each locus, [s * Fj + u]
+  std::vector<std::int64_t> mFeatureCounts;  // diploid: isolates by feature at each locus, [s * Fj + u], all 0 between uses
+  std::vector<std::uint64_t> mUsedCells;      // the cells (s, u) of mFeatureCounts that hold isolates
   std::vector<std::uint64_t> mMarginI;     // haploid: present isolates per class of each locus
   std::vector<std::uint64_t> mMarginJ;
   std::vector<std::uint64_t> mEdges;
