@@ -7,8 +7,9 @@
 # build-bench; BENCH_FILTER=text runs only the cases whose name holds the
 # text; BENCH_PLAIN_BUDGET=seconds skips plain runs estimated to take longer,
 # default 1200; BENCH_JOBS=n sets the jobs of the parallel column, default
-# every core available); `make install` installs the program and its manual
-# page (PREFIX, default /usr/local).
+# every core available; BENCH_REPEATS=n runs each fast case n times and
+# prints the medians, default 3); `make install` installs the program and
+# its manual page (PREFIX, default /usr/local).
 JOBS ?= 2
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -70,7 +71,7 @@ fuzz-smoke: fuzz-build
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSARIN_TESTS=OFF
 	cmake --build build-bench -j$(JOBS) --target tessarin_bench
-	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" "$(BENCH_PLAIN_BUDGET)" "$(BENCH_JOBS)"
+	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" "$(BENCH_PLAIN_BUDGET)" "$(BENCH_JOBS)" "$(BENCH_REPEATS)"
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-bench

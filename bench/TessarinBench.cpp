@@ -3,7 +3,8 @@
 // process may use), each measurement in a forked child so that its peak
 // memory (ru_maxrss) is its own, and prints one table: processor time for
 // the runs on one job, and beside the run on N jobs its wall-clock time, by
-// which parallel work is judged, with its processor time.
+// which parallel work is judged, with its processor time. Each fast run is
+// repeated (three times by default) and the medians printed.
 //
 // Data are generated here, seeded: isolates in several populations, each
 // population descended from a few founders with changes at random loci, and
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -264,6 +266,30 @@ Measurement Measure(const BenchCase& iCase, bool iUseReference, unsigned int iNu
   return theResult;
 }
 
+// The median of iRepeats measurements of the fast computation, each figure
+// on its own (the machine's speed drifts between runs); the peak memory is
+// the largest.
+Measurement MeasureMedian(const BenchCase& iCase, unsigned int iNumJobs, int iRepeats) {
+  std::vector<double> theSeconds;
+  std::vector<double> theWallSeconds;
+  Measurement theResult;
+  for (int i = 0; i < iRepeats; ++i) {
+    const Measurement theRun = Measure(iCase, false, iNumJobs);
+    if (theRun.mSeconds < 0.0) return theRun;
+    theSeconds.push_back(theRun.mSeconds);
+    theWallSeconds.push_back(theRun.mWallSeconds);
+    theResult.mPeakMB = std::max(theResult.mPeakMB, theRun.mPeakMB);
+  }
+  const auto theMedian = [](std::vector<double>& ioValues) {
+    std::sort(ioValues.begin(), ioValues.end());
+    const std::size_t theMiddle = ioValues.size() / 2;
+    return ioValues.size() % 2 != 0 ? ioValues[theMiddle] : (ioValues[theMiddle - 1] + ioValues[theMiddle]) / 2.0;
+  };
+  theResult.mSeconds = theMedian(theSeconds);
+  theResult.mWallSeconds = theMedian(theWallSeconds);
+  return theResult;
+}
+
 std::string SecondsText(double iSeconds) {
   if (iSeconds < 0.0) return "-";
   std::ostringstream theText;
@@ -301,14 +327,17 @@ double CalibratePlain() {
 }  // namespace
 
 // Arguments: a text that the names of the cases to run must hold (default:
-// all), the budget in seconds above which a plain run is skipped, and the
-// number of jobs of the parallel column (default: the cores available).
+// all), the budget in seconds above which a plain run is skipped, the
+// number of jobs of the parallel column (default: the cores available) and
+// how many times each fast run is repeated for its median (default 3).
 int main(int argc, char** argv) {
   const std::string theFilter = argc > 1 ? argv[1] : "";
   const double theBudget = argc > 2 && argv[2][0] != '\0' ? std::atof(argv[2]) : kPlainBudgetSeconds;
   const long theJobsArgument = argc > 3 && argv[3][0] != '\0' ? std::atol(argv[3]) : 0;
   const unsigned int theNumJobs =
       theJobsArgument > 0 ? static_cast<unsigned int>(theJobsArgument) : yarl::AvailableCores();
+  const long theRepeatsArgument = argc > 4 && argv[4][0] != '\0' ? std::atol(argv[4]) : 3;
+  const int theRepeats = static_cast<int>(std::clamp(theRepeatsArgument, 1L, 99L));
   const double theSecondsPerWork = theBudget > 0.0 ? CalibratePlain() : 1e300;
   std::cout << "| Case | Plain (s) | Fast, 1 job (s) | Plain / fast | Fast, 1 job, wall (s) | Fast, " << theNumJobs
             << " jobs, wall (s) | Fast, " << theNumJobs << " jobs, processor (s) | 1 job / " << theNumJobs
@@ -328,9 +357,9 @@ int main(int argc, char** argv) {
               << " s";
       theNotes.push_back(theNote.str());
     }
-    const Measurement theFast = Measure(theCase, false, 1);
+    const Measurement theFast = MeasureMedian(theCase, 1, theRepeats);
     // Loading is not spread over jobs.
-    const Measurement theParallel = theCase.mAnalysis ? Measure(theCase, false, theNumJobs) : Measurement{};
+    const Measurement theParallel = theCase.mAnalysis ? MeasureMedian(theCase, theNumJobs, theRepeats) : Measurement{};
     std::cout << "| " << theCase.mName << " | " << Seconds(thePlain) << " | " << Seconds(theFast) << " | "
               << Ratio(thePlain.mSeconds, theFast.mSeconds) << " | " << WallSeconds(theFast) << " | "
               << WallSeconds(theParallel) << " | " << Seconds(theParallel) << " | "
