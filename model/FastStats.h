@@ -162,7 +162,8 @@ class FastStats {
   };
   std::vector<PairClass> mPairClasses;  // the two-locus classes present, with their isolates
   std::vector<std::size_t> mTouched;     // keys of a large table, as they first occur
-  std::vector<std::int64_t> mFeatureCounts;  // diploid: isolates by feature at each locus, [s * Fj + u], all 0 between uses
+  // Diploid: isolates by feature at each locus, [s * Fj + u], all 0 between uses.
+  std::vector<std::int64_t> mFeatureCounts;
   std::vector<std::uint64_t> mUsedCells;      // the cells (s, u) of mFeatureCounts that hold isolates
   std::vector<std::uint64_t> mMarginI;     // haploid: present isolates per class of each locus
   std::vector<std::uint64_t> mMarginJ;

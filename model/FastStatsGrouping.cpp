@@ -45,11 +45,12 @@ std::size_t FirstMatchingLeader(const std::vector<std::uint64_t>& iLeaders,
 // measured on generated data: a candidate costs more than the loci it is
 // checked on suggest, since isolates of one population match more often than
 // the shares over all isolates say.
-constexpr double kCostOfWord = 2.0;
-// Bitsets of at most this many words are ANDed over every locus at once.
-constexpr std::size_t kFewWords = 16;  // with the bookkeeping of the words still holding rows
+constexpr double kCostOfWord = 2.0;  // with the bookkeeping of the words still holding rows
 constexpr double kCostOfBucket = 2.0;
 constexpr double kCostOfCandidate = 10.0;
+
+// Bitsets of at most this many words are ANDed over every locus at once.
+constexpr std::size_t kFewWords = 16;
 
 }  // namespace
 
@@ -127,7 +128,7 @@ void FastStats::PlanRowMatching() {
   mUseRowIndex = mRowMatching == kRowMatching_Index ||
                  (mRowMatching == kRowMatching_Automatic && theNumKeys > 0 && theIndexCost < theBitsetCost);
   if (!mUseRowIndex) return;
-  if (mRowMatching == kRowMatching_Index && theNumKeys == 0) theNumKeys = 1;
+  if (theNumKeys == 0 && !theShares.empty()) theNumKeys = 1;  // the index asked for, though no key pays
   mKeyLoci.clear();
   mKeyStrides.clear();
   std::size_t theStride = 1;
