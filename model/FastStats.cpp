@@ -61,7 +61,8 @@ FastStats::FastStats(const TessarinModel& iModel)
   std::size_t theMaxFeatures = 0;
   if (mPloidy != kPloidy_Haploid) {
     for (const Locus& theLocus : mLoci) {
-      theMaxFeatures = std::max<std::size_t>(theMaxFeatures, kNumPresenceFeatures + 3 * std::size_t{theLocus.mNumCodes});
+      theMaxFeatures =
+          std::max<std::size_t>(theMaxFeatures, kNumPresenceFeatures + 3 * std::size_t{theLocus.mNumCodes});
     }
   }
   theBytes += 8.0 * static_cast<double>(theMaxFeatures) * static_cast<double>(theMaxFeatures);
@@ -218,10 +219,13 @@ void FastStats::AddFeatures(Locus& ioLocus) {
   ioLocus.mFeatures.clear();
   ioLocus.mFeatureStart.assign(1, 0);
   for (const auto& [theLow, theHigh] : ioLocus.mClassAlleles) {
-    const auto theFeature = [&](std::uint32_t iKind, std::uint32_t x) { return kNumPresenceFeatures + iKind * theA + x; };
+    const auto theFeature = [&](std::uint32_t iKind, std::uint32_t x) {
+      return kNumPresenceFeatures + iKind * theA + x;
+    };
     if (theHigh != kMissingAllele) {
-      ioLocus.mFeatures.insert(ioLocus.mFeatures.end(),
-                               {kComplete, theFeature(0, theLow), theLow == theHigh ? theFeature(1, theLow) : theFeature(0, theHigh)});
+      ioLocus.mFeatures.insert(
+          ioLocus.mFeatures.end(),
+          {kComplete, theFeature(0, theLow), theLow == theHigh ? theFeature(1, theLow) : theFeature(0, theHigh)});
     } else if (theLow != kMissingAllele) {
       ioLocus.mFeatures.insert(ioLocus.mFeatures.end(), {kHalfMissing, theFeature(0, theLow), theFeature(2, theLow)});
     }
@@ -323,7 +327,8 @@ void FastStats::CountPairOfLoci(std::size_t i, std::size_t j, std::size_t iPair)
     for (std::size_t r = 0; r < n; ++r) ++mPairCount[theCodesI[r] * theKj + theCodesJ[r]];
     for (std::uint32_t a = 0; a < theKi; ++a) {
       for (std::uint32_t b = 0; b < theKj; ++b) {
-        if (std::uint32_t& theCount = mPairCount[a * theKj + b]; theCount != 0) theNote(a, b, std::exchange(theCount, 0));
+        if (std::uint32_t& theCount = mPairCount[a * theKj + b]; theCount != 0)
+          theNote(a, b, std::exchange(theCount, 0));
       }
     }
   } else {
@@ -390,7 +395,8 @@ std::uint64_t FastStats::DiploidCrossSum(std::size_t i, std::size_t j) {
         std::int64_t* theRow = &theX[theLocusI.mFeatures[f] * theFj];
         for (std::size_t g = theLocusJ.mFeatureStart[b]; g < theLocusJ.mFeatureStart[b + 1]; ++g) {
           std::int64_t& theCell = theRow[theLocusJ.mFeatures[g]];
-          if (iNotesCells && theCell == 0) mUsedCells.push_back(PairKey(theLocusI.mFeatures[f], theLocusJ.mFeatures[g]));
+          if (iNotesCells && theCell == 0)
+            mUsedCells.push_back(PairKey(theLocusI.mFeatures[f], theLocusJ.mFeatures[g]));
           theCell += theCount;
         }
       }
@@ -411,8 +417,8 @@ std::uint64_t FastStats::DiploidCrossSum(std::size_t i, std::size_t j) {
   std::int64_t theTwice = 0;
   if (isFull) {
     const auto theQ = [&](const std::int64_t* x, const std::int64_t* y) {
-      std::int64_t theSum = 2 * x[kComplete] * y[kComplete] + x[kComplete] * y[kHalfMissing] +
-                            x[kHalfMissing] * y[kComplete];
+      std::int64_t theSum =
+          2 * x[kComplete] * y[kComplete] + x[kComplete] * y[kHalfMissing] + x[kHalfMissing] * y[kComplete];
       for (std::size_t u = kNumPresenceFeatures; u < theFj; ++u) theSum += theLocusJ.mFeatureSign[u] * x[u] * y[u];
       return theSum;
     };

@@ -161,10 +161,10 @@ class FastStats {
     std::uint32_t mCount;
   };
   std::vector<PairClass> mPairClasses;  // the two-locus classes present, with their isolates
-  std::vector<std::size_t> mTouched;     // keys of a large table, as they first occur
+  std::vector<std::size_t> mTouched;    // keys of a large table, as they first occur
   // Diploid: isolates by feature at each locus, [s * Fj + u], all 0 between uses.
   std::vector<std::int64_t> mFeatureCounts;
-  std::vector<std::uint64_t> mUsedCells;      // the cells (s, u) of mFeatureCounts that hold isolates
+  std::vector<std::uint64_t> mUsedCells;   // the cells (s, u) of mFeatureCounts that hold isolates
   std::vector<std::uint64_t> mMarginI;     // haploid: present isolates per class of each locus
   std::vector<std::uint64_t> mMarginJ;
   std::vector<std::uint64_t> mEdges;
@@ -179,8 +179,8 @@ class FastStats {
   bool mUseRowIndex = false;
   // Bitsets: per locus and class, the isolates of the class and the isolates
   // at distance 0 from it.
-  Bits mMemberBits;  // [(offset of locus + class) * mNumWords + word]
-  Bits mCompatBits;  // the same
+  Bits mMemberBits;                        // [(offset of locus + class) * mNumWords + word]
+  Bits mCompatBits;                        // the same
   std::vector<std::size_t> mCompatCounts;  // isolates in each set of mCompatBits
   Bits mLeaderBits;
   Bits mMissingRowBits;
@@ -191,14 +191,14 @@ class FastStats {
   std::vector<std::pair<std::size_t, std::size_t>> mLociBySize;  // scratch of MatchingRows
   // Index: the rows by bucket of their classes at the key loci.
   std::vector<std::size_t> mKeyLoci;
-  std::vector<std::size_t> mKeyStrides;   // bucket = Σ class at key locus t x mKeyStrides[t]
+  std::vector<std::size_t> mKeyStrides;  // bucket = Σ class at key locus t x mKeyStrides[t]
   std::size_t mNumBuckets = 0;
-  std::vector<std::size_t> mCheckLoci;    // the other loci, the most selective first
+  std::vector<std::size_t> mCheckLoci;      // the other loci, the most selective first
   std::vector<std::uint32_t> mRowBuckets;   // per isolate, its bucket
   std::vector<std::uint32_t> mBucketStart;  // per bucket, its first place in mBucketRows
   std::vector<std::uint32_t> mBucketFill;
   std::vector<std::uint32_t> mBucketRows;
-  std::vector<std::uint16_t> mBucketCodes;  // per place, the classes at the check loci, in their order
+  std::vector<std::uint16_t> mBucketCodes;           // per place, the classes at the check loci, in their order
   std::vector<const std::uint8_t*> mQueryDistances;  // per check locus, the searched row's distances
-  std::vector<std::size_t> mQueryBuckets;  // the buckets compatible with the searched row's key
+  std::vector<std::size_t> mQueryBuckets;            // the buckets compatible with the searched row's key
 };

@@ -148,7 +148,8 @@ void FastStats::BuildRowIndex() {
   mRowBuckets.resize(mNumRows);
   for (std::size_t r = 0; r < mNumRows; ++r) {
     std::size_t theBucket = 0;
-    for (std::size_t t = 0; t < mKeyLoci.size(); ++t) theBucket += mRowCodes[r * mNumCols + mKeyLoci[t]] * mKeyStrides[t];
+    for (std::size_t t = 0; t < mKeyLoci.size(); ++t)
+      theBucket += mRowCodes[r * mNumCols + mKeyLoci[t]] * mKeyStrides[t];
     mRowBuckets[r] = static_cast<std::uint32_t>(theBucket);
     ++mBucketStart[theBucket + 1];
   }
@@ -185,7 +186,8 @@ void FastStats::ForEachCandidateBucket(std::size_t r, Visit iVisit) {
     const std::vector<std::uint32_t>& theClasses = mLoci[mKeyLoci[t]].mCompatible[theCodes[mKeyLoci[t]]];
     const std::size_t theSoFar = mQueryBuckets.size();
     for (std::size_t i = 1; i < theClasses.size(); ++i) {
-      for (std::size_t b = 0; b < theSoFar; ++b) mQueryBuckets.push_back(mQueryBuckets[b] + theClasses[i] * mKeyStrides[t]);
+      for (std::size_t b = 0; b < theSoFar; ++b)
+        mQueryBuckets.push_back(mQueryBuckets[b] + theClasses[i] * mKeyStrides[t]);
     }
     for (std::size_t b = 0; b < theSoFar; ++b) mQueryBuckets[b] += theClasses[0] * mKeyStrides[t];
   }
@@ -246,16 +248,15 @@ void FastStats::NoteCompatibleRows(std::size_t r) {
 // oLiveWords (every other word holds none). The two loci that leave the
 // fewest rows are ANDed first; the others only over the words still
 // holding rows.
-void FastStats::MatchingRows(const std::vector<const std::uint64_t*>& iCompat,
-                             const std::vector<std::size_t>& iCounts, Bits& ioMatches,
-                             std::vector<std::uint32_t>& oLiveWords) {
+void FastStats::MatchingRows(const std::vector<const std::uint64_t*>& iCompat, const std::vector<std::size_t>& iCounts,
+                             Bits& ioMatches, std::vector<std::uint32_t>& oLiveWords) {
   oLiveWords.clear();
   if (mNumWords <= kFewWords) {
     // Few words: every locus over every word costs less than choosing.
     const std::size_t theNumWords = mNumWords;
     for (std::size_t w = 0; w < theNumWords; ++w) {
-      std::uint64_t theBits = w + 1 == theNumWords && mNumRows % 64 != 0 ? (std::uint64_t{1} << (mNumRows % 64)) - 1
-                                                                          : ~std::uint64_t{0};
+      std::uint64_t theBits =
+          w + 1 == theNumWords && mNumRows % 64 != 0 ? (std::uint64_t{1} << (mNumRows % 64)) - 1 : ~std::uint64_t{0};
       for (const std::uint64_t* theRows : iCompat) {
         if (theRows != nullptr) theBits &= theRows[w];
       }
@@ -284,8 +285,8 @@ void FastStats::MatchingRows(const std::vector<const std::uint64_t*>& iCompat,
   if (mLociBySize.empty()) {
     // Every cell of the row is missing: it matches every row.
     for (std::size_t w = 0; w < mNumWords; ++w) {
-      ioMatches[w] = w + 1 == mNumWords && mNumRows % 64 != 0 ? (std::uint64_t{1} << (mNumRows % 64)) - 1
-                                                              : ~std::uint64_t{0};
+      ioMatches[w] =
+          w + 1 == mNumWords && mNumRows % 64 != 0 ? (std::uint64_t{1} << (mNumRows % 64)) - 1 : ~std::uint64_t{0};
       oLiveWords.push_back(static_cast<std::uint32_t>(w));
     }
     return;
@@ -387,7 +388,8 @@ void FastStats::GroupIsolates() {
     for (std::size_t k = 0; k < mNumCols; ++k) {
       std::uint64_t* theLocusBits = &mMemberBits[mClassOffset[k] * theNumWords];
       const std::uint32_t* theCodes = &mColCodes[k * n];
-      for (std::size_t r = 0; r < n; ++r) theLocusBits[theCodes[r] * theNumWords + r / 64] |= std::uint64_t{1} << (r % 64);
+      for (std::size_t r = 0; r < n; ++r)
+        theLocusBits[theCodes[r] * theNumWords + r / 64] |= std::uint64_t{1} << (r % 64);
     }
     BuildCompatibleRows();
   }

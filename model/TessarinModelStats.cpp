@@ -339,7 +339,8 @@ std::function<double(const std::vector<std::uint32_t>&)> TessarinModel::MakeShuf
   const std::size_t theNumCols = GetNumCols();
   const double theSumVar2 = mSumVar2;
   const double theMaxSumCov2 = mMaxSumCov2;
-  auto theExact = std::make_shared<const std::vector<std::uint64_t>>(ExactColumnScores(*theScores, theNumRows, theNumCols));
+  auto theExact =
+      std::make_shared<const std::vector<std::uint64_t>>(ExactColumnScores(*theScores, theNumRows, theNumCols));
   if (!theExact->empty()) {
     // Every total is exact, so the variance comes from the exact sums alone;
     // the totals are summed locus by locus.

@@ -190,14 +190,14 @@ TEST(FastStatsTest, GroupingIsTheSameThroughBitsetsAndIndex) {
   for (const DataShape& theShape : kGroupingShapes) {
     for (unsigned int theSeed = 1; theSeed <= 3; ++theSeed) {
       std::string theData = MakeData(theSeed, theShape);
-      const std::string theMissingRow =
-          theShape.mIsDiploid ? "?/?\t?/?\t?/?\t?/?\t?/?\t?/?" : "?\t?\t?\t?\t?\t?\t?\t?";
+      const std::string theMissingRow = theShape.mIsDiploid ? "?/?\t?/?\t?/?\t?/?\t?/?\t?/?" : "?\t?\t?\t?\t?\t?\t?\t?";
       const std::size_t theFields = static_cast<std::size_t>(theShape.mNumCols) * (theShape.mIsDiploid ? 4 : 2) - 1;
       theData = theMissingRow.substr(0, theFields) + "\n" + theData + theMissingRow.substr(0, theFields) + "\n";
       auto theModel = LoadModel(theData);
       theModel->Rng().SetSeed(theSeed);
       for (int theRound = 0; theRound < 3; ++theRound) {
-        SCOPED_TRACE(theData.substr(0, 40) + ", seed " + std::to_string(theSeed) + ", round " + std::to_string(theRound));
+        SCOPED_TRACE(theData.substr(0, 40) + ", seed " + std::to_string(theSeed) + ", round " +
+                     std::to_string(theRound));
         if (theRound > 0) theModel->ShuffleDataset();
         FastStats theBitsets(*theModel);
         FastStats theIndex(*theModel);
