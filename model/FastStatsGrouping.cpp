@@ -163,7 +163,7 @@ void FastStats::BuildRowIndex() {
   mBucketCodes.resize(mNumRows * theNumChecks);
   for (std::size_t p = 0; p < mNumRows; ++p) {
     const std::uint32_t* theCodes = &mRowCodes[std::size_t{mBucketRows[p]} * mNumCols];
-    std::uint16_t* thePlace = &mBucketCodes[p * theNumChecks];
+    std::uint16_t* thePlace = mBucketCodes.data() + p * theNumChecks;
     for (std::size_t t = 0; t < theNumChecks; ++t) thePlace[t] = static_cast<std::uint16_t>(theCodes[mCheckLoci[t]]);
   }
 }
@@ -200,7 +200,7 @@ void FastStats::ForEachCandidateBucket(std::size_t r, Visit iVisit) {
 // last given to ForEachCandidateBucket at every locus outside the key.
 bool FastStats::PlaceMatches(std::size_t p) const {
   const std::size_t theNumChecks = mCheckLoci.size();
-  const std::uint16_t* theCodes = &mBucketCodes[p * theNumChecks];
+  const std::uint16_t* theCodes = mBucketCodes.data() + p * theNumChecks;
   for (std::size_t t = 0; t < theNumChecks; ++t) {
     if (mQueryDistances[t][theCodes[t]] != 0) return false;
   }
