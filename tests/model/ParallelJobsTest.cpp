@@ -126,6 +126,21 @@ TEST(ParallelJobsTest, DiversityRunIsTheSameForAnyNumberOfJobs) {
   }
 }
 
+// Enough isolates for the grouping to index the rows instead of using bitsets.
+TEST(ParallelJobsTest, DiversityRunOfManyIsolatesIsTheSameForAnyNumberOfJobs) {
+  const std::string theData = MakeData({"many isolates", false, 2500, 8, 6, 0.05, false}, 9);
+  for (const missing_t theMissing : {kMissing_Free, kMissing_Fixed}) {
+    SCOPED_TRACE(theMissing == kMissing_Free ? "free" : "fixed");
+    ExpectSameForAnyJobs(theData, theMissing, [](TessarinModel& ioModel, std::ostream& ioFiles) {
+      std::ostringstream theStats;
+      std::ostringstream thePairs;
+      std::ostringstream thePaup;
+      ioModel.CalcDiversity(true, 11, false, theStats, thePairs, thePaup);
+      ioFiles << theStats.str() << "\n=== pairs\n" << thePairs.str();
+    });
+  }
+}
+
 TEST(ParallelJobsTest, PlotIsTheSameForAnyNumberOfJobs) {
   for (const Shape& theShape : kShapes) {
     SCOPED_TRACE(theShape.mName);
