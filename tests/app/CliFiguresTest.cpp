@@ -9,7 +9,6 @@
 #include <sstream>
 #include <vector>
 
-#include "CommandLine.h"
 #include "CommandSession.h"
 #include "SvgFigure.h"
 
@@ -24,23 +23,10 @@ class CliFiguresTest : public CommandSession {
     std::filesystem::copy_file(std::string(theSource) + "/examples/haploid.txt", "haploid.txt");
   }
 
-  // Runs the command line; returns the exit status, with standard output
-  // and standard error in mOut and mErr.
-  int Run(std::vector<const char*> iArgs) {
-    iArgs.insert(iArgs.begin(), "tessarin");
-    std::istringstream theIn;
-    std::ostringstream theOut;
-    std::ostringstream theErr;
-    const int theStatus = RunCommandLine(static_cast<int>(iArgs.size()), iArgs.data(), theIn, theOut, theErr, false);
-    mOut = theOut.str();
-    mErr = theErr.str();
-    return theStatus;
-  }
-
   // The records of standard output by record and name: "file figure-IndAssoc" -> its value.
   std::map<std::string, std::string> Records() const {
     std::map<std::string, std::string> theRecords;
-    std::istringstream theLines(mOut);
+    std::istringstream theLines(mCliOut);
     std::string theLine;
     while (std::getline(theLines, theLine)) {
       std::istringstream theFields(theLine);
@@ -52,24 +38,21 @@ class CliFiguresTest : public CommandSession {
     }
     return theRecords;
   }
-
-  std::string mOut;
-  std::string mErr;
 };
 
 TEST_F(CliFiguresTest, DiversityWritesAFigureOfEachTestAndThePairsBesideTheResults) {
-  ASSERT_EQ(Run({"diversity", "--populations", "15,13,12", "--pairwise", "--randomizations", "19", "--seed", "5",
+  ASSERT_EQ(RunCommandLine({"diversity", "--populations", "15,13,12", "--pairwise", "--randomizations", "19", "--seed", "5",
                  "--quiet", "haploid.txt"}),
             0)
-      << mErr;
+      << mCliErr;
   const std::string theStats = ReadFile("haploid.stats");
   const std::string thePairs = ReadFile("haploid.pairs");
   EXPECT_FALSE(std::filesystem::exists("haploid.IndAssoc.svg"));
 
-  ASSERT_EQ(Run({"diversity", "--populations", "15,13,12", "--pairwise", "--randomizations", "19", "--seed", "5",
+  ASSERT_EQ(RunCommandLine({"diversity", "--populations", "15,13,12", "--pairwise", "--randomizations", "19", "--seed", "5",
                  "--quiet", "--figures", "haploid.txt"}),
             0)
-      << mErr;
+      << mCliErr;
   // The text results are those of the run without figures.
   EXPECT_EQ(ReadFile("haploid.stats"), theStats);
   EXPECT_EQ(ReadFile("haploid.pairs"), thePairs);
@@ -80,7 +63,7 @@ TEST_F(CliFiguresTest, DiversityWritesAFigureOfEachTestAndThePairsBesideTheResul
                                                          {"file figure-rBarS", "haploid.rBarS.svg"},
                                                          {"file figure-pairs", "haploid.pairs.svg"}};
   for (const auto& [theRecord, theName] : theFigures) {
-    ASSERT_EQ(theRecords.count(theRecord), 1u) << theRecord << " missing from\n" << mOut;
+    ASSERT_EQ(theRecords.count(theRecord), 1u) << theRecord << " missing from\n" << mCliOut;
     EXPECT_EQ(theRecords.at(theRecord), theName);
     const std::string theCommand = "xmllint --noout " + theName;
     EXPECT_EQ(std::system(theCommand.c_str()), 0);
@@ -98,7 +81,7 @@ TEST_F(CliFiguresTest, DiversityWritesAFigureOfEachTestAndThePairsBesideTheResul
 
   // The same seed draws the same bytes; no temporary file is left.
   const std::string theBytes = ReadFile("haploid.pairs.svg");
-  ASSERT_EQ(Run({"diversity", "--populations", "15,13,12", "--pairwise", "--randomizations", "19", "--seed", "5",
+  ASSERT_EQ(RunCommandLine({"diversity", "--populations", "15,13,12", "--pairwise", "--randomizations", "19", "--seed", "5",
                  "--quiet", "--figures", "haploid.txt"}),
             0);
   EXPECT_EQ(ReadFile("haploid.pairs.svg"), theBytes);
@@ -106,24 +89,24 @@ TEST_F(CliFiguresTest, DiversityWritesAFigureOfEachTestAndThePairsBesideTheResul
 }
 
 TEST_F(CliFiguresTest, PlotAndThetaWriteTheirFigures) {
-  ASSERT_EQ(Run({"plot", "--samplings", "10", "--seed", "3", "--figures", "--quiet", "haploid.txt"}), 0) << mErr;
+  ASSERT_EQ(RunCommandLine({"plot", "--samplings", "10", "--seed", "3", "--figures", "--quiet", "haploid.txt"}), 0) << mCliErr;
   EXPECT_EQ(Records()["file figure-plot"], "haploid.txt.plot.svg");
   EXPECT_TRUE(std::filesystem::exists("haploid.txt.plot.svg"));
 
-  ASSERT_EQ(Run({"theta", "--populations", "15,13,12", "--subset", "1,3", "--randomizations", "9", "--seed", "3",
+  ASSERT_EQ(RunCommandLine({"theta", "--populations", "15,13,12", "--subset", "1,3", "--randomizations", "9", "--seed", "3",
                  "--figures", "--quiet", "haploid.txt"}),
             0)
-      << mErr;
+      << mCliErr;
   EXPECT_EQ(Records()["file figure-theta"], "haploid.txt.1,3.theta.svg");
   EXPECT_TRUE(ParseSvg(ReadFile("haploid.txt.1,3.theta.svg"))
                   .HasTextContaining("populations 1, 3 compared; 9 randomisations, seed 3"));
 }
 
 TEST_F(CliFiguresTest, ARunWithoutRandomisationsDrawsNoHistogram) {
-  ASSERT_EQ(Run({"theta", "--populations", "15,13,12", "--figures", "haploid.txt"}), 0) << mErr;
+  ASSERT_EQ(RunCommandLine({"theta", "--populations", "15,13,12", "--figures", "haploid.txt"}), 0) << mCliErr;
   EXPECT_EQ(Records().count("file figure-theta"), 0u);
-  EXPECT_NE(mErr.find("no figures"), std::string::npos) << mErr;
-  ASSERT_EQ(Run({"diversity", "--figures", "haploid.txt"}), 0) << mErr;
+  EXPECT_NE(mCliErr.find("no figures"), std::string::npos) << mCliErr;
+  ASSERT_EQ(RunCommandLine({"diversity", "--figures", "haploid.txt"}), 0) << mCliErr;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 3);
 }
 

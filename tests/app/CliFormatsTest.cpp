@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
 #include "CommandSession.h"
 
 namespace fs = std::filesystem;
@@ -25,17 +24,6 @@ class CliFormatsTest : public CommandSession {
     WriteFile(iAs.empty() ? iName : iAs, ReadFile((theSource / "tests/fixtures/formats" / iName).string()));
   }
 
-  int Run(const std::vector<std::string>& iArgs) {
-    std::vector<const char*> theArgv = {"tessarin"};
-    for (const std::string& theArg : iArgs) theArgv.push_back(theArg.c_str());
-    mCliOut.str("");
-    mCliErr.str("");
-    std::istringstream theIn;
-    return RunCommandLine(static_cast<int>(theArgv.size()), theArgv.data(), theIn, mCliOut, mCliErr, false);
-  }
-
-  std::ostringstream mCliOut;
-  std::ostringstream mCliErr;
 };
 
 std::string ConvertReport(const std::string& iSizes, const std::string& iOut) {
@@ -73,9 +61,9 @@ TEST_F(CliFormatsTest, ConvertWritesTheTwinTheIsolatesAndThePopulationSizes) {
     SCOPED_TRACE(theCase.mFile);
     CopyFixture(theCase.mFile);
     CopyFixture(theCase.mTwin, "twin.txt");
-    ASSERT_EQ(Run({"convert", theCase.mFile, "out.txt"}), 0) << mCliErr.str();
-    EXPECT_EQ(mCliOut.str(), ConvertReport(theCase.mSizes, "out.txt"));
-    EXPECT_EQ(mCliErr.str(), "");
+    ASSERT_EQ(RunCommandLine({"convert", theCase.mFile, "out.txt"}), 0) << mCliErr;
+    EXPECT_EQ(mCliOut, ConvertReport(theCase.mSizes, "out.txt"));
+    EXPECT_EQ(mCliErr, "");
     EXPECT_EQ(ReadFile("out.txt"), ReadFile("twin.txt"));
     EXPECT_EQ(ReadFile("out.txt.isolates"), theCase.mIsolates);
   }
@@ -83,8 +71,8 @@ TEST_F(CliFormatsTest, ConvertWritesTheTwinTheIsolatesAndThePopulationSizes) {
 
 TEST_F(CliFormatsTest, ConvertOfTheProgramsOwnFormatNumbersIsolatesAndPopulations) {
   CopyFixture("haploid.txt");
-  ASSERT_EQ(Run({"convert", "--populations", "2,4", "haploid.txt", "copy.txt"}), 0) << mCliErr.str();
-  EXPECT_EQ(mCliOut.str(), ConvertReport("2,4", "copy.txt"));
+  ASSERT_EQ(RunCommandLine({"convert", "--populations", "2,4", "haploid.txt", "copy.txt"}), 0) << mCliErr;
+  EXPECT_EQ(mCliOut, ConvertReport("2,4", "copy.txt"));
   EXPECT_EQ(ReadFile("copy.txt"), ReadFile("haploid.txt"));
   EXPECT_EQ(ReadFile("copy.txt.isolates"), "1\t1\t1\t1\n2\t2\t1\t1\n3\t3\t2\t2\n4\t4\t2\t2\n5\t5\t2\t2\n6\t6\t2\t2\n");
 }
@@ -92,24 +80,24 @@ TEST_F(CliFormatsTest, ConvertOfTheProgramsOwnFormatNumbersIsolatesAndPopulation
 // Excluded isolates leave their populations smaller, or gone.
 TEST_F(CliFormatsTest, PopulationsOfTheFileCountTheIsolatesThatRemain) {
   CopyFixture("genalex-haploid.csv");
-  ASSERT_EQ(Run({"convert", "--exclude-isolates-with-missing", "genalex-haploid.csv", "out.txt"}), 0) << mCliErr.str();
-  EXPECT_EQ(mCliOut.str(), ConvertReport("1,2", "out.txt"));
+  ASSERT_EQ(RunCommandLine({"convert", "--exclude-isolates-with-missing", "genalex-haploid.csv", "out.txt"}), 0) << mCliErr;
+  EXPECT_EQ(mCliOut, ConvertReport("1,2", "out.txt"));
   EXPECT_EQ(ReadFile("out.txt"), "124\t88\t140\n132\t92\t144\n132\t92\t146\n");
   EXPECT_EQ(ReadFile("out.txt.isolates"), "1\th2\t1\tNorth\n2\th4\t2\tSouth\n3\th5\t2\tSouth\n");
 
   WriteFile("gone.gen", "title\nL1\npop\na, 00\npop\nb, 01\nc, 02\n");
-  ASSERT_EQ(Run({"convert", "--exclude-isolates-with-missing", "gone.gen", "gone.txt"}), 0) << mCliErr.str();
-  EXPECT_EQ(mCliOut.str(), ConvertReport("2", "gone.txt"));
+  ASSERT_EQ(RunCommandLine({"convert", "--exclude-isolates-with-missing", "gone.gen", "gone.txt"}), 0) << mCliErr;
+  EXPECT_EQ(mCliOut, ConvertReport("2", "gone.txt"));
   EXPECT_EQ(ReadFile("gone.txt.isolates"), "1\tb\t1\t2\n2\tc\t1\t2\n");
 }
 
 TEST_F(CliFormatsTest, PopulationsOptionReplacesThoseOfTheFile) {
   CopyFixture("fstat-diploid.dat");
-  ASSERT_EQ(Run({"print", "fstat-diploid.dat"}), 0) << mCliErr.str();
-  EXPECT_NE(mCliOut.str().find("There are 3 populations: 1-2 3-4 5 \n"), std::string::npos) << mCliOut.str();
-  ASSERT_EQ(Run({"print", "--populations", "1,4", "fstat-diploid.dat"}), 0) << mCliErr.str();
-  EXPECT_NE(mCliOut.str().find("There are 2 populations: 1 2-5 \n"), std::string::npos) << mCliOut.str();
-  ASSERT_EQ(Run({"convert", "--populations", "1,4", "fstat-diploid.dat", "out.txt"}), 0) << mCliErr.str();
+  ASSERT_EQ(RunCommandLine({"print", "fstat-diploid.dat"}), 0) << mCliErr;
+  EXPECT_NE(mCliOut.find("There are 3 populations: 1-2 3-4 5 \n"), std::string::npos) << mCliOut;
+  ASSERT_EQ(RunCommandLine({"print", "--populations", "1,4", "fstat-diploid.dat"}), 0) << mCliErr;
+  EXPECT_NE(mCliOut.find("There are 2 populations: 1 2-5 \n"), std::string::npos) << mCliOut;
+  ASSERT_EQ(RunCommandLine({"convert", "--populations", "1,4", "fstat-diploid.dat", "out.txt"}), 0) << mCliErr;
   EXPECT_EQ(ReadFile("out.txt.isolates"), "1\t1\t1\t1\n2\t3\t2\t2\n3\t2\t2\t2\n4\t4\t2\t2\n5\t5\t2\t2\n");
 }
 
@@ -122,13 +110,13 @@ TEST_F(CliFormatsTest, AnalysesOfAForeignFileWriteTheFilesOfItsTwin) {
   for (const auto& theCommand : kCommands) {
     std::vector<std::string> theFileArgs = theCommand;
     theFileArgs.push_back("file/pop.txt");
-    ASSERT_EQ(Run(theFileArgs), 0) << mCliErr.str();
-    const std::string theFileReport = mCliOut.str();
+    ASSERT_EQ(RunCommandLine(theFileArgs), 0) << mCliErr;
+    const std::string theFileReport = mCliOut;
     std::vector<std::string> theTwinArgs = theCommand;
     theTwinArgs.insert(theTwinArgs.end(), {"--populations", "3,3", "twin/pop.txt"});
-    ASSERT_EQ(Run(theTwinArgs), 0) << mCliErr.str();
+    ASSERT_EQ(RunCommandLine(theTwinArgs), 0) << mCliErr;
     // The same statistics; only the names of the files differ.
-    const std::string theTwinReport = mCliOut.str();
+    const std::string theTwinReport = mCliOut;
     EXPECT_EQ(theFileReport.substr(0, theFileReport.find("file\t")),
               theTwinReport.substr(0, theTwinReport.find("file\t")));
   }
@@ -140,34 +128,34 @@ TEST_F(CliFormatsTest, AnalysesOfAForeignFileWriteTheFilesOfItsTwin) {
 
 TEST_F(CliFormatsTest, FormatOptionForcesTheReader) {
   CopyFixture("fstat-haploid.dat");
-  ASSERT_EQ(Run({"print", "--format", "fstat", "fstat-haploid.dat"}), 0) << mCliErr.str();
-  EXPECT_EQ(Run({"print", "--format", "genepop", "fstat-haploid.dat"}), 1);
-  EXPECT_EQ(mCliErr.str(),
+  ASSERT_EQ(RunCommandLine({"print", "--format", "fstat", "fstat-haploid.dat"}), 0) << mCliErr;
+  EXPECT_EQ(RunCommandLine({"print", "--format", "genepop", "fstat-haploid.dat"}), 1);
+  EXPECT_EQ(mCliErr,
             "Error: The datafile cannot be loaded!\n"
             "Error: Genepop file, line 11: expected a line Pop before the first individual!\n");
-  EXPECT_EQ(mCliOut.str(), "");
+  EXPECT_EQ(mCliOut, "");
   // Read as the program's own format, the first line's four numbers in one cell are no allele.
-  EXPECT_EQ(Run({"print", "--format", "tessarin", "fstat-haploid.dat"}), 1);
-  EXPECT_EQ(mCliErr.str(), "Error: The datafile cannot be loaded!\nError: illegal allele!\n");
-  EXPECT_EQ(Run({"print", "--format", "excel", "fstat-haploid.dat"}), 2);
-  EXPECT_NE(mCliErr.str().find("--format"), std::string::npos) << mCliErr.str();
+  EXPECT_EQ(RunCommandLine({"print", "--format", "tessarin", "fstat-haploid.dat"}), 1);
+  EXPECT_EQ(mCliErr, "Error: The datafile cannot be loaded!\nError: illegal allele!\n");
+  EXPECT_EQ(RunCommandLine({"print", "--format", "excel", "fstat-haploid.dat"}), 2);
+  EXPECT_NE(mCliErr.find("--format"), std::string::npos) << mCliErr;
 }
 
 TEST_F(CliFormatsTest, ConvertWritesNothingWhenItCannotWriteEverything) {
   CopyFixture("genepop-haploid.gen");
   // The data file itself is never overwritten.
-  EXPECT_EQ(Run({"convert", "genepop-haploid.gen", "genepop-haploid.gen"}), 1);
-  EXPECT_NE(mCliErr.str().find("Error: "), std::string::npos);
+  EXPECT_EQ(RunCommandLine({"convert", "genepop-haploid.gen", "genepop-haploid.gen"}), 1);
+  EXPECT_NE(mCliErr.find("Error: "), std::string::npos);
   EXPECT_EQ(ReadFile("genepop-haploid.gen").substr(0, 15), "Haploid example");
   EXPECT_FALSE(fs::exists("genepop-haploid.gen.isolates"));
 
   // A folder in the way of the converted file: the isolates file is not left behind.
   fs::create_directory("out.txt");
-  EXPECT_EQ(Run({"convert", "genepop-haploid.gen", "out.txt"}), 1);
+  EXPECT_EQ(RunCommandLine({"convert", "genepop-haploid.gen", "out.txt"}), 1);
   EXPECT_FALSE(fs::exists("out.txt.isolates"));
-  EXPECT_EQ(mCliOut.str(), "");
-  EXPECT_NE(mCliErr.str().find("Error: "), std::string::npos);
+  EXPECT_EQ(mCliOut, "");
+  EXPECT_NE(mCliErr.find("Error: "), std::string::npos);
 
-  EXPECT_EQ(Run({"convert", "--output", "x", "genepop-haploid.gen", "out2.txt"}), 2);
+  EXPECT_EQ(RunCommandLine({"convert", "--output", "x", "genepop-haploid.gen", "out2.txt"}), 2);
   EXPECT_FALSE(fs::exists("out2.txt"));
 }

@@ -1,6 +1,7 @@
 // Test fixture for the analysis commands: a TessarinApp on string streams,
 // run in a temporary folder, that loads a data file through its own open
-// dialogue and then carries out one command with scripted answers.
+// dialogue and then carries out one command with scripted answers; or the
+// command line, run there with its outputs kept.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "CommandLine.h"
 #include "TessarinApp.h"
 
 class CommandSession : public ::testing::Test {
@@ -71,6 +74,21 @@ class CommandSession : public ::testing::Test {
     return iPrompt + std::string(iPrompt.size() < 60 ? 60 - iPrompt.size() : 0, ' ') + ": ";
   }
 
+  // Runs the command line `tessarin iArgs...` with an empty standard input;
+  // returns its exit status, with what it wrote in mCliOut and mCliErr.
+  int RunCommandLine(const std::vector<std::string>& iArgs) {
+    std::vector<const char*> theArgv = {"tessarin"};
+    for (const std::string& theArg : iArgs) theArgv.push_back(theArg.c_str());
+    std::istringstream theIn;
+    std::ostringstream theOut;
+    std::ostringstream theErr;
+    const int theStatus =
+        ::RunCommandLine(static_cast<int>(theArgv.size()), theArgv.data(), theIn, theOut, theErr, false);
+    mCliOut = theOut.str();
+    mCliErr = theErr.str();
+    return theStatus;
+  }
+
   std::string LastLine() const {
     std::string theText = mOut.str();
     if (!theText.empty() && theText.back() == '\n') theText.pop_back();
@@ -82,4 +100,6 @@ class CommandSession : public ::testing::Test {
   std::ostringstream mOut;
   std::ostringstream mErr;
   std::string mRemainingInput;  // answers the command did not read
+  std::string mCliOut;          // what the last RunCommandLine wrote to standard output
+  std::string mCliErr;          // and to standard error
 };

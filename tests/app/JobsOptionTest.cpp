@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
 #include "CommandSession.h"
 
 namespace {
@@ -18,18 +17,6 @@ using JobsOptionTest = CommandSession;
 const char* const kData =
     "1\t1\t2\t3\n1\t2\t2\t3\n2\t2\t1\t?\n2\t1\t1\t1\n1\t1\t1\t2\n1\t1\t2\t3\n"
     "3\t2\t1\t1\n2\t?\t1\t2\n3\t3\t3\t1\n1\t2\t2\t3\n2\t2\t3\t1\n3\t1\t1\t2\n";
-
-int RunLine(const std::vector<std::string>& iArgs, std::string& oOut, std::string& oErr) {
-  std::vector<const char*> theArgv{"tessarin"};
-  for (const std::string& theArg : iArgs) theArgv.push_back(theArg.c_str());
-  std::istringstream theIn;
-  std::ostringstream theOut;
-  std::ostringstream theErr;
-  const int theStatus = RunCommandLine(static_cast<int>(theArgv.size()), theArgv.data(), theIn, theOut, theErr, false);
-  oOut = theOut.str();
-  oErr = theErr.str();
-  return theStatus;
-}
 
 }  // namespace
 
@@ -55,9 +42,8 @@ TEST_F(JobsOptionTest, ResultFilesDoNotDependOnTheNumberOfJobs) {
       // Every run writes the same names (the NEXUS file holds its own), removed after reading.
       const std::string theBase = "run";
       theArgs.insert(theArgs.end(), {"--jobs", theJobs, "--output", theBase, "pop.txt"});
-      std::string theOut;
-      std::string theErr;
-      ASSERT_EQ(RunLine(theArgs, theOut, theErr), 0) << theCase.mCommand[0] << ": " << theErr;
+      ASSERT_EQ(RunCommandLine(theArgs), 0) << theCase.mCommand[0] << ": " << mCliErr;
+      const std::string theOut = mCliOut;
       // The files the report names ("file<TAB>kind<TAB>name<TAB>").
       std::vector<std::string> theFiles;
       std::istringstream theLines(theOut);
@@ -84,9 +70,7 @@ TEST_F(JobsOptionTest, ResultFilesDoNotDependOnTheNumberOfJobs) {
 TEST_F(JobsOptionTest, RefusesJobsOutOfRange) {
   WriteFile("pop.txt", kData);
   for (const char* theJobs : {"0", "-1", "1025", "two"}) {
-    std::string theOut;
-    std::string theErr;
-    EXPECT_EQ(RunLine({"diversity", "--jobs", theJobs, "pop.txt"}, theOut, theErr), 2) << theJobs;
-    EXPECT_NE(theErr.find("--jobs"), std::string::npos) << theErr;
+    EXPECT_EQ(RunCommandLine({"diversity", "--jobs", theJobs, "pop.txt"}), 2) << theJobs;
+    EXPECT_NE(mCliErr.find("--jobs"), std::string::npos) << mCliErr;
   }
 }
