@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "Jobs.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include <system_error>
 
 #include "Assert.h"
-#include "TessarinApp.h"
+#include "session/TessarinApp.h"
 
 namespace fs = std::filesystem;
 

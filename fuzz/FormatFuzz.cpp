@@ -12,10 +12,10 @@
 #include <string>
 
 #include "Assert.h"
-#include "DataFormats.h"
-#include "DataLoading.h"
+#include "formats/DataFormats.h"
+#include "formats/DataLoading.h"
 #include "Error.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

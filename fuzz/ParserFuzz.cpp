@@ -17,7 +17,7 @@
 
 #include "Assert.h"
 #include "Error.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

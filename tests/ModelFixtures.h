@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 // A stream that discards everything written to it (it has no buffer).
 inline std::ostream& DiscardStream() {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "DatasetOptions.h"
+#include "cli/DatasetOptions.h"
 #include "ProgressLine.h"
 
 namespace CLI {

@@ -10,10 +10,10 @@
 #include <ostream>
 #include <string>
 
-#include "CliCommand.h"
-#include "CommandReport.h"
-#include "OutputFiles.h"
-#include "UsageError.h"
+#include "cli/CliCommand.h"
+#include "cli/CommandReport.h"
+#include "runs/OutputFiles.h"
+#include "cli/UsageError.h"
 
 namespace {
 

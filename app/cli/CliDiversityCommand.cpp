@@ -5,10 +5,10 @@
 #include <memory>
 #include <ostream>
 
-#include "CliCommand.h"
-#include "CliFigures.h"
-#include "CommandReport.h"
-#include "DiversityRun.h"
+#include "cli/CliCommand.h"
+#include "cli/CliFigures.h"
+#include "cli/CommandReport.h"
+#include "runs/DiversityRun.h"
 #include "Error.h"
 
 CliCommand AddDiversityCommand(CLI::App& ioTool) {

@@ -1,15 +1,15 @@
-#include "CliFigures.h"
+#include "cli/CliFigures.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstring>
 #include <ostream>
 
-#include "DiversityFigures.h"
-#include "FigureSubtitle.h"
-#include "PlotFigure.h"
-#include "TessarinApp.h"
-#include "ThetaFigure.h"
+#include "figures/DiversityFigures.h"
+#include "figures/FigureSubtitle.h"
+#include "figures/PlotFigure.h"
+#include "session/TessarinApp.h"
+#include "figures/ThetaFigure.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "AnalysisRun.h"
+#include "runs/AnalysisRun.h"
 
 namespace CLI {
 class App;

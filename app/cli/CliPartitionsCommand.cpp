@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "CliCommand.h"
-#include "CommandReport.h"
-#include "PartitionsRun.h"
-#include "UsageError.h"
+#include "cli/CliCommand.h"
+#include "cli/CommandReport.h"
+#include "runs/PartitionsRun.h"
+#include "cli/UsageError.h"
 
 CliCommand AddPartitionsCommand(CLI::App& ioTool) {
   struct Options {

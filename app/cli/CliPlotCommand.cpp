@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "CliCommand.h"
-#include "CliFigures.h"
-#include "CommandReport.h"
-#include "PlotRun.h"
-#include "UsageError.h"
+#include "cli/CliCommand.h"
+#include "cli/CliFigures.h"
+#include "cli/CommandReport.h"
+#include "runs/PlotRun.h"
+#include "cli/UsageError.h"
 
 CliCommand AddPlotCommand(CLI::App& ioTool) {
   struct Options {

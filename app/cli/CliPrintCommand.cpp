@@ -5,7 +5,7 @@
 #include <memory>
 #include <ostream>
 
-#include "CliCommand.h"
+#include "cli/CliCommand.h"
 
 CliCommand AddPrintCommand(CLI::App& ioTool) {
   auto theOptions = std::make_shared<DatasetOptions>();

@@ -6,9 +6,9 @@
 #include <memory>
 #include <ostream>
 
-#include "CliCommand.h"
-#include "SummaryRun.h"
-#include "SummaryTable.h"
+#include "cli/CliCommand.h"
+#include "runs/SummaryRun.h"
+#include "clonality/SummaryTable.h"
 
 CliCommand AddSummaryCommand(CLI::App& ioTool) {
   struct Options {

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "CliCommand.h"
-#include "CliFigures.h"
-#include "CommandReport.h"
-#include "ThetaRun.h"
-#include "UsageError.h"
+#include "cli/CliCommand.h"
+#include "cli/CliFigures.h"
+#include "cli/CommandReport.h"
+#include "runs/ThetaRun.h"
+#include "cli/UsageError.h"
 
 namespace {
 

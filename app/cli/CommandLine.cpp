@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "CliCommand.h"
-#include "TessarinApp.h"
-#include "UsageError.h"
+#include "cli/CliCommand.h"
+#include "session/TessarinApp.h"
+#include "cli/UsageError.h"
 
 namespace {
 

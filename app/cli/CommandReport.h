@@ -9,7 +9,7 @@
 
 #include <iosfwd>
 
-#include "AnalysisRun.h"
+#include "runs/AnalysisRun.h"
 
 void WriteReportHeader(std::ostream& ioOut);
 // One "statistic" line per statistic of iResult, then one "file" line per file.

@@ -1,4 +1,4 @@
-#include "DatasetOptions.h"
+#include "cli/DatasetOptions.h"
 
 #include <CLI/CLI.hpp>
 
@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "DataFileReading.h"
-#include "DataFormats.h"
-#include "UsageError.h"
+#include "runs/DataFileReading.h"
+#include "formats/DataFormats.h"
+#include "cli/UsageError.h"
 
 namespace {
 

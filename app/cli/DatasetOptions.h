@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "AnalysisRun.h"
-#include "TessarinModel.h"
+#include "runs/AnalysisRun.h"
+#include "data/TessarinModel.h"
 
 namespace CLI {
 class App;

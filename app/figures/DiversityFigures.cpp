@@ -1,8 +1,8 @@
-#include "DiversityFigures.h"
+#include "figures/DiversityFigures.h"
 
-#include "FigureData.h"
-#include "HistogramFigure.h"
-#include "PairsFigure.h"
+#include "figures/FigureData.h"
+#include "figures/HistogramFigure.h"
+#include "figures/PairsFigure.h"
 
 namespace {
 

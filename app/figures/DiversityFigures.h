@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "FigureFiles.h"
+#include "figures/FigureFiles.h"
 
 // Reads the statistics file iStatsFile and, unless iPairsFile is empty, the
 // pairwise file; writes through ioFiles iBaseName + ".IndAssoc.svg",

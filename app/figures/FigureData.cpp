@@ -1,4 +1,4 @@
-#include "FigureData.h"
+#include "figures/FigureData.h"
 
 #include <algorithm>
 #include <cerrno>

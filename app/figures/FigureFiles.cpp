@@ -1,4 +1,4 @@
-#include "FigureFiles.h"
+#include "figures/FigureFiles.h"
 
 FigureFileList WriteFigures(const std::vector<FigureDocument>& iFigures, ResultFiles& ioFiles) {
   for (const FigureDocument& theFigure : iFigures) ioFiles.Refuse(theFigure.mName);

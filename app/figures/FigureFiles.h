@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "OutputFiles.h"
+#include "runs/OutputFiles.h"
 
 // A drawn figure: what it shows (e.g. "IndAssoc"), its file name and its SVG document.
 struct FigureDocument {

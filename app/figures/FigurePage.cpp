@@ -1,4 +1,4 @@
-#include "FigurePage.h"
+#include "figures/FigurePage.h"
 
 #include <plstream.h>
 

@@ -1,7 +1,7 @@
-#include "FigureSubtitle.h"
+#include "figures/FigureSubtitle.h"
 
 #include "FilePaths.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "HistogramFigure.h"
+#include "figures/HistogramFigure.h"
 
 #include <plstream.h>
 
@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "Assert.h"
-#include "FigureData.h"
-#include "FigurePage.h"
+#include "figures/FigureData.h"
+#include "figures/FigurePage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PairsFigure.h"
+#include "figures/PairsFigure.h"
 
 #include <plstream.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "Assert.h"
-#include "FigurePage.h"
+#include "figures/FigurePage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "FigureData.h"
+#include "figures/FigureData.h"
 
 // A pair is significant when its P value, or the bound written as "< P",
 // is at most this level.

@@ -1,11 +1,11 @@
-#include "PlotFigure.h"
+#include "figures/PlotFigure.h"
 
 #include <plstream.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "FigurePage.h"
+#include "figures/FigurePage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FigureData.h"
-#include "FigureFiles.h"
+#include "figures/FigureData.h"
+#include "figures/FigureFiles.h"
 
 // True when at least one row has a number of genotypes or a diversity.
 bool CanDrawPlot(const std::vector<PlotRow>& iRows);

@@ -1,7 +1,7 @@
-#include "ThetaFigure.h"
+#include "figures/ThetaFigure.h"
 
-#include "FigureData.h"
-#include "HistogramFigure.h"
+#include "figures/FigureData.h"
+#include "figures/HistogramFigure.h"
 
 FigureFileList WriteThetaFigure(const std::string& iThetaFile, const std::string& iBaseName,
                                 const std::string& iSubtitle, ResultFiles& ioFiles) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "FigureFiles.h"
+#include "figures/FigureFiles.h"
 
 // Reads the theta file iThetaFile and, when it holds randomisations and a
 // theta, writes iBaseName + ".theta.svg" through ioFiles; returns the files written.

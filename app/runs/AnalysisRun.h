@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 struct RunContext {
   std::string mDataPath;    // the data file as the user named it

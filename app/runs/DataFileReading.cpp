@@ -1,4 +1,4 @@
-#include "DataFileReading.h"
+#include "runs/DataFileReading.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "DataLoading.h"
+#include "formats/DataLoading.h"
 #include "Error.h"
 
 std::unique_ptr<TessarinModel> ReadDataFile(const std::string& iPath, std::ostream& ioConsole,

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "DataFormats.h"
-#include "TessarinModel.h"
+#include "formats/DataFormats.h"
+#include "data/TessarinModel.h"
 
 // Reads the data file iPath into a new model that writes its console
 // messages (warnings) to ioConsole. Throws FileOpenError when the file cannot

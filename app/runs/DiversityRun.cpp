@@ -1,8 +1,8 @@
-#include "DiversityRun.h"
+#include "runs/DiversityRun.h"
 
 #include "FilePaths.h"
-#include "OutputFiles.h"
-#include "TessarinApp.h"
+#include "runs/OutputFiles.h"
+#include "session/TessarinApp.h"
 
 RunResult RunDiversity(TessarinModel& ioModel, const RunContext& iContext, const DiversitySettings& iSettings) {
   ReportStage(iContext, "Initialising output files");

@@ -2,7 +2,7 @@
 // file, and the pairwise and PAUP files when asked for.
 #pragma once
 
-#include "AnalysisRun.h"
+#include "runs/AnalysisRun.h"
 
 struct DiversitySettings {
   bool mDoPairwise = false;      // write the statistic of every pair of loci

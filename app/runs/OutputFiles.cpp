@@ -1,4 +1,4 @@
-#include "OutputFiles.h"
+#include "runs/OutputFiles.h"
 
 #include <cerrno>
 #include <cstdio>

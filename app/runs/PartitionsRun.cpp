@@ -1,13 +1,13 @@
-#include "PartitionsRun.h"
+#include "runs/PartitionsRun.h"
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 
-#include "FastPartitions.h"
+#include "partitions/FastPartitions.h"
 #include "FilePaths.h"
-#include "OutputFiles.h"
-#include "TessarinApp.h"
+#include "runs/OutputFiles.h"
+#include "session/TessarinApp.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "AnalysisRun.h"
+#include "runs/AnalysisRun.h"
 
 struct PartitionsSettings {
   unsigned int mNumRandomizations = 0;  // randomised datasets to search too; 0 for none

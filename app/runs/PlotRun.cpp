@@ -1,8 +1,8 @@
-#include "PlotRun.h"
+#include "runs/PlotRun.h"
 
 #include "FilePaths.h"
-#include "OutputFiles.h"
-#include "TessarinApp.h"
+#include "runs/OutputFiles.h"
+#include "session/TessarinApp.h"
 
 const char* PlotRefusal(const TessarinModel& iModel) {
   return iModel.GetNumCols() < 2 ? "Diversity plotting requires 2 or more loci" : nullptr;

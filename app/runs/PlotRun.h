@@ -1,7 +1,7 @@
 // The run of "Plot genotypic diversity vs number of loci".
 #pragma once
 
-#include "AnalysisRun.h"
+#include "runs/AnalysisRun.h"
 
 // The dialogue's bounds on the number of samplings.
 inline constexpr long kMinSamplings = 10;

@@ -1,8 +1,8 @@
-#include "SummaryRun.h"
+#include "runs/SummaryRun.h"
 
 #include "FilePaths.h"
-#include "OutputFiles.h"
-#include "SummaryTable.h"
+#include "runs/OutputFiles.h"
+#include "clonality/SummaryTable.h"
 
 namespace {
 

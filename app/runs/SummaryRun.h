@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "AnalysisRun.h"
-#include "ClonalitySummary.h"
+#include "runs/AnalysisRun.h"
+#include "clonality/ClonalitySummary.h"
 
 struct SummaryRunResult {
   ClonalitySummary mSummary;

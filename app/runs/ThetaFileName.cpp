@@ -1,7 +1,7 @@
-#include "ThetaFileName.h"
+#include "runs/ThetaFileName.h"
 
 #include "FilePaths.h"
-#include "TessarinApp.h"
+#include "session/TessarinApp.h"
 
 std::string FormPopList(const Combination& iSortedPops, bool iAsRanges) {
   std::string theList;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Combination.h"
+#include "plot/Combination.h"
 
 // The chosen populations (positions from 0, sorted) as numbers from 1
 // separated by ",", runs of three or more consecutive numbers as ranges when

@@ -1,10 +1,10 @@
-#include "ThetaRun.h"
+#include "runs/ThetaRun.h"
 
 #include <sstream>
 
-#include "OutputFiles.h"
-#include "StatFormat.h"
-#include "ThetaFileName.h"
+#include "runs/OutputFiles.h"
+#include "data/StatFormat.h"
+#include "runs/ThetaFileName.h"
 
 const char* const kThetaTooFewPops = "Differentiation analysis requires 2 or more populations";
 

@@ -1,8 +1,8 @@
 // The run of "Population differentiation analysis".
 #pragma once
 
-#include "AnalysisRun.h"
-#include "Combination.h"
+#include "runs/AnalysisRun.h"
+#include "plot/Combination.h"
 
 struct ThetaSettings {
   Combination mSelection;            // the populations analysed, numbered from 0

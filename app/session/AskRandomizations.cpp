@@ -1,4 +1,4 @@
-#include "AskRandomizations.h"
+#include "session/AskRandomizations.h"
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 // The application shell: about-box texts, the main menu, the availability of
 // its commands and the dispatch of a chosen command under a guard.
-#include "TessarinApp.h"
+#include "session/TessarinApp.h"
 
 #include <new>
 #include <ostream>

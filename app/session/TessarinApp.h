@@ -18,9 +18,9 @@
 #include <optional>
 #include <string>
 
-#include "AnalysisRun.h"
+#include "runs/AnalysisRun.h"
 #include "ConsoleMenuApp.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 // Command identifiers of the main menu.
 enum {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "CommandMgr.h"
-#include "DataFileReading.h"
-#include "DataLoading.h"
-#include "TessarinApp.h"
+#include "runs/DataFileReading.h"
+#include "formats/DataLoading.h"
+#include "session/TessarinApp.h"
 
 namespace {
 

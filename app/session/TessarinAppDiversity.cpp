@@ -2,8 +2,8 @@
 // questions and its closing message; the run itself is RunDiversity.
 #include <ostream>
 
-#include "DiversityRun.h"
-#include "TessarinApp.h"
+#include "runs/DiversityRun.h"
+#include "session/TessarinApp.h"
 
 void TessarinApp::CalcDiversity() {
   Out() << std::endl;

@@ -2,9 +2,9 @@
 // closing message; the run itself is RunPartitions.
 #include <ostream>
 
-#include "AskRandomizations.h"
-#include "PartitionsRun.h"
-#include "TessarinApp.h"
+#include "session/AskRandomizations.h"
+#include "runs/PartitionsRun.h"
+#include "session/TessarinApp.h"
 
 void TessarinApp::FindParts() {
   if (const char* theRefusal = PartitionsRefusal(*mModel)) {

@@ -2,8 +2,8 @@
 // its closing message; the run itself is RunPlot.
 #include <ostream>
 
-#include "PlotRun.h"
-#include "TessarinApp.h"
+#include "runs/PlotRun.h"
+#include "session/TessarinApp.h"
 
 void TessarinApp::CalcPlotDiv() {
   Out() << std::endl;

@@ -4,10 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include "AskRandomizations.h"
-#include "StatFormat.h"
-#include "TessarinApp.h"
-#include "ThetaRun.h"
+#include "session/AskRandomizations.h"
+#include "data/StatFormat.h"
+#include "session/TessarinApp.h"
+#include "runs/ThetaRun.h"
 
 void TessarinApp::CalcPopDiffChoice() {
   if (const char* theRefusal = ThetaRefusal(*mModel)) {

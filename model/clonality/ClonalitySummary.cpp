@@ -1,4 +1,4 @@
-#include "ClonalitySummary.h"
+#include "clonality/ClonalitySummary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Assert.h"
-#include "DiversityIndices.h"
+#include "clonality/DiversityIndices.h"
 #include "Progress.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 struct SummarySettings {
   // The smallest rarefaction sample the default may choose.

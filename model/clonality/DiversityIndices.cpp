@@ -1,4 +1,4 @@
-#include "DiversityIndices.h"
+#include "clonality/DiversityIndices.h"
 
 #include <algorithm>
 #include <cmath>

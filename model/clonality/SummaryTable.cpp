@@ -1,4 +1,4 @@
-#include "SummaryTable.h"
+#include "clonality/SummaryTable.h"
 
 #include <algorithm>
 #include <iomanip>
@@ -6,8 +6,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "StatFormat.h"
-#include "TessarinModel.h"
+#include "data/StatFormat.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ClonalitySummary.h"
+#include "clonality/ClonalitySummary.h"
 
 using TextTable = std::vector<std::vector<std::string>>;
 

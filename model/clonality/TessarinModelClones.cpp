@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Assert.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

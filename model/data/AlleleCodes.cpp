@@ -1,11 +1,11 @@
 // Coding of the allele texts of a model's working data.
-#include "AlleleCodes.h"
+#include "data/AlleleCodes.h"
 
 #include <string>
 #include <unordered_map>
 #include <utility>
 
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 AlleleCodes::AlleleCodes(const TessarinModel& iModel)
     : mNumRows(iModel.GetNumRows()),

@@ -1,4 +1,4 @@
-#include "Frequency.h"
+#include "data/Frequency.h"
 
 #include <numeric>
 

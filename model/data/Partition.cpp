@@ -1,4 +1,4 @@
-#include "Partition.h"
+#include "data/Partition.h"
 
 void Partition::SetNumElements(int iNumElements) {
   mNumElements = iNumElements;

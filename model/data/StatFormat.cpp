@@ -1,4 +1,4 @@
-#include "StatFormat.h"
+#include "data/StatFormat.h"
 
 #include <cmath>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 #include <algorithm>
 #include <iostream>

@@ -32,9 +32,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Combination.h"
-#include "Genotypes.h"
-#include "Partition.h"
+#include "plot/Combination.h"
+#include "data/Genotypes.h"
+#include "data/Partition.h"
 #include "Progress.h"
 #include "RandomService.h"
 

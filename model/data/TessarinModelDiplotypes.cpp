@@ -4,7 +4,7 @@
 // matrix of step costs between the representatives.
 #include "Assert.h"
 #include "Error.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

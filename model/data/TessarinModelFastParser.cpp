@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Error.h"
 #include "StreamScanner.h"
 #include "StringUtils.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

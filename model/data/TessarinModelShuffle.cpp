@@ -6,7 +6,7 @@
 // behaviour: a seeded generator gives the same replicates every time.
 #include <utility>
 
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 void TessarinModel::ShuffleDataset() {
   for (int p = 0; p < mPops.GetNumParts(); ++p) {

@@ -1,4 +1,4 @@
-#include "FastStats.h"
+#include "diversity/FastStats.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "Assert.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "Genotypes.h"
+#include "data/Genotypes.h"
 
 class TessarinModel;
 

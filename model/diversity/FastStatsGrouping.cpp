@@ -14,7 +14,7 @@
 #include <numeric>
 
 #include "Assert.h"
-#include "FastStats.h"
+#include "diversity/FastStats.h"
 
 namespace {
 

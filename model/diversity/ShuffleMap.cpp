@@ -1,8 +1,8 @@
-#include "ShuffleMap.h"
+#include "diversity/ShuffleMap.h"
 
 #include <numeric>
 
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 ShuffleMap::ShuffleMap(const TessarinModel& iModel)
     : mNumRows(iModel.GetNumRows()), mIsMissingFixed(iModel.mDoMissingShuffle == kMissing_Fixed) {

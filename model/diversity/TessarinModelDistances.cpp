@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Assert.h"
-#include "FastStats.h"
-#include "TessarinModel.h"
+#include "diversity/FastStats.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

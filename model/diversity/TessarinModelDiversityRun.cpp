@@ -18,11 +18,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "FastStats.h"
+#include "diversity/FastStats.h"
 #include "Jobs.h"
-#include "ShuffleMap.h"
-#include "StatFormat.h"
-#include "TessarinModel.h"
+#include "diversity/ShuffleMap.h"
+#include "data/StatFormat.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

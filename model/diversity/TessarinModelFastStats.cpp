@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Assert.h"
-#include "FastStats.h"
-#include "StatFormat.h"
-#include "TessarinModel.h"
+#include "diversity/FastStats.h"
+#include "data/StatFormat.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Assert.h"
-#include "StatFormat.h"
-#include "TessarinModel.h"
+#include "data/StatFormat.h"
+#include "data/TessarinModel.h"
 
 // For the observed data the values are kept in oPairwiseRVals; for a
 // replicate, oPVals counts the pairs whose value reaches the observed one.

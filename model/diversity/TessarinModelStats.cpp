@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Assert.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // one exception the formats force: a tab-separated GenAlEx sheet may also be
 // a valid tab-format table, so GenAlEx is recognised by its whole header (the
 // counts, the two empty cells before the population names, the column names).
-#include "DataFormats.h"
+#include "formats/DataFormats.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "Assert.h"
-#include "FormatReading.h"
+#include "formats/FormatReading.h"
 
 namespace {
 

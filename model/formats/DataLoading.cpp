@@ -1,9 +1,9 @@
-#include "DataLoading.h"
+#include "formats/DataLoading.h"
 
 #include <string>
 
 #include "Assert.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 std::optional<ImportedData> LoadDataText(TessarinModel& ioModel, std::string_view iText, const char* iDataName,
                                          std::optional<DataFormat> iFormat) {

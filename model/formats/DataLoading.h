@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "DataFormats.h"
+#include "formats/DataFormats.h"
 
 class TessarinModel;
 

@@ -1,4 +1,4 @@
-#include "FormatReading.h"
+#include "formats/FormatReading.h"
 
 #include <algorithm>
 #include <map>

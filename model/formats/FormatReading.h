@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "DataFormats.h"
+#include "formats/DataFormats.h"
 
 // One line of a file and its number, counted from 1.
 struct NumberedLine {

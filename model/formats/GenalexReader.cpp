@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "DataFormats.h"
-#include "FormatReading.h"
+#include "formats/DataFormats.h"
+#include "formats/FormatReading.h"
 
 namespace {
 

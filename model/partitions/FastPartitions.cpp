@@ -5,15 +5,15 @@
 // with a member in a group must lie wholly in that group, so its unplaced
 // members are placed there at once (propagation); a placement that breaks a
 // locus or the size bounds of A ends the branch the moment it is made.
-#include "FastPartitions.h"
+#include "partitions/FastPartitions.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "AlleleCodes.h"
-#include "TessarinModel.h"
+#include "data/AlleleCodes.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

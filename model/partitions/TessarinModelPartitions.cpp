@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "Assert.h"
-#include "ComboMill.h"
-#include "FastPartitions.h"
-#include "Frequency.h"
+#include "partitions/ComboMill.h"
+#include "partitions/FastPartitions.h"
+#include "data/Frequency.h"
 #include "Jobs.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 bool TessarinModel::CountSplits(unsigned int iNumIsolates, std::uint64_t& oNumSplits) {
   // From 63 isolates on, the count is above 2^61 > 10^18.

@@ -1,4 +1,4 @@
-#include "Combination.h"
+#include "plot/Combination.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 // One sample of the diversity plot from coded cells; see FastPlot.h.
-#include "FastPlot.h"
+#include "plot/FastPlot.h"
 
 #include <algorithm>
 #include <bit>
 #include <random>
 #include <unordered_map>
 
-#include "AlleleCodes.h"
-#include "TessarinModel.h"
+#include "data/AlleleCodes.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Combination.h"
+#include "plot/Combination.h"
 
 class TessarinModel;
 

@@ -8,11 +8,11 @@
 #include <valarray>
 #include <vector>
 
-#include "Combination.h"
-#include "FastPlot.h"
+#include "plot/Combination.h"
+#include "plot/FastPlot.h"
 #include "Jobs.h"
-#include "StatFormat.h"
-#include "TessarinModel.h"
+#include "data/StatFormat.h"
+#include "data/TessarinModel.h"
 #include "YarlNumerics.h"
 
 namespace {

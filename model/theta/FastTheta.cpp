@@ -1,10 +1,10 @@
 // Theta from allele codes: per locus one pass over the rows of each chosen
 // population, counting codes in arrays instead of text-keyed tables.
-#include "FastTheta.h"
+#include "theta/FastTheta.h"
 
 #include <utility>
 
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 FastTheta::FastTheta(const TessarinModel& iModel, const Combination& iSortedPops) : mCodes(iModel) {
   for (unsigned int m = 0; m < iSortedPops.Size(); ++m) {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "AlleleCodes.h"
-#include "Combination.h"
-#include "Genotypes.h"
+#include "data/AlleleCodes.h"
+#include "plot/Combination.h"
+#include "data/Genotypes.h"
 #include "RandomService.h"
-#include "ThetaSums.h"
+#include "theta/ThetaSums.h"
 
 class TessarinModel;
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Error.h"
-#include "FastTheta.h"
-#include "Frequency.h"
+#include "theta/FastTheta.h"
+#include "data/Frequency.h"
 #include "Jobs.h"
-#include "StatFormat.h"
-#include "TessarinModel.h"
-#include "ThetaSums.h"
+#include "data/StatFormat.h"
+#include "data/TessarinModel.h"
+#include "theta/ThetaSums.h"
 
 namespace {
 

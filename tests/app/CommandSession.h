@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "TessarinApp.h"
+#include "cli/CommandLine.h"
+#include "session/TessarinApp.h"
 
 class CommandSession : public ::testing::Test {
  protected:

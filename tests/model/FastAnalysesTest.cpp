@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Combination.h"
+#include "plot/Combination.h"
 #include "Error.h"
-#include "FastPlot.h"
+#include "plot/FastPlot.h"
 #include "ModelFixtures.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

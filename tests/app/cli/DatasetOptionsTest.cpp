@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "DatasetOptions.h"
-#include "UsageError.h"
+#include "cli/DatasetOptions.h"
+#include "cli/UsageError.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include <sstream>
 
 #include "CommandSession.h"
-#include "DiversityFigures.h"
+#include "figures/DiversityFigures.h"
 #include "Error.h"
-#include "FigureData.h"
-#include "FigurePage.h"
-#include "FigureSubtitle.h"
-#include "HistogramFigure.h"
+#include "figures/FigureData.h"
+#include "figures/FigurePage.h"
+#include "figures/FigureSubtitle.h"
+#include "figures/HistogramFigure.h"
 #include "ModelFixtures.h"
-#include "PairsFigure.h"
-#include "PlotFigure.h"
+#include "figures/PairsFigure.h"
+#include "figures/PlotFigure.h"
 #include "SvgFigure.h"
-#include "ThetaFigure.h"
+#include "figures/ThetaFigure.h"
 
 namespace {
 

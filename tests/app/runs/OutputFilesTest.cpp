@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "Error.h"
-#include "OutputFiles.h"
+#include "runs/OutputFiles.h"
 
 namespace fs = std::filesystem;
 

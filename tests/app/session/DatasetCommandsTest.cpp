@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "TessarinApp.h"
+#include "session/TessarinApp.h"
 
 namespace fs = std::filesystem;
 

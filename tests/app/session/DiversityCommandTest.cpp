@@ -8,7 +8,7 @@
 #include <string>
 
 #include "CommandSession.h"
-#include "TessarinApp.h"
+#include "session/TessarinApp.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "CommandSession.h"
-#include "TessarinApp.h"
+#include "session/TessarinApp.h"
 
 namespace fs = std::filesystem;
 

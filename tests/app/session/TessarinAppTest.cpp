@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "TessarinApp.h"
+#include "session/TessarinApp.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CommandSession.h"
-#include "ThetaFileName.h"
+#include "runs/ThetaFileName.h"
 
 namespace fs = std::filesystem;
 

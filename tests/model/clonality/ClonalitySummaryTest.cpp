@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "ClonalitySummary.h"
+#include "clonality/ClonalitySummary.h"
 #include "DiversityReference.h"
 #include "LdReference.h"
 #include "ModelFixtures.h"
 #include "Progress.h"
-#include "SummaryTable.h"
-#include "TessarinModel.h"
+#include "clonality/SummaryTable.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

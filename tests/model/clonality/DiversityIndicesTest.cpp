@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "DiversityIndices.h"
+#include "clonality/DiversityIndices.h"
 #include "DiversityReference.h"
 
 namespace {

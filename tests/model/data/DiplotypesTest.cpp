@@ -8,7 +8,7 @@
 
 #include "Error.h"
 #include "ModelFixtures.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

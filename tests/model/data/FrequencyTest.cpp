@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Frequency.h"
+#include "data/Frequency.h"
 
 namespace {
 

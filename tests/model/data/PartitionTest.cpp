@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ModelFixtures.h"
-#include "Partition.h"
+#include "data/Partition.h"
 
 namespace {
 

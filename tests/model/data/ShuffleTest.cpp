@@ -9,7 +9,7 @@
 
 #include "ModelFixtures.h"
 #include "RandomService.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "LdDatasets.h"
 #include "ModelFixtures.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

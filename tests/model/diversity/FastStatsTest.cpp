@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "FastStats.h"
+#include "diversity/FastStats.h"
 #include "ModelFixtures.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "LdDatasets.h"
 #include "LdReference.h"
 #include "ModelFixtures.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

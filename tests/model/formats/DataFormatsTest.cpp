@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "DataFormats.h"
-#include "DataLoading.h"
+#include "formats/DataFormats.h"
+#include "formats/DataLoading.h"
 #include "Error.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Combination.h"
-#include "ComboMill.h"
+#include "plot/Combination.h"
+#include "partitions/ComboMill.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ModelFixtures.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 

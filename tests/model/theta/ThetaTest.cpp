@@ -14,7 +14,7 @@
 #include "Error.h"
 #include "ModelFixtures.h"
 #include "RandomService.h"
-#include "TessarinModel.h"
+#include "data/TessarinModel.h"
 
 namespace {
 
