@@ -57,3 +57,4 @@ CliCommand AddPartitionsCommand(CLI::App& ioTool);
 CliCommand AddPrintCommand(CLI::App& ioTool);
 CliCommand AddSummaryCommand(CLI::App& ioTool);
 CliCommand AddConvertCommand(CLI::App& ioTool);
+CliCommand AddMergeCommand(CLI::App& ioTool);

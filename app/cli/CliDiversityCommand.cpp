@@ -8,6 +8,8 @@
 #include "cli/CliCommand.h"
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
+#include "cli/PieceOptions.h"
+#include "cli/UsageError.h"
 #include "runs/DiversityRun.h"
 #include "Error.h"
 
@@ -16,6 +18,7 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
     DatasetOptions mDataset;
     DiversitySettings mSettings;
     bool mDoFigures = false;
+    PieceOptions mPiece;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand =
@@ -28,12 +31,20 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       ->type_name("N");
   theCommand->add_flag("--paup", theOptions->mSettings.mDoPaup, "Also save every analysed dataset as NEXUS");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
+  AddPieceOptions(*theCommand, theOptions->mPiece);
 
-  const auto theRun = [theOptions](const CliIo& iIo) {
+  const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     const DiversitySettings& theSettings = theOptions->mSettings;
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
-    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    const long theNum = theSettings.mNumRandomizations;
+    const std::string theFigureSettings = theNum > 0 ? std::to_string(theNum) + " randomisations" : "";
+    if (!theOptions->mPiece.mReplicates.empty() && theSettings.mDoPaup) {
+      throw UsageError("--paup cannot be cut by --replicates: the NEXUS file names the run's own log file");
+    }
+    RequestPiece(*theCommand, theOptions->mPiece, theDataset, theNum, theOptions->mDoFigures,
+                 RunFigureSubtitle(*theModel, theContext, theFigureSettings), theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
     RunResult theResult;
     try {
@@ -43,11 +54,7 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       iIo.mErr << DiversityRecodeAdvice(*theModel) << std::endl;
       return 1;
     }
-    if (theOptions->mDoFigures) {
-      const long theNum = theSettings.mNumRandomizations;
-      WriteRunFigures(*theModel, theContext, theNum > 0 ? std::to_string(theNum) + " randomisations" : "", theResult,
-                      iIo.mErr);
-    }
+    if (theOptions->mDoFigures) WriteRunFigures(*theModel, theContext, theFigureSettings, theResult, iIo.mErr);
     WriteReportHeader(iIo.mOut);
     WriteRunReport(iIo.mOut, theResult);
     return 0;

@@ -36,11 +36,20 @@ void AddFiguresOption(CLI::App& ioCommand, bool& oDoFigures) {
   ioCommand.add_flag("--figures", oDoFigures, "Also draw the results as SVG figures beside the result files");
 }
 
-void WriteRunFigures(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings,
-                     RunResult& ioResult, std::ostream& ioErr) {
+std::string RunFigureSubtitle(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings) {
   std::string theSettings = iRunSettings;
   if (iContext.mSeed) theSettings += (theSettings.empty() ? "seed " : ", seed ") + std::to_string(*iContext.mSeed);
-  const std::string theSubtitle = FigureSubtitle(iContext.mDataPath, iModel, theSettings);
+  return FigureSubtitle(iContext.mDataPath, iModel, theSettings);
+}
+
+void WriteRunFigures(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings,
+                     RunResult& ioResult, std::ostream& ioErr) {
+  WriteResultFigures(RunFigureSubtitle(iModel, iContext, iRunSettings), iContext, ioResult, ioErr);
+}
+
+void WriteResultFigures(const std::string& iSubtitle, const RunContext& iContext, RunResult& ioResult,
+                        std::ostream& ioErr) {
+  const std::string& theSubtitle = iSubtitle;
 
   ResultFiles theFiles(iContext.mDataPath, iContext.mIsStaged);
   FigureFileList theFigures;

@@ -23,3 +23,9 @@ void AddFiguresOption(CLI::App& ioCommand, bool& oDoFigures);
 // Says on ioErr when the results hold nothing to draw.
 void WriteRunFigures(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings,
                      RunResult& ioResult, std::ostream& ioErr);
+
+// The subtitle WriteRunFigures gives the figures.
+std::string RunFigureSubtitle(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings);
+// WriteRunFigures with the subtitle given (the merge of a run's pieces has no model).
+void WriteResultFigures(const std::string& iSubtitle, const RunContext& iContext, RunResult& ioResult,
+                        std::ostream& ioErr);

@@ -12,6 +12,16 @@
 #include <vector>
 
 #include "data/TessarinModel.h"
+#include "runs/PieceFile.h"
+
+// A run cut by replicates: only mFirst to mLast are computed, and the
+// result files are gathered into one piece file (runs/PieceFiles.h).
+struct PieceRequest {
+  PieceRun mRun;
+  std::string mSubtitle;  // the figures' subtitle, for the merge to draw them
+  long mFirst = 1;
+  long mLast = 0;
+};
 
 struct RunContext {
   std::string mDataPath;    // the data file as the user named it
@@ -19,6 +29,7 @@ struct RunContext {
   bool mIsStaged = false;   // result files appear only when the whole run has succeeded
   std::optional<long> mSeed;  // the random numbers of the run start here; none: they go on as they were
   std::function<void(const char*)> mStage;  // told of each stage of the run; may be empty
+  std::optional<PieceRequest> mPiece;  // write only a piece of the run
 };
 
 struct RunResult {

@@ -1,10 +1,46 @@
 #include "runs/DiversityRun.h"
 
+#include <sstream>
+
 #include "FilePaths.h"
+#include "diversity/DiversityTally.h"
 #include "runs/OutputFiles.h"
+#include "runs/PieceFiles.h"
 #include "session/TessarinApp.h"
 
+namespace {
+
+// A piece of the run: the same files' texts, gathered into one piece file.
+// The NEXUS file is not cut into pieces: its head names a log file after the
+// run's own name, which differs from piece to piece.
+RunResult RunDiversityPiece(TessarinModel& ioModel, const RunContext& iContext, const DiversitySettings& iSettings) {
+  ReportStage(iContext, "Initialising output files");
+  PieceFiles theFiles(iContext, *iContext.mPiece);
+  std::ofstream& theStatsFile = theFiles.Open("stats", kStatFileSuffix, false);
+  std::ofstream theUnused;
+  std::ofstream& thePairsFile = iSettings.mDoPairwise ? theFiles.Open("pairs", kPairFileSuffix, false) : theUnused;
+
+  ReportStage(iContext, "Calculating stats");
+  SeedRun(ioModel, iContext);
+  DiversityPiece thePiece;
+  thePiece.mFirst = iContext.mPiece->mFirst;
+  thePiece.mLast = iContext.mPiece->mLast;
+  RunResult theResult;
+  theResult.mStats = ioModel.CalcDiversity(iSettings.mDoPairwise, iSettings.mNumRandomizations, false, theStatsFile,
+                                           thePairsFile, theUnused, &thePiece);
+
+  std::vector<long long> theHeadSizes = {thePiece.mHeadSizes[0]};
+  if (iSettings.mDoPairwise) theHeadSizes.push_back(thePiece.mHeadSizes[1]);
+  std::ostringstream theTally;
+  thePiece.mTally.Write(theTally);
+  theResult.mFiles.emplace_back("piece", theFiles.Commit(theHeadSizes, theTally.str()));
+  return theResult;
+}
+
+}  // namespace
+
 RunResult RunDiversity(TessarinModel& ioModel, const RunContext& iContext, const DiversitySettings& iSettings) {
+  if (iContext.mPiece) return RunDiversityPiece(ioModel, iContext, iSettings);
   ReportStage(iContext, "Initialising output files");
   const std::string theStatsName = yarl::FormOutputName(iContext.mOutputBase, kStatFileSuffix, false);
   const std::string thePaupName = yarl::FormOutputName(iContext.mOutputBase, kPaupFileSuffix, false);

@@ -10,6 +10,8 @@ struct DiversitySettings {
   bool mDoPaup = false;          // write every analysed dataset as NEXUS
 };
 
+// With a piece asked for in iContext, only the piece file is written (and
+// no NEXUS file: iSettings.mDoPaup must be false).
 // The files written are listed statistics first, then PAUP, then pairs.
 // Throws FormatError when the data cannot be written as NEXUS (too many
 // diplotypes or alleles), after the statistics have been written.

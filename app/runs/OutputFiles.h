@@ -45,6 +45,8 @@ class ResultFiles {
   void Close(const std::string& iName);
   // Closes what is still open, then gives every staged file its name.
   void Commit();
+  // Where iName is being written: its temporary name when staged.
+  const std::string& WritePath(const std::string& iName) { return Find(iName).mWritePath; }
   // The names opened, in the order they were opened.
   const std::vector<std::string>& Names() const { return mNames; }
 

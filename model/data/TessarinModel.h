@@ -42,6 +42,7 @@ namespace yarl {
 class StreamScanner;
 }
 class FastStats;
+struct DiversityPiece;
 
 bool IsNotDigit(const char& iChar);
 
@@ -181,9 +182,12 @@ class TessarinModel {
                           bool iIsOriginalData) const;
 
   // --- The diversity and linkage disequilibrium run (TessarinModelDiversityRun.cpp) ---
-  // Returns the seven statistics of the observed data, as the statistics file writes them.
+  // Returns the seven statistics of the observed data, as the statistics file
+  // writes them. With ioPiece, only its replicates are computed and their
+  // tally is handed back in it instead of the P values being written.
   std::vector<StatSummary> CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
-                     std::ostream& iStatsStream, std::ostream& iPairsStream, std::ostream& iPaupStream);
+                     std::ostream& iStatsStream, std::ostream& iPairsStream, std::ostream& iPaupStream,
+                     DiversityPiece* ioPiece = nullptr);
 
   // --- Plain or fast computation (TessarinModelFastStats.cpp) ---
   // The analyses compute from counts of genotype classes unless told to use

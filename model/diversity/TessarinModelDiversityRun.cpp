@@ -18,6 +18,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "Assert.h"
+#include "diversity/DiversityTally.h"
 #include "diversity/FastStats.h"
 #include "Jobs.h"
 #include "diversity/ShuffleMap.h"
@@ -26,48 +28,7 @@
 
 namespace {
 
-enum { kNumDiff, kMaxFreq, kDiver, kPrCompat, kIndAssoc, kRBarD, kRBarS, kNumStats };
-
-constexpr std::array<const char*, kNumStats> kStatNames = {"NumDiff",  "MaxFreq", "Diver", "PrCompat",
-                                                           "IndAssoc", "rBarD",   "rBarS"};
-
-// Which side of the observed value a replicate must reach to count.
-enum side_t { kSide_AtMost, kSide_AtLeast, kSide_TowardsSign };
-
-constexpr std::array<side_t, kNumStats> kTestedSide = {
-    kSide_AtMost,   // NumDiff: fewer genotypes than observed
-    kSide_AtLeast,  // MaxFreq
-    kSide_AtMost,   // Diver
-    kSide_AtLeast,  // PrCompat
-    kSide_AtLeast,  // IndAssoc
-    kSide_AtLeast,  // rBarD
-    kSide_TowardsSign,  // rBarS: one-sided in the direction of the observed value
-};
-
-using StatRow = std::array<double, kNumStats>;
-
-bool ReachesObserved(side_t iSide, double iReplicate, double iObserved) {
-  switch (iSide) {
-    case kSide_AtMost:
-      return iReplicate <= iObserved;
-    case kSide_AtLeast:
-      return iReplicate >= iObserved;
-    case kSide_TowardsSign:
-      return iObserved < 0.0 ? iReplicate <= iObserved : iReplicate >= iObserved;
-  }
-  return false;
-}
-
-// "< 1/N" when no replicate reached the observed value; rBarS is doubled.
-void WritePValue(std::ostream& ioStream, double iObserved, unsigned long iCount, long iNumReps, double iFactor) {
-  if (!std::isfinite(iObserved)) {
-    ioStream << "N/A";
-  } else if (iCount == 0) {
-    ioStream << "< " << iFactor / static_cast<double>(iNumReps);
-  } else {
-    ioStream << iFactor * static_cast<double>(iCount) / static_cast<double>(iNumReps);
-  }
-}
+using StatRow = DiversityStatRow;
 
 // Puts the observed data back if a failure escapes in mid-run, so the data
 // the user sees between commands are never left shuffled.
@@ -86,15 +47,6 @@ class WorkingDataGuard {
   TessarinModel& mModel;
   bool mIsArmed = false;
 };
-
-// What iWrite writes, formatted as iFormat would write it (its flags and precision).
-template <typename Writer>
-std::string FormatLike(const std::ostream& iFormat, Writer iWrite) {
-  std::ostringstream theText;
-  theText.copyfmt(iFormat);
-  iWrite(theText);
-  return theText.str();
-}
 
 // One replicate of the fast computation, from its worker to the writer.
 struct ReplicateResult {
@@ -119,7 +71,7 @@ struct ReplicateWorker {
 
 std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, long iNumRandomizations, bool iDoPaupOutput,
                                   std::ostream& iStatsStream, std::ostream& iPairsStream,
-                                  std::ostream& iPaupStream) {
+                                  std::ostream& iPaupStream, DiversityPiece* ioPiece) {
   // The fast computation codes the observed data once and then every
   // replicate; the plain one works on the texts over every pair of isolates,
   // and stands in when the data have too many classes for the fast one.
@@ -134,50 +86,39 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
   }
   if (mIsDataRankable) PrepRBarSCalc();
 
-  std::array<unsigned long, kNumStats> theCounts{};
-  StatRow theObserved{};
+  // The replicates computed: all of them, or the piece's.
+  const long theFirst = ioPiece ? ioPiece->mFirst : 1;
+  const long theLast = ioPiece ? ioPiece->mLast : iNumRandomizations;
+  YARL_ASSERT(iNumRandomizations == 0 ? theFirst > theLast : 1 <= theFirst && theLast <= iNumRandomizations);
+  const long theNumComputed = theLast >= theFirst ? theLast - theFirst + 1 : 0;
+
+  DiversityTally theTally;
+  theTally.mNumRandomizations = iNumRandomizations;
+  theTally.mIsRankable = mIsDataRankable;
   std::vector<double> thePairRVals;
-  std::vector<double> thePairCounts;
 
   InitStatsFile(iStatsStream);
   if (iDoPaupOutput) InitPaupFile(iPaupStream);
   if (iDoPairwiseStats) {
     InitPairsFile(iPairsStream);
     thePairRVals.assign(mNumPairsSites, 0.0);
-    thePairCounts.assign(mNumPairsSites, 0.0);
+    theTally.mPairCounts.assign(mNumPairsSites, 0.0);
   }
 
-  std::vector<StatSummary> theSummary(kNumStats);
-  for (int s = 0; s < kNumStats; ++s) theSummary[s].mName = kStatNames[s];
-
   // Writes a dataset's line of the statistics file and counts a replicate's statistics.
-  const auto theRecordStats = [&](long i, const StatRow& iStats, int iNumDiff, int iMaxFreq) {
+  const auto theRecordStats = [&](long i, const StatRow& iStats) {
     if (i == 0) {
-      theObserved = iStats;
-    } else {
-      for (int s = 0; s < kNumStats; ++s) {
-        if (ReachesObserved(kTestedSide[s], iStats[s], theObserved[s])) ++theCounts[s];
-      }
-    }
-    if (i == 0) {
+      theTally.mObserved = iStats;
       iStatsStream << "Observed";
     } else {
+      theTally.CountReplicate(iStats);
       iStatsStream << i;
     }
-    for (int s = 0; s < kNumStats; ++s) {
-      const std::string theText = FormatLike(iStatsStream, [&](std::ostream& ioText) {
-        if (s == kNumDiff) {
-          ioText << iNumDiff;
-        } else if (s == kMaxFreq) {
-          ioText << iMaxFreq;
-        } else if (s == kRBarS && !mIsDataRankable) {
-          ioText << "N/A";
-        } else {
-          WriteStat(ioText, iStats[s]);
-        }
-      });
-      iStatsStream << "\t" << theText;
-      if (i == 0) theSummary[s].mObserved = theText;
+    for (int s = 0; s < kNumDiversityStats; ++s) {
+      iStatsStream << "\t"
+                   << FormatLike(iStatsStream, [&](std::ostream& ioText) {
+                        WriteDiversityCell(ioText, s, iStats[s], mIsDataRankable);
+                      });
     }
     iStatsStream << std::endl;
   };
@@ -185,19 +126,26 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     if (i % 10 == 0) {
       Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
     }
-    NoteProgress(i, iNumRandomizations);
+    NoteProgress(i - theFirst + 1, theNumComputed);
+  };
+  // Replicate i starts where the generator is after the draws of the replicates before it.
+  const long theFirstState = mRng.GetState();
+  const std::uint64_t theDrawsPerShuffle = iNumRandomizations > 0 ? ShuffleMap(*this).DrawsPerShuffle() : 0;
+  const auto theMoveToReplicate = [&](yarl::RandomService& ioRng, long i) {
+    ioRng.SetSeed(theFirstState);
+    ioRng.Skip(theDrawsPerShuffle * static_cast<std::uint64_t>(i - 1));
   };
 
   // The plain computation takes every dataset in turn; the fast one only the
   // observed data here, its replicates below.
-  const long theLastInTurn = theFast ? 0 : iNumRandomizations;
   WorkingDataGuard theGuard(*this);
-  for (long i = 0; i <= theLastInTurn; ++i) {
+  for (long i = 0; i <= (theFast ? 0 : theLast); i = i == 0 ? theFirst : i + 1) {
     if (i > 0) theNoteReplicate(i);
     if (iNumRandomizations > 0) {
       if (i == 0) {
         BackupWorkingData();
       } else {
+        if (i == theFirst) theMoveToReplicate(mRng, i);
         theGuard.Arm();
         ShuffleDataset();
       }
@@ -207,7 +155,6 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     int theNumDiff = 0;
     int theMaxFreq = 0;
     if (theFast) {
-      if (i > 0) theFast->Update(*this);
       CalcDiversityStats(*theFast, theStats[kDiver], theNumDiff, theMaxFreq, theStats[kPrCompat]);
       CalcIndexAssocRBarD(*theFast, theStats[kIndAssoc], theStats[kRBarD]);
     } else {
@@ -219,25 +166,16 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     theStats[kMaxFreq] = theMaxFreq;
     if (mIsDataRankable) CalcRBarS(theStats[kRBarS]);
 
-    theRecordStats(i, theStats, theNumDiff, theMaxFreq);
+    theRecordStats(i, theStats);
 
     if (iDoPairwiseStats) {
-      if (i == 0) {
-        iPairsStream << "Observed" << "\t";
-        if (theFast) {
-          CalcPairwiseStats(*theFast, iPairsStream, thePairRVals, thePairCounts, true);
-        } else {
-          CalcPairwiseStats(iPairsStream, thePairRVals, thePairCounts, true);
-        }
-        iPairsStream << std::endl;
+      iPairsStream << (i == 0 ? std::string("Observed") : std::to_string(i)) << "\t";
+      if (theFast) {
+        CalcPairwiseStats(*theFast, iPairsStream, thePairRVals, theTally.mPairCounts, i == 0);
       } else {
-        iPairsStream << i << "\t";
-        if (theFast) {
-          CalcPairwiseStats(*theFast, iPairsStream, thePairRVals, thePairCounts, false);
-        } else {
-          CalcPairwiseStats(iPairsStream, thePairRVals, thePairCounts, false);
-        }
+        CalcPairwiseStats(iPairsStream, thePairRVals, theTally.mPairCounts, i == 0);
       }
+      if (i == 0) iPairsStream << std::endl;
     }
 
     if (iDoPaupOutput) {
@@ -249,14 +187,16 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
       RestoreWorkingData();
       theGuard.Disarm();
     }
+    if (i == 0 && ioPiece) {
+      ioPiece->mHeadSizes = {static_cast<long long>(iStatsStream.tellp()), static_cast<long long>(iPairsStream.tellp())};
+    }
   }
 
-  if (theFast && iNumRandomizations > 0) {
+  if (theFast && theNumComputed > 0) {
     const ShuffleMap theShuffles(*this);
     const std::vector<std::uint32_t> theObservedCodes = theFast->ColumnCodes();
     const std::function<double(const std::vector<std::uint32_t>&)> theRBarS =
         mIsDataRankable ? MakeShuffledRBarS() : nullptr;
-    const long theFirstState = mRng.GetState();
     std::vector<ReplicateWorker> theWorkers;
     theWorkers.reserve(mNumJobs);
     for (unsigned int w = 0; w < mNumJobs; ++w) {
@@ -266,9 +206,8 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     }
     const auto theWork = [&](unsigned int iWorker, std::size_t iItem, ReplicateResult& oResult) {
       ReplicateWorker& theWorker = theWorkers[iWorker];
-      const long i = static_cast<long>(iItem) + 1;
-      theWorker.mRng.SetSeed(theFirstState);
-      theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * iItem);
+      const long i = theFirst + static_cast<long>(iItem);
+      theMoveToReplicate(theWorker.mRng, i);
       theShuffles.Draw(theWorker.mRng, theWorker.mSources);
       theWorker.mSums.UpdateFromSources(theObservedCodes, theWorker.mSources);
       CalcDiversityStats(theWorker.mSums, oResult.mStats[kDiver], oResult.mNumDiff, oResult.mMaxFreq,
@@ -291,60 +230,38 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
       }
     };
     const auto theFinish = [&](std::size_t iItem, ReplicateResult& iResult) {
-      const long i = static_cast<long>(iItem) + 1;
+      const long i = theFirst + static_cast<long>(iItem);
       theNoteReplicate(i);
-      theRecordStats(i, iResult.mStats, iResult.mNumDiff, iResult.mMaxFreq);
+      theRecordStats(i, iResult.mStats);
       if (iDoPairwiseStats) {
         iPairsStream << i << "\t" << iResult.mPairsLine;
-        for (std::size_t p = 0; p < thePairCounts.size(); ++p) thePairCounts[p] += iResult.mPairHits[p];
+        for (std::size_t p = 0; p < theTally.mPairCounts.size(); ++p) theTally.mPairCounts[p] += iResult.mPairHits[p];
       }
       if (iDoPaupOutput) iPaupStream << iResult.mPaupBlocks;
     };
     yarl::RunInOrder<ReplicateResult>(
-        mNumJobs, static_cast<std::size_t>(iNumRandomizations), [](std::size_t, ReplicateResult&) {}, theWork,
+        mNumJobs, static_cast<std::size_t>(theNumComputed), [](std::size_t, ReplicateResult&) {}, theWork,
         theFinish);
-    // The generator ends where drawing every replicate in turn leaves it.
-    mRng.SetSeed(theFirstState);
-    mRng.Skip(theShuffles.DrawsPerShuffle() * static_cast<std::uint64_t>(iNumRandomizations));
   }
-
-  if (iNumRandomizations > 0) {
-    iStatsStream << std::endl << "P_Values";
-    for (int s = 0; s < kNumStats; ++s) {
-      theSummary[s].mPValue = FormatLike(iStatsStream, [&](std::ostream& ioText) {
-        if (s == kRBarS && !mIsDataRankable) {
-          ioText << "N/A";
-        } else {
-          WritePValue(ioText, theObserved[s], theCounts[s], iNumRandomizations, s == kRBarS ? 2.0 : 1.0);
-        }
-      });
-      iStatsStream << "\t" << theSummary[s].mPValue;
-    }
-    iStatsStream << std::endl;
-    RestoreWorkingData();
-  }
+  // The generator ends where drawing the replicates in turn leaves it.
+  if (theNumComputed > 0) theMoveToReplicate(mRng, theLast + 1);
+  if (iNumRandomizations > 0) RestoreWorkingData();
 
   if (iDoPairwiseStats) {
-    iPairsStream << std::endl << "P Values\t";
     const unsigned int theNumCols = GetNumCols();
-    std::size_t p = 0;
     for (unsigned int j = 0; j + 1 < theNumCols; ++j) {
-      for (unsigned int k = j + 1; k < theNumCols; ++k, ++p) {
-        if (mVarDist[j] == 0.0 || mVarDist[k] == 0.0 || !std::isfinite(thePairRVals[p])) {
-          iPairsStream << "N/A";
-        } else if (thePairCounts[p] == 0.0) {
-          if (iNumRandomizations > 0) {
-            iPairsStream << "< " << 1.0 / static_cast<double>(iNumRandomizations);
-          } else {
-            iPairsStream << "N/A";
-          }
-        } else {
-          iPairsStream << "< " << thePairCounts[p] / static_cast<double>(iNumRandomizations);
-        }
-        iPairsStream << "\t";
+      for (unsigned int k = j + 1; k < theNumCols; ++k) {
+        const std::size_t p = theTally.mPairHasPValue.size();
+        theTally.mPairHasPValue.push_back(mVarDist[j] != 0.0 && mVarDist[k] != 0.0 && std::isfinite(thePairRVals[p]));
       }
     }
-    iPairsStream << std::endl;
+  }
+  std::vector<StatSummary> theSummary = DiversitySummary(theTally, iStatsStream);
+  if (ioPiece) {
+    ioPiece->mTally = std::move(theTally);
+    for (StatSummary& theStat : theSummary) theStat.mPValue.clear();
+  } else {
+    WriteDiversityPValues(theTally, iStatsStream, iDoPairwiseStats ? &iPairsStream : nullptr);
   }
   return theSummary;
 }

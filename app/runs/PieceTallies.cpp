@@ -1,0 +1,46 @@
+#include "runs/PieceTallies.h"
+
+#include <sstream>
+
+#include "Error.h"
+#include "diversity/DiversityTally.h"
+
+namespace {
+
+class DiversityPieceTally : public PieceTally {
+ public:
+  bool Add(const std::string& iText) override {
+    std::istringstream theText(iText);
+    DiversityTally theTally;
+    if (!DiversityTally::Read(theText, theTally)) return false;
+    if (!mHasAny) {
+      mSum = std::move(theTally);
+      mHasAny = true;
+      return true;
+    }
+    return mSum.Add(theTally);
+  }
+
+  std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
+    std::ostream* theStats = nullptr;
+    std::ostream* thePairs = nullptr;
+    for (const auto& [theKind, theStream] : ioFiles) {
+      if (theKind == "stats") theStats = theStream;
+      if (theKind == "pairs") thePairs = theStream;
+    }
+    if (theStats == nullptr) throw yarl::FormatError("the pieces hold no statistics file");
+    WriteDiversityPValues(mSum, *theStats, thePairs);
+    return DiversitySummary(mSum, *theStats);
+  }
+
+ private:
+  DiversityTally mSum;
+  bool mHasAny = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PieceTally> MakePieceTally(const std::string& iCommand) {
+  if (iCommand == "diversity") return std::make_unique<DiversityPieceTally>();
+  return nullptr;
+}
