@@ -58,3 +58,4 @@ CliCommand AddPrintCommand(CLI::App& ioTool);
 CliCommand AddSummaryCommand(CLI::App& ioTool);
 CliCommand AddConvertCommand(CLI::App& ioTool);
 CliCommand AddMergeCommand(CLI::App& ioTool);
+CliCommand AddPiecesCommand(CLI::App& ioTool);

@@ -36,6 +36,7 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     const DiversitySettings& theSettings = theOptions->mSettings;
+    RefuseUnseededPiece(theOptions->mPiece, theDataset);
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     const long theNum = theSettings.mNumRandomizations;

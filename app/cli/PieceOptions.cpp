@@ -43,6 +43,12 @@ std::string ResultSettings(const CLI::App& iCommand) {
   return theSettings;
 }
 
+void RefuseUnseededPiece(const PieceOptions& iOptions, const DatasetOptions& iDataset) {
+  if (!iOptions.mReplicates.empty() && iDataset.mSeed == 0) {
+    throw UsageError("--replicates needs --seed, the same for every piece of the run");
+  }
+}
+
 void RequestPiece(const CLI::App& iCommand, const PieceOptions& iOptions, const DatasetOptions& iDataset,
                   long iNumReplicates, bool iDoFigures, const std::string& iSubtitle, RunContext& ioContext) {
   if (iOptions.mReplicates.empty()) return;
@@ -57,7 +63,6 @@ void RequestPiece(const CLI::App& iCommand, const PieceOptions& iOptions, const 
     throw UsageError("--replicates: the run has " + std::to_string(iNumReplicates) + " randomizations, not " +
                      std::to_string(theLast));
   }
-  if (iDataset.mSeed == 0) throw UsageError("--replicates needs --seed, the same for every piece of the run");
   if (iDoFigures) throw UsageError("--figures goes to 'tessarin merge' when a run is cut by --replicates");
 
   PieceRequest theRequest;

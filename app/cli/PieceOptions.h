@@ -23,10 +23,13 @@ void AddPieceOptions(CLI::App& ioCommand, PieceOptions& oOptions);
 // how the work is spread and shown, and the piece itself.
 std::string ResultSettings(const CLI::App& iCommand);
 
+// Throws UsageError when a piece is asked for without --seed: each piece
+// would draw a seed of its own. Called before the run would draw one.
+void RefuseUnseededPiece(const PieceOptions& iOptions, const DatasetOptions& iDataset);
+
 // Puts the piece asked for into ioContext, if any. iNumReplicates is the
 // run's number of replicates, iSubtitle its figures' subtitle. Throws
-// UsageError when the range does not fit the run, or without --seed (each
-// piece would otherwise draw a seed of its own), or with --figures (the
+// UsageError when the range does not fit the run, or with --figures (the
 // merge draws them).
 void RequestPiece(const CLI::App& iCommand, const PieceOptions& iOptions, const DatasetOptions& iDataset,
                   long iNumReplicates, bool iDoFigures, const std::string& iSubtitle, RunContext& ioContext);

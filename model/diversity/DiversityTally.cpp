@@ -49,14 +49,15 @@ void WritePValue(std::ostream& ioStream, double iObserved, unsigned long iCount,
   }
 }
 
-// Reads "iKey" and then the rest of the line into oRest; false when the line is missing or another.
+// Reads a line "iKey" or "iKey rest" and puts the rest into oRest; false when the line is missing or another.
 bool ReadKeyLine(std::istream& ioStream, const char* iKey, std::istringstream& oRest) {
   std::string theLine;
   if (!std::getline(ioStream, theLine)) return false;
-  const std::string thePrefix = std::string(iKey) + " ";
-  if (theLine.compare(0, thePrefix.size(), thePrefix) != 0) return false;
+  const std::string theKey = iKey;
+  if (theLine.compare(0, theKey.size(), theKey) != 0) return false;
+  if (theLine.size() > theKey.size() && theLine[theKey.size()] != ' ') return false;
   oRest.clear();
-  oRest.str(theLine.substr(thePrefix.size()));
+  oRest.str(theLine.size() > theKey.size() ? theLine.substr(theKey.size() + 1) : "");
   return true;
 }
 

@@ -1,0 +1,63 @@
+// tessarin pieces: how a run is cut into pieces. Given the number of pieces
+// and the run's options, it prints one --replicates range a line, the
+// randomizations shared out as evenly as whole numbers allow (the first
+// pieces take one more), so a workflow needs no arithmetic of its own.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommand.h"
+#include "cli/UsageError.h"
+
+namespace {
+
+// The value of --randomizations among a command's options, or 0.
+long RandomizationsOf(const std::vector<std::string>& iOptions) {
+  const std::string theName = "--randomizations";
+  for (std::size_t k = 0; k < iOptions.size(); ++k) {
+    std::string theValue;
+    if (iOptions[k] == theName && k + 1 < iOptions.size()) theValue = iOptions[k + 1];
+    if (iOptions[k].rfind(theName + "=", 0) == 0) theValue = iOptions[k].substr(theName.size() + 1);
+    if (theValue.empty()) continue;
+    if (theValue.size() > 10 || theValue.find_first_not_of("0123456789") != std::string::npos) {
+      throw UsageError("--randomizations: '" + theValue + "' is not a number of randomizations");
+    }
+    return std::stol(theValue);
+  }
+  return 0;
+}
+
+}  // namespace
+
+CliCommand AddPiecesCommand(CLI::App& ioTool) {
+  struct Options {
+    long mCount = 0;
+    std::vector<std::string> mRunOptions;
+  };
+  auto theOptions = std::make_shared<Options>();
+  CLI::App* theCommand = ioTool.add_subcommand(
+      "pieces", "Print the --replicates ranges that cut a run into COUNT pieces, one a line");
+  theCommand->add_option("COUNT", theOptions->mCount, "How many pieces")
+      ->required()
+      ->check(CLI::Range(1L, kMaxRandomizations).description(""))
+      ->type_name("COUNT");
+  theCommand->add_option("OPTIONS", theOptions->mRunOptions, "The run's options after --, e.g. -- --randomizations 999")
+      ->type_name("OPTIONS...");
+
+  const auto theRun = [theOptions](const CliIo& iIo) {
+    const long theNum = RandomizationsOf(theOptions->mRunOptions);
+    if (theNum == 0) throw UsageError("the run's options hold no --randomizations to cut into pieces");
+    const long theCount = std::min(theOptions->mCount, theNum);
+    long theFirst = 1;
+    for (long k = 0; k < theCount; ++k) {
+      const long theSize = theNum / theCount + (k < theNum % theCount ? 1 : 0);
+      iIo.mOut << theFirst << "-" << theFirst + theSize - 1 << "\n";
+      theFirst += theSize;
+    }
+    return 0;
+  };
+  return {theCommand, theRun};
+}

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Runs cut by --replicates and joined by tessarin merge: the merged files
+# equal the whole run's to the byte, P values included, however the
+# replicates are cut and in whatever order the pieces are named; the merge
+# refuses pieces that overlap, leave a gap, belong to another run or data
+# file, or are damaged, and then writes nothing.
+#
+#   bash check_pieces.sh <path-to-tessarin> <examples-dir>
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+take_program_and_examples "bash check_pieces.sh <path-to-tessarin> <examples-dir>" "$@"
+enter_scratch
+cp "$examples/haploid.txt" "$examples/diploid.txt" .
+
+# cut_and_compare DATA "OPTIONS" RANGE...: the pieces of RANGE..., merged in
+# reverse order, against the whole run with the same options.
+cut_and_compare() {
+  local data=$1 options=$2 range pieces=() files
+  shift 2
+  rm -rf pieces whole.* merged.* && mkdir pieces
+  # shellcheck disable=SC2086
+  "$program" diversity "$data" $options --output whole --quiet >/dev/null || fail "$data $options: whole run failed"
+  for range in "$@"; do
+    # shellcheck disable=SC2086
+    "$program" diversity "$data" $options --replicates "$range" --output "pieces/$range" --quiet >piece.out ||
+      fail "$data $options: piece $range failed"
+    [ "$(ls pieces | grep -c "^$range\.")" = 1 ] || fail "$data $options $range: wrote $(ls pieces)"
+    grep -q "^file	piece	pieces/$range.piece	$" piece.out || fail "$range: no piece reported: $(cat piece.out)"
+    pieces=("pieces/$range.piece" "${pieces[@]}")
+  done
+  "$program" merge "${pieces[@]}" --output merged >merge.out || fail "$data $options $*: merge failed"
+  for files in whole.*; do
+    cmp -s "$files" "merged.${files#whole.}" || fail "$data $options cut as $*: merged.${files#whole.} differs"
+  done
+  [ "$(ls merged.* | wc -l)" = "$(ls whole.* | wc -l)" ] || fail "$data $options: merged $(ls merged.*)"
+  # The report names the same statistics as the whole run's.
+  "$program" diversity "$data" $options --output whole --quiet | grep -v "^file" >whole.report
+  grep -v "^file" merge.out | cmp -s - whole.report || fail "$data $options $*: the merge's report differs"
+}
+
+cut_and_compare haploid.txt "--randomizations 12 --seed 4 --pairwise" 1-12
+cut_and_compare haploid.txt "--randomizations 12 --seed 4 --pairwise" 1-6 7-12
+cut_and_compare haploid.txt "--randomizations 12 --seed 4 --pairwise --jobs 2" 1-1 2-10 11-12
+cut_and_compare haploid.txt "--randomizations 5 --seed 77 --populations 15,13,12 --fix-missing" 1-1 2-2 3-3 4-4 5-5
+cut_and_compare haploid.txt "--randomizations 9 --seed 9 --linkage-groups 3,2,3 --exclude-isolates-with-missing" 1-4 5-9
+cut_and_compare diploid.txt "--randomizations 12 --seed 5 --pairwise" 1-7 8-12
+cut_and_compare diploid.txt "--randomizations 6 --seed 6 --clone-correct" 1-3 4-6
+
+# --figures at the merge draws what the whole run's --figures draws.
+rm -rf pieces whole.* merged.* && mkdir pieces
+"$program" diversity haploid.txt --randomizations 10 --seed 3 --pairwise --figures --output whole --quiet >/dev/null
+for range in 1-5 6-10; do
+  "$program" diversity haploid.txt --randomizations 10 --seed 3 --pairwise --replicates $range --output pieces/$range \
+    --quiet >/dev/null
+done
+"$program" merge pieces/1-5.piece pieces/6-10.piece --output merged --figures >/dev/null || fail "merge --figures failed"
+for files in whole.*; do
+  cmp -s "$files" "merged.${files#whole.}" || fail "--figures: merged.${files#whole.} differs"
+done
+
+# The merge's refusals: status 1, the pieces named, no file written.
+rm -rf pieces whole.* merged.* && mkdir pieces
+cut() { "$program" diversity "$1" --randomizations 10 --seed "$2" --replicates "$3" --output "pieces/$4" --quiet >/dev/null; }
+cut haploid.txt 4 1-5 a
+cut haploid.txt 4 6-10 b
+cut haploid.txt 4 4-10 overlapping
+cut haploid.txt 4 7-10 late
+cut haploid.txt 5 6-10 seed5
+cut diploid.txt 4 6-10 diploid
+head -c 2000 pieces/b.piece >pieces/truncated.piece
+sed 's/^7\t/8\t/' pieces/b.piece >pieces/edited.piece
+cmp -s pieces/b.piece pieces/edited.piece && fail "the edited piece is not edited"
+cd pieces || exit 2
+while IFS='|' read -r pieces message; do
+  # shellcheck disable=SC2086
+  "$program" merge $pieces --output merged >merge.out 2>merge.err
+  status=$?
+  [ "$status" = 1 ] || fail "merge $pieces: status $status"
+  [ "$(head -n 1 merge.err)" = "$message" ] || fail "merge $pieces: '$(head -n 1 merge.err)', expected '$message'"
+  [ -s merge.out ] && fail "merge $pieces: wrote a report"
+  ls merged.* >/dev/null 2>&1 && fail "merge $pieces: wrote $(ls merged.*)"
+done <<'EOF2'
+a.piece overlapping.piece|Error: a.piece and overlapping.piece both hold replicates 4-5!
+a.piece b.piece a.piece|Error: a.piece and a.piece both hold replicates 1-5!
+a.piece late.piece|Error: no piece holds replicate 6 (between a.piece and late.piece)!
+b.piece|Error: no piece holds replicates 1-5 (between the start and b.piece)!
+a.piece|Error: no piece holds replicates 6-10 (after a.piece)!
+a.piece seed5.piece|Error: seed5.piece and a.piece are pieces of different runs (command, options or number of replicates)!
+a.piece diploid.piece|Error: diploid.piece and a.piece are pieces of runs on different data files!
+a.piece truncated.piece|Error: truncated.piece is not a complete piece file!
+a.piece edited.piece|Error: edited.piece is damaged: its checksum does not match its contents!
+a.piece ../haploid.txt|Error: ../haploid.txt is not a piece file of tessarin!
+a.piece missing.piece|Error: missing.piece could not be read!
+EOF2
+cd .. || exit 2
+
+# Mistakes of --replicates: status 2, nothing written.
+for row in \
+  "2|Error: --replicates needs --seed, the same for every piece of the run!|diversity haploid.txt --randomizations 10 --replicates 1-5" \
+  "2|Error: --replicates: the run has 10 randomizations, not 11!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 5-11" \
+  "2|Error: --replicates: '5-4' is not a range such as 1-250!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 5-4" \
+  "2|Error: --replicates: '0-4' is not a range such as 1-250!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 0-4" \
+  "2|Error: --replicates: 'x' is not a range such as 1-250!|diversity haploid.txt --randomizations 10 --seed 1 --replicates x" \
+  "2|Error: --replicates: the run has 0 randomizations, not 1!|diversity haploid.txt --seed 1 --replicates 1-1" \
+  "2|Error: --figures goes to 'tessarin merge' when a run is cut by --replicates!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --figures" \
+  "2|Error: --paup cannot be cut by --replicates: the NEXUS file names the run's own log file!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --paup"; do
+  check_mistake "$row" "tessarin diversity --help"
+done
+
+# tessarin pieces shares the randomizations out evenly, the first pieces taking one more.
+[ "$("$program" pieces 4 -- --randomizations 10 --seed 2 | tr '\n' ' ')" = "1-3 4-6 7-8 9-10 " ] ||
+  fail "pieces 4 of 10: $("$program" pieces 4 -- --randomizations 10)"
+[ "$("$program" pieces 5 -- --randomizations=2 | tr '\n' ' ')" = "1-1 2-2 " ] || fail "pieces 5 of 2"
+check_mistake "2|Error: the run's options hold no --randomizations to cut into pieces!|pieces 3 -- --seed 2" \
+  "tessarin pieces --help"
+
+exit $failed

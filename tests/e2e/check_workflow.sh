@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The workflow of workflow/Snakefile run locally on generated data: its
+# merged files equal the whole run's to the byte.
+#
+#   bash check_workflow.sh <path-to-tessarin> <Snakefile>
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+if [ $# -ne 2 ]; then
+  echo "usage: bash check_workflow.sh <path-to-tessarin> <Snakefile>" >&2
+  exit 2
+fi
+program=$(realpath "$1")
+snakefile=$(realpath "$2")
+command -v snakemake >/dev/null || { echo "FAILED: snakemake is not installed (scripts/ensure-deps.sh test)"; exit 1; }
+enter_scratch
+
+# 60 haploid isolates at 6 loci in 3 populations, alleles 1 to 4, every 17th cell missing.
+awk 'BEGIN { srand(11); for (i = 0; i < 60; i++) { line = "";
+       for (k = 0; k < 6; k++) { n = i * 6 + k; cell = (n % 17 == 5) ? "?" : int(1 + rand() * 4);
+         line = line (k ? "\t" : "") cell }
+       print line } }' >pop.txt
+options="--randomizations 99 --seed 4 --pairwise --populations 20,20,20"
+# shellcheck disable=SC2086
+"$program" diversity pop.txt $options --output single --quiet >/dev/null || fail "the whole run failed"
+mkdir bin && ln -s "$program" bin/tessarin
+PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet \
+  --config data=pop.txt command=diversity "options=$options" pieces=4 output=run1 >snakemake.log 2>&1 ||
+  fail "snakemake failed: $(tail -n 20 snakemake.log)"
+for kind in stats pairs; do
+  cmp -s single.$kind run1.$kind || fail "run1.$kind differs from the whole run's"
+done
+# The pieces are the workflow's temporaries.
+[ -z "$(find . -name '*.piece')" ] || fail "pieces left: $(find . -name '*.piece')"
+
+# The program named by the tessarin key, one piece a replicate.
+snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=diversity \
+  "options=--randomizations 3 --seed 8" pieces=5 output=run2 "tessarin=$program" >snakemake.log 2>&1 ||
+  fail "snakemake with tessarin= failed: $(tail -n 20 snakemake.log)"
+"$program" diversity pop.txt --randomizations 3 --seed 8 --output single2 --quiet >/dev/null
+cmp -s single2.stats run2.stats || fail "run2.stats differs from the whole run's"
+
+exit $failed
