@@ -1,5 +1,6 @@
 // tessarin theta: population differentiation, the menu's command d.
 #include <CLI/CLI.hpp>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -7,8 +8,8 @@
 #include "cli/CliCommand.h"
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
-#include "cli/UsageError.h"
 #include "runs/ThetaRun.h"
+#include "cli/UsageError.h"
 
 namespace {
 

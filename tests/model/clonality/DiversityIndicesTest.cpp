@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "DiversityReference.h"
 #include "clonality/DiversityIndices.h"
+#include "DiversityReference.h"
 
 namespace {
 
@@ -138,8 +138,6 @@ TEST(DiversityIndicesTest, LargePopulation) {
   EXPECT_LT(theRarefied.mExpected, 50.0);
 }
 
-}  // namespace
-
 // The standard error where the terms of the variance nearly cancel. Where
 // every sample holds the same number of genotypes (all genotypes distinct,
 // g = 1, or g so large that no sample misses a genotype) it is exactly 0;
@@ -182,3 +180,5 @@ TEST(DiversityIndicesTest, StandardErrorWithoutRoundingNoise) {
     }
   }
 }
+
+}  // namespace
