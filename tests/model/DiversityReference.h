@@ -119,9 +119,11 @@ inline Rarefied RarefyByDistribution(const std::vector<int>& iCounts, int g) {
   const std::size_t k = iCounts.size();
   std::vector<std::vector<long double>> ways(static_cast<std::size_t>(g) + 1, std::vector<long double>(k + 1, 0));
   ways[0][0] = 1;
+  std::size_t theSeen = 0;  // genotypes taken into account so far
   for (const int a : iCounts) {
+    ++theSeen;
     for (int taken = g; taken >= 1; --taken) {
-      for (std::size_t s = std::min(k, static_cast<std::size_t>(taken)); s >= 1; --s) {
+      for (std::size_t s = std::min(theSeen, static_cast<std::size_t>(taken)); s >= 1; --s) {
         long double theAdded = 0;
         for (int j = 1; j <= a && j <= taken; ++j)
           theAdded += Choose(a, j) * ways[static_cast<std::size_t>(taken - j)][s - 1];
