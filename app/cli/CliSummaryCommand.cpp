@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include "cli/CliCommand.h"
+#include "cli/CommandReport.h"
+#include "cli/PieceOptions.h"
 #include "runs/SummaryRun.h"
 #include "clonality/SummaryTable.h"
 
@@ -14,6 +16,7 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
     SummarySettings mSettings;
+    PieceOptions mPiece;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
@@ -30,13 +33,22 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
       ->check(CLI::Range(1, std::numeric_limits<int>::max()).description(""))
       ->type_name("g");
 
-  const auto theRun = [theOptions](const CliIo& iIo) {
+  AddPieceOptions(*theCommand, theOptions->mPiece);
+
+  const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     const SummarySettings& theSettings = theOptions->mSettings;
+    RefuseUnseededPiece(theOptions->mPiece, theDataset);
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
-    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
     const SummaryRunResult theResult = RunSummary(*theModel, theContext, theSettings);
+    if (theContext.mPiece) {
+      WriteReportHeader(iIo.mOut);
+      WriteReportLine(iIo.mOut, "file", "piece", theResult.mFileName, "");
+      return 0;
+    }
     WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
     return 0;
   };

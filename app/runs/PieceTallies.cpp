@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "Error.h"
+#include "clonality/SummaryTable.h"
+#include "clonality/SummaryTally.h"
 #include "diversity/DiversityTally.h"
 
 namespace {
@@ -38,9 +40,38 @@ class DiversityPieceTally : public PieceTally {
   bool mHasAny = false;
 };
 
+class SummaryPieceTally : public PieceTally {
+ public:
+  bool Add(const std::string& iText) override {
+    std::istringstream theText(iText);
+    ClonalitySummary theTally;
+    if (!ReadSummaryTally(theText, theTally)) return false;
+    if (!mHasAny) {
+      mSum = std::move(theTally);
+      mHasAny = true;
+      return true;
+    }
+    return AddSummaryTally(mSum, theTally);
+  }
+
+  std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
+    if (ioFiles.size() != 1 || ioFiles.front().first != "summary") {
+      throw yarl::FormatError("the pieces hold no summary file");
+    }
+    CloseSummaryTally(mSum);
+    WriteTabSeparated(*ioFiles.front().second, SummaryCells(mSum));
+    return {};
+  }
+
+ private:
+  ClonalitySummary mSum;
+  bool mHasAny = false;
+};
+
 }  // namespace
 
 std::unique_ptr<PieceTally> MakePieceTally(const std::string& iCommand) {
   if (iCommand == "diversity") return std::make_unique<DiversityPieceTally>();
+  if (iCommand == "summary") return std::make_unique<SummaryPieceTally>();
   return nullptr;
 }

@@ -9,7 +9,9 @@
 
 struct SummaryRunResult {
   ClonalitySummary mSummary;
-  std::string mFileName;  // the .summary file written
+  std::string mFileName;  // the .summary file written, or the piece file
 };
 
+// With a piece asked for in iContext, only the piece file is written, and
+// the rows' P values are left empty.
 SummaryRunResult RunSummary(TessarinModel& ioModel, const RunContext& iContext, const SummarySettings& iSettings);

@@ -80,7 +80,7 @@ double MeanGeneDiversity(const TessarinModel& iModel) {
 }
 
 SummaryRow SummarizeIsolates(const TessarinModel& iModel, unsigned int iFirst, unsigned int iLast, int iRarefyTo,
-                             long iNumRandomizations, RowsProgress* ioProgress) {
+                             long iNumRandomizations, RowsProgress* ioProgress, DiversityPiece* ioPiece) {
   std::unique_ptr<TessarinModel> thePop = iModel.CopyIsolates(iFirst, iLast, iModel.Rng().GetState());
   thePop->SetProgress(ioProgress);
   SummaryRow theRow;
@@ -103,7 +103,7 @@ SummaryRow SummarizeIsolates(const TessarinModel& iModel, unsigned int iFirst, u
   std::ostringstream theStatsFile;
   std::ostream theDiscard(nullptr);
   const std::vector<StatSummary> theStats =
-      thePop->CalcDiversity(false, iNumRandomizations, false, theStatsFile, theDiscard, theDiscard);
+      thePop->CalcDiversity(false, iNumRandomizations, false, theStatsFile, theDiscard, theDiscard, ioPiece);
   theRow.mIndexAssoc = FindStat(theStats, "IndAssoc");
   theRow.mRBarD = FindStat(theStats, "rBarD");
   return theRow;
@@ -142,11 +142,17 @@ ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySe
   theSummary.mNumRandomizations = iSettings.mNumRandomizations;
   std::optional<RowsProgress> theProgress;
   if (iModel.GetProgress() != nullptr) theProgress.emplace(*iModel.GetProgress(), static_cast<long>(theRows.size()));
+  const bool isPiece = iSettings.mFirstReplicate > 0;
   for (std::size_t r = 0; r < theRows.size(); ++r) {
     if (theProgress) theProgress->StartRow(static_cast<long>(r));
+    DiversityPiece thePiece;
+    thePiece.mFirst = iSettings.mFirstReplicate;
+    thePiece.mLast = iSettings.mLastReplicate;
     theSummary.mRows.push_back(SummarizeIsolates(iModel, theRows[r].mFirst, theRows[r].mLast, theSummary.mRarefyTo,
-                                                 iSettings.mNumRandomizations, theProgress ? &*theProgress : nullptr));
+                                                 iSettings.mNumRandomizations, theProgress ? &*theProgress : nullptr,
+                                                 isPiece ? &thePiece : nullptr));
     theSummary.mRows.back().mName = theRows[r].mName;
+    if (isPiece) theSummary.mRowTallies.push_back(std::move(thePiece.mTally));
   }
   return theSummary;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/TessarinModel.h"
+#include "diversity/DiversityTally.h"
 
 struct SummarySettings {
   // The smallest rarefaction sample the default may choose.
@@ -18,6 +19,10 @@ struct SummarySettings {
 
   long mNumRandomizations = 0;  // randomised datasets per row for the P values
   int mRarefyTo = 0;            // g; 0: the smallest population, at least kMinRarefaction
+  // A piece of the run: only replicates mFirstReplicate to mLastReplicate of
+  // each row; 0 for the whole run.
+  long mFirstReplicate = 0;
+  long mLastReplicate = 0;
 };
 
 // One row of the table. A number that is not defined for the row is a NaN.
@@ -42,6 +47,8 @@ struct ClonalitySummary {
   int mRarefyTo = 0;  // the g used
   long mNumRandomizations = 0;
   std::vector<SummaryRow> mRows;  // the populations in order, then "Total"
+  // A piece of the run: each row's tally of its replicates (the rows' P values are then empty).
+  std::vector<DiversityTally> mRowTallies;
 };
 
 // Computes the table of the model's working data. Every row's randomisations

@@ -61,10 +61,14 @@ void WriteAligned(std::ostream& oStream, const TextTable& iTable) {
   }
 }
 
-void WriteSummaryFile(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary) {
+void WriteSummaryHead(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary) {
   iModel.InitSummaryFile(oStream);
   oStream << "Rarefaction sample size (g)\t" << iSummary.mRarefyTo << '\n'
           << "Randomizations\t" << iSummary.mNumRandomizations << '\n'
           << '\n';
+}
+
+void WriteSummaryFile(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary) {
+  WriteSummaryHead(oStream, iModel, iSummary);
   WriteTabSeparated(oStream, SummaryCells(iSummary));
 }

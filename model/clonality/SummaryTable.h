@@ -21,5 +21,7 @@ void WriteTabSeparated(std::ostream& oStream, const TextTable& iTable);
 void WriteAligned(std::ostream& oStream, const TextTable& iTable);
 
 // The .summary file: the settings and the listing of the data, the sample
-// size of the rarefaction and the number of randomisations, then the table.
+// size of the rarefaction and the number of randomisations (the head), then
+// the table.
 void WriteSummaryFile(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary);
+void WriteSummaryHead(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary);

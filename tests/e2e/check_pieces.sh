@@ -12,17 +12,17 @@ take_program_and_examples "bash check_pieces.sh <path-to-tessarin> <examples-dir
 enter_scratch
 cp "$examples/haploid.txt" "$examples/diploid.txt" .
 
-# cut_and_compare DATA "OPTIONS" RANGE...: the pieces of RANGE..., merged in
-# reverse order, against the whole run with the same options.
+# cut_and_compare COMMAND DATA "OPTIONS" RANGE...: the pieces of RANGE...,
+# merged in reverse order, against the whole run with the same options.
 cut_and_compare() {
-  local data=$1 options=$2 range pieces=() files
-  shift 2
+  local command=$1 data=$2 options=$3 range pieces=() files
+  shift 3
   rm -rf pieces whole.* merged.* && mkdir pieces
   # shellcheck disable=SC2086
-  "$program" diversity "$data" $options --output whole --quiet >/dev/null || fail "$data $options: whole run failed"
+  "$program" "$command" "$data" $options --output whole --quiet >/dev/null || fail "$data $options: whole run failed"
   for range in "$@"; do
     # shellcheck disable=SC2086
-    "$program" diversity "$data" $options --replicates "$range" --output "pieces/$range" --quiet >piece.out ||
+    "$program" "$command" "$data" $options --replicates "$range" --output "pieces/$range" --quiet >piece.out ||
       fail "$data $options: piece $range failed"
     [ "$(ls pieces | grep -c "^$range\.")" = 1 ] || fail "$data $options $range: wrote $(ls pieces)"
     grep -q "^file	piece	pieces/$range.piece	$" piece.out || fail "$range: no piece reported: $(cat piece.out)"
@@ -33,18 +33,23 @@ cut_and_compare() {
     cmp -s "$files" "merged.${files#whole.}" || fail "$data $options cut as $*: merged.${files#whole.} differs"
   done
   [ "$(ls merged.* | wc -l)" = "$(ls whole.* | wc -l)" ] || fail "$data $options: merged $(ls merged.*)"
-  # The report names the same statistics as the whole run's.
-  "$program" diversity "$data" $options --output whole --quiet | grep -v "^file" >whole.report
+  # The merge reports the statistics the whole run reports (summary prints a table of its own).
+  [ "$command" = summary ] && return
+  # shellcheck disable=SC2086
+  "$program" "$command" "$data" $options --output whole --quiet | grep -v "^file" >whole.report
   grep -v "^file" merge.out | cmp -s - whole.report || fail "$data $options $*: the merge's report differs"
 }
 
-cut_and_compare haploid.txt "--randomizations 12 --seed 4 --pairwise" 1-12
-cut_and_compare haploid.txt "--randomizations 12 --seed 4 --pairwise" 1-6 7-12
-cut_and_compare haploid.txt "--randomizations 12 --seed 4 --pairwise --jobs 2" 1-1 2-10 11-12
-cut_and_compare haploid.txt "--randomizations 5 --seed 77 --populations 15,13,12 --fix-missing" 1-1 2-2 3-3 4-4 5-5
-cut_and_compare haploid.txt "--randomizations 9 --seed 9 --linkage-groups 3,2,3 --exclude-isolates-with-missing" 1-4 5-9
-cut_and_compare diploid.txt "--randomizations 12 --seed 5 --pairwise" 1-7 8-12
-cut_and_compare diploid.txt "--randomizations 6 --seed 6 --clone-correct" 1-3 4-6
+cut_and_compare diversity haploid.txt "--randomizations 12 --seed 4 --pairwise" 1-12
+cut_and_compare diversity haploid.txt "--randomizations 12 --seed 4 --pairwise" 1-6 7-12
+cut_and_compare diversity haploid.txt "--randomizations 12 --seed 4 --pairwise --jobs 2" 1-1 2-10 11-12
+cut_and_compare diversity haploid.txt "--randomizations 5 --seed 77 --populations 15,13,12 --fix-missing" 1-1 2-2 3-3 4-4 5-5
+cut_and_compare diversity haploid.txt "--randomizations 9 --seed 9 --linkage-groups 3,2,3 --exclude-isolates-with-missing" 1-4 5-9
+cut_and_compare diversity diploid.txt "--randomizations 12 --seed 5 --pairwise" 1-7 8-12
+cut_and_compare diversity diploid.txt "--randomizations 6 --seed 6 --clone-correct" 1-3 4-6
+cut_and_compare summary haploid.txt "--randomizations 10 --seed 7 --populations 15,13,12" 1-10
+cut_and_compare summary haploid.txt "--randomizations 10 --seed 7 --populations 15,13,12" 1-1 2-9 10-10
+cut_and_compare summary diploid.txt "--randomizations 6 --seed 8 --populations 16,14 --rarefy-to 12" 1-3 4-6
 
 # --figures at the merge draws what the whole run's --figures draws.
 rm -rf pieces whole.* merged.* && mkdir pieces
@@ -65,6 +70,7 @@ cut haploid.txt 4 1-5 a
 cut haploid.txt 4 6-10 b
 cut haploid.txt 4 4-10 overlapping
 cut haploid.txt 4 7-10 late
+"$program" summary haploid.txt --randomizations 10 --seed 4 --replicates 6-10 --output pieces/summary --quiet >/dev/null
 cut haploid.txt 5 6-10 seed5
 cut diploid.txt 4 6-10 diploid
 head -c 2000 pieces/b.piece >pieces/truncated.piece
@@ -87,6 +93,7 @@ b.piece|Error: no piece holds replicates 1-5 (between the start and b.piece)!
 a.piece|Error: no piece holds replicates 6-10 (after a.piece)!
 a.piece seed5.piece|Error: seed5.piece and a.piece are pieces of different runs (command, options or number of replicates)!
 a.piece diploid.piece|Error: diploid.piece and a.piece are pieces of runs on different data files!
+a.piece summary.piece|Error: summary.piece and a.piece are pieces of different runs (command, options or number of replicates)!
 a.piece truncated.piece|Error: truncated.piece is not a complete piece file!
 a.piece edited.piece|Error: edited.piece is damaged: its checksum does not match its contents!
 a.piece ../haploid.txt|Error: ../haploid.txt is not a piece file of tessarin!

@@ -32,6 +32,13 @@ done
 # The pieces are the workflow's temporaries.
 [ -z "$(find . -name '*.piece')" ] || fail "pieces left: $(find . -name '*.piece')"
 
+# The clonality summary, cut in three.
+PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=summary \
+  "options=--randomizations 20 --seed 3 --populations 20,20,20" pieces=3 output=run3 >snakemake.log 2>&1 ||
+  fail "snakemake of summary failed: $(tail -n 20 snakemake.log)"
+"$program" summary pop.txt --randomizations 20 --seed 3 --populations 20,20,20 --output single3 --quiet >/dev/null
+cmp -s single3.summary run3.summary || fail "run3.summary differs from the whole run's"
+
 # The program named by the tessarin key, one piece a replicate.
 snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=diversity \
   "options=--randomizations 3 --seed 8" pieces=5 output=run2 "tessarin=$program" >snakemake.log 2>&1 ||
