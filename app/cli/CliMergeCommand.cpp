@@ -22,7 +22,7 @@ CliCommand AddMergeCommand(CLI::App& ioTool) {
       "merge", "Join the pieces of a run cut by --replicates into the files the whole run writes");
   theCommand->add_option("PIECE", theOptions->mPieces, "The piece files, in any order")
       ->required()
-      ->type_name("PIECE...");
+      ->type_name("PIECE");
   theCommand->add_option("--output", theOptions->mOutputName,
                          "Name and place the result files as the run's --output NAME would, e.g. results/run1")
       ->required()

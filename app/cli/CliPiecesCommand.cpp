@@ -1,6 +1,6 @@
 // tessarin pieces: how a run is cut into pieces. Given the number of pieces
 // and the run's options, it prints one --replicates range a line, the
-// randomizations shared out as evenly as whole numbers allow (the first
+// randomizations (or samplings) shared out as evenly as whole numbers allow (the first
 // pieces take one more), so a workflow needs no arithmetic of its own.
 #include <CLI/CLI.hpp>
 
@@ -14,18 +14,26 @@
 
 namespace {
 
-// The value of --randomizations among a command's options, or 0.
-long RandomizationsOf(const std::vector<std::string>& iOptions) {
-  const std::string theName = "--randomizations";
+// The value of the option iName among a command's options, or 0.
+long ValueOf(const std::vector<std::string>& iOptions, const std::string& iName) {
   for (std::size_t k = 0; k < iOptions.size(); ++k) {
     std::string theValue;
-    if (iOptions[k] == theName && k + 1 < iOptions.size()) theValue = iOptions[k + 1];
-    if (iOptions[k].rfind(theName + "=", 0) == 0) theValue = iOptions[k].substr(theName.size() + 1);
+    if (iOptions[k] == iName && k + 1 < iOptions.size()) theValue = iOptions[k + 1];
+    if (iOptions[k].rfind(iName + "=", 0) == 0) theValue = iOptions[k].substr(iName.size() + 1);
     if (theValue.empty()) continue;
     if (theValue.size() > 10 || theValue.find_first_not_of("0123456789") != std::string::npos) {
-      throw UsageError("--randomizations: '" + theValue + "' is not a number of randomizations");
+      throw UsageError(iName + ": '" + theValue + "' is not a number");
     }
     return std::stol(theValue);
+  }
+  return 0;
+}
+
+// The number of replicates among a command's options: the value of
+// --randomizations, or of --samplings for the plot; 0 when neither is there.
+long ReplicatesOf(const std::vector<std::string>& iOptions) {
+  for (const char* theName : {"--randomizations", "--samplings"}) {
+    if (const long theNum = ValueOf(iOptions, theName); theNum > 0) return theNum;
   }
   return 0;
 }
@@ -48,8 +56,8 @@ CliCommand AddPiecesCommand(CLI::App& ioTool) {
       ->type_name("OPTIONS...");
 
   const auto theRun = [theOptions](const CliIo& iIo) {
-    const long theNum = RandomizationsOf(theOptions->mRunOptions);
-    if (theNum == 0) throw UsageError("the run's options hold no --randomizations to cut into pieces");
+    const long theNum = ReplicatesOf(theOptions->mRunOptions);
+    if (theNum == 0) throw UsageError("the run's options hold no --randomizations or --samplings to cut into pieces");
     const long theCount = std::min(theOptions->mCount, theNum);
     long theFirst = 1;
     for (long k = 0; k < theCount; ++k) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cli/CliCommand.h"
+#include "cli/PieceOptions.h"
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
 #include "runs/PlotRun.h"
@@ -15,6 +16,7 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
     DatasetOptions mDataset;
     PlotSettings mSettings;
     bool mDoFigures = false;
+    PieceOptions mPiece;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand("plot", "Genotypic diversity against the number of loci (file .plot)");
@@ -24,17 +26,21 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
       ->check(CLI::Range(static_cast<int>(kMinSamplings), static_cast<int>(kMaxSamplings)).description(""))
       ->type_name("N");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
+  AddPieceOptions(*theCommand, theOptions->mPiece);
 
-  const auto theRun = [theOptions](const CliIo& iIo) {
+  const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
+    RefuseUnseededPiece(theOptions->mPiece, theDataset);
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     if (const char* theRefusal = PlotRefusal(*theModel)) throw UsageError(theRefusal);
-    const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
+    RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
+    const std::string theFigureSettings = std::to_string(theOptions->mSettings.mNumSamplings) + " samplings";
+    RequestPiece(*theCommand, theOptions->mPiece, theDataset, theOptions->mSettings.mNumSamplings,
+                 theOptions->mDoFigures, RunFigureSubtitle(*theModel, theContext, theFigureSettings), theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "samplings");
     RunResult theResult = RunPlot(*theModel, theContext, theOptions->mSettings);
     if (theOptions->mDoFigures) {
-      WriteRunFigures(*theModel, theContext, std::to_string(theOptions->mSettings.mNumSamplings) + " samplings",
-                      theResult, iIo.mErr);
+      WriteRunFigures(*theModel, theContext, theFigureSettings, theResult, iIo.mErr);
     }
     WriteReportHeader(iIo.mOut);
     WriteRunReport(iIo.mOut, theResult);

@@ -25,7 +25,7 @@ long ParseWhole(const std::string& iText) {
 
 void AddPieceOptions(CLI::App& ioCommand, PieceOptions& oOptions) {
   ioCommand.add_option("--replicates", oOptions.mReplicates,
-                       "Compute only the randomizations FROM to TO (numbered from 1) and write them to NAME.piece, "
+                       "Compute only the randomizations (plot: samplings) FROM to TO (numbered from 1) and write them to NAME.piece, "
                        "for 'tessarin merge'; needs --seed")
       ->type_name("FROM-TO");
 }
@@ -60,7 +60,7 @@ void RequestPiece(const CLI::App& iCommand, const PieceOptions& iOptions, const 
     throw UsageError("--replicates: '" + theText + "' is not a range such as 1-250");
   }
   if (theLast > iNumReplicates) {
-    throw UsageError("--replicates: the run has " + std::to_string(iNumReplicates) + " randomizations, not " +
+    throw UsageError("--replicates: the run has " + std::to_string(iNumReplicates) + " replicates, not " +
                      std::to_string(theLast));
   }
   if (iDoFigures) throw UsageError("--figures goes to 'tessarin merge' when a run is cut by --replicates");

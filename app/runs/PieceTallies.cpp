@@ -1,11 +1,13 @@
 #include "runs/PieceTallies.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "Error.h"
 #include "clonality/SummaryTable.h"
 #include "clonality/SummaryTally.h"
 #include "diversity/DiversityTally.h"
+#include "plot/PlotTally.h"
 
 namespace {
 
@@ -68,10 +70,39 @@ class SummaryPieceTally : public PieceTally {
   bool mHasAny = false;
 };
 
+// The samples of the pieces joined in order of their samplings (the merge
+// adds the pieces in the order given, so they are kept until the end).
+class PlotPieceTally : public PieceTally {
+ public:
+  bool Add(const std::string& iText) override {
+    std::istringstream theText(iText);
+    PlotTally theTally;
+    if (!PlotTally::Read(theText, theTally)) return false;
+    if (!mPieces.empty() && theTally.mNumGtypes.size() != mPieces.front().mNumGtypes.size()) return false;
+    mPieces.push_back(std::move(theTally));
+    return true;
+  }
+
+  std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
+    if (ioFiles.size() != 1 || ioFiles.front().first != "plot") throw yarl::FormatError("the pieces hold no plot file");
+    std::sort(mPieces.begin(), mPieces.end(), [](const PlotTally& a, const PlotTally& b) { return a.mFirst < b.mFirst; });
+    PlotTally theAll = mPieces.front();
+    for (std::size_t p = 1; p < mPieces.size(); ++p) {
+      if (!theAll.Append(mPieces[p])) throw yarl::FormatError("the pieces' samples do not follow each other");
+    }
+    WritePlotLines(*ioFiles.front().second, theAll);
+    return {};
+  }
+
+ private:
+  std::vector<PlotTally> mPieces;
+};
+
 }  // namespace
 
 std::unique_ptr<PieceTally> MakePieceTally(const std::string& iCommand) {
   if (iCommand == "diversity") return std::make_unique<DiversityPieceTally>();
   if (iCommand == "summary") return std::make_unique<SummaryPieceTally>();
+  if (iCommand == "plot") return std::make_unique<PlotPieceTally>();
   return nullptr;
 }

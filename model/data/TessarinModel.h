@@ -43,6 +43,7 @@ class StreamScanner;
 }
 class FastStats;
 struct DiversityPiece;
+struct PlotTally;
 
 bool IsNotDigit(const char& iChar);
 
@@ -205,7 +206,9 @@ class TessarinModel {
   void OutputAsPaup(std::ostream& iPaupStream, const std::vector<std::uint32_t>* iSources = nullptr) const;
 
   // --- Diversity versus number of loci (TessarinModelPlot.cpp) ---
-  void PlotDiv(int iNumSamples, std::ostream& ioPlotStream);
+  // With ioPiece, only its samplings are computed and handed back in it,
+  // and no row is written.
+  void PlotDiv(int iNumSamples, std::ostream& ioPlotStream, PlotTally* ioPiece = nullptr);
 
   // --- Population differentiation (TessarinModelTheta.cpp) ---
   // Returns the observed theta; oPValue, when given, receives the P value as

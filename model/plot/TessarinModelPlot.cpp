@@ -10,24 +10,12 @@
 
 #include "plot/Combination.h"
 #include "plot/FastPlot.h"
+#include "plot/PlotTally.h"
 #include "Jobs.h"
 #include "data/StatFormat.h"
 #include "data/TessarinModel.h"
 #include "YarlNumerics.h"
 
-namespace {
-
-// Mean and standard error of the samples; a single sample has an error of 0
-// (unless its value is undefined, and with it the error).
-double MeanAndError(const std::valarray<double>& iSamples, double& oStdError) {
-  if (iSamples.size() == 1) {
-    oStdError = std::isfinite(iSamples[0]) ? 0.0 : iSamples[0];
-    return iSamples[0];
-  }
-  return yarl::StdError(oStdError, iSamples);
-}
-
-}  // namespace
 
 PlotSample PlainPlotSample(const TessarinModel& iModel, const Combination& iSortedLoci, std::vector<int>& ioDistArray) {
   // Isolate distances over the sampled loci, in the pair order of the distance array.
@@ -47,7 +35,7 @@ PlotSample PlainPlotSample(const TessarinModel& iModel, const Combination& iSort
   return theSample;
 }
 
-void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
+void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream, PlotTally* ioPiece) {
   InitPlotFile(ioPlotStream);
 
   const unsigned int theNumLoci = GetNumCols();
@@ -78,27 +66,28 @@ void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
   std::valarray<double> theGtypeCounts;
   std::valarray<double> theDiversities;
   const auto theWriteLine = [&](unsigned int iNumSampled) {
-    double theGtypeError = 0.0;
-    double theDivError = 0.0;
-    const double theMeanGtypes = MeanAndError(theGtypeCounts, theGtypeError);
-    const double theMeanDiv = MeanAndError(theDiversities, theDivError);
-
-    ioPlotStream << iNumSampled << "\t";
-    WriteStat(ioPlotStream, theMeanGtypes);
-    ioPlotStream << "\t";
-    WriteStat(ioPlotStream, theGtypeError);
-    ioPlotStream << "\t";
-    WriteStat(ioPlotStream, theMeanDiv);
-    ioPlotStream << "\t";
-    WriteStat(ioPlotStream, theDivError);
-    ioPlotStream << std::endl;
+    WritePlotLine(ioPlotStream, iNumSampled, theGtypeCounts, theDiversities);
   };
+  // The sample of an item, numbered from 0 within its number of loci.
+  const auto theSampleOf = [&](std::size_t iItem) {
+    return iItem - static_cast<std::size_t>(theNumSampledOf(iItem) - 1) * theSamplesPerSize;
+  };
+  // A piece computes only its samplings; the loci of every sample are drawn all the same.
+  const auto isComputed = [&](std::size_t iItem) {
+    const long theSampling = static_cast<long>(theSampleOf(iItem)) + 1;
+    return !ioPiece || (ioPiece->mFirst <= theSampling && theSampling <= ioPiece->mLast);
+  };
+  if (ioPiece) {
+    ioPiece->mNumGtypes.assign(theNumLoci, {});
+    ioPiece->mDiversities.assign(theNumLoci, {});
+  }
   const auto thePrepare = [&](std::size_t iItem, SampleSlot& oSlot) {
     oSlot.mLoci = Combination();
     theMill.GetRandomCombination(oSlot.mLoci, theNumSampledOf(iItem));
     oSlot.mLoci.Sort();
   };
-  const auto theWork = [&](unsigned int iWorker, std::size_t, SampleSlot& ioSlot) {
+  const auto theWork = [&](unsigned int iWorker, std::size_t iItem, SampleSlot& ioSlot) {
+    if (!isComputed(iItem)) return;
     ioSlot.mSample = theSamplers[iWorker] ? theSamplers[iWorker]->Sample(ioSlot.mLoci)
                                           : PlainPlotSample(*this, ioSlot.mLoci, theDistArrays[iWorker]);
   };
@@ -106,7 +95,14 @@ void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
     const unsigned int theNumSampled = theNumSampledOf(iItem);
     // All loci together form the only possible set.
     const std::size_t theNumSamples = theNumSampled == theNumLoci ? 1 : theSamplesPerSize;
-    const std::size_t s = iItem - static_cast<std::size_t>(theNumSampled - 1) * theSamplesPerSize;
+    const std::size_t s = theSampleOf(iItem);
+    if (ioPiece) {
+      NoteProgress(static_cast<long>(iItem) + 1, static_cast<long>(theTotalSamples));
+      if (!isComputed(iItem)) return;
+      ioPiece->mNumGtypes[theNumSampled - 1].push_back(iSlot.mSample.mNumGtypes);
+      ioPiece->mDiversities[theNumSampled - 1].push_back(iSlot.mSample.mDiversity);
+      return;
+    }
     if (s == 0) {
       theGtypeCounts.resize(theNumSamples);
       theDiversities.resize(theNumSamples);
@@ -117,7 +113,7 @@ void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream) {
     if (s + 1 == theNumSamples) theWriteLine(theNumSampled);
   };
   // Without samples, every number of loci but the last has none to summarise.
-  for (unsigned int theNumSampled = 1; theSamplesPerSize == 0 && theNumSampled < theNumLoci; ++theNumSampled) {
+  for (unsigned int theNumSampled = 1; !ioPiece && theSamplesPerSize == 0 && theNumSampled < theNumLoci; ++theNumSampled) {
     theWriteLine(theNumSampled);
   }
   yarl::RunInOrder<SampleSlot>(theNumJobs, theTotalSamples, thePrepare, theWork, theFinish);

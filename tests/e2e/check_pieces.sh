@@ -22,13 +22,13 @@ cut_and_compare() {
   "$program" "$command" "$data" $options --output whole --quiet >/dev/null || fail "$data $options: whole run failed"
   for range in "$@"; do
     # shellcheck disable=SC2086
-    "$program" "$command" "$data" $options --replicates "$range" --output "pieces/$range" --quiet >piece.out ||
+    "$program" "$command" "$data" ${options/--figures/} --replicates "$range" --output "pieces/$range" --quiet >piece.out ||
       fail "$data $options: piece $range failed"
     [ "$(ls pieces | grep -c "^$range\.")" = 1 ] || fail "$data $options $range: wrote $(ls pieces)"
     grep -q "^file	piece	pieces/$range.piece	$" piece.out || fail "$range: no piece reported: $(cat piece.out)"
     pieces=("pieces/$range.piece" "${pieces[@]}")
   done
-  "$program" merge "${pieces[@]}" --output merged >merge.out || fail "$data $options $*: merge failed"
+  "$program" merge "${pieces[@]}" --output merged $([[ "$options" == *--figures* ]] && echo --figures) >merge.out || fail "$data $options $*: merge failed"
   for files in whole.*; do
     cmp -s "$files" "merged.${files#whole.}" || fail "$data $options cut as $*: merged.${files#whole.} differs"
   done
@@ -50,6 +50,9 @@ cut_and_compare diversity diploid.txt "--randomizations 6 --seed 6 --clone-corre
 cut_and_compare summary haploid.txt "--randomizations 10 --seed 7 --populations 15,13,12" 1-10
 cut_and_compare summary haploid.txt "--randomizations 10 --seed 7 --populations 15,13,12" 1-1 2-9 10-10
 cut_and_compare summary diploid.txt "--randomizations 6 --seed 8 --populations 16,14 --rarefy-to 12" 1-3 4-6
+cut_and_compare plot haploid.txt "--samplings 12 --seed 7" 1-12
+cut_and_compare plot haploid.txt "--samplings 12 --seed 7 --figures" 1-1 2-11 12-12
+cut_and_compare plot diploid.txt "--samplings 10 --seed 8 --jobs 2" 1-5 6-10
 
 # --figures at the merge draws what the whole run's --figures draws.
 rm -rf pieces whole.* merged.* && mkdir pieces
@@ -104,11 +107,11 @@ cd .. || exit 2
 # Mistakes of --replicates: status 2, nothing written.
 for row in \
   "2|Error: --replicates needs --seed, the same for every piece of the run!|diversity haploid.txt --randomizations 10 --replicates 1-5" \
-  "2|Error: --replicates: the run has 10 randomizations, not 11!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 5-11" \
+  "2|Error: --replicates: the run has 10 replicates, not 11!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 5-11" \
   "2|Error: --replicates: '5-4' is not a range such as 1-250!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 5-4" \
   "2|Error: --replicates: '0-4' is not a range such as 1-250!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 0-4" \
   "2|Error: --replicates: 'x' is not a range such as 1-250!|diversity haploid.txt --randomizations 10 --seed 1 --replicates x" \
-  "2|Error: --replicates: the run has 0 randomizations, not 1!|diversity haploid.txt --seed 1 --replicates 1-1" \
+  "2|Error: --replicates: the run has 0 replicates, not 1!|diversity haploid.txt --seed 1 --replicates 1-1" \
   "2|Error: --figures goes to 'tessarin merge' when a run is cut by --replicates!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --figures" \
   "2|Error: --paup cannot be cut by --replicates: the NEXUS file names the run's own log file!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --paup"; do
   check_mistake "$row" "tessarin diversity --help"
@@ -118,7 +121,8 @@ done
 [ "$("$program" pieces 4 -- --randomizations 10 --seed 2 | tr '\n' ' ')" = "1-3 4-6 7-8 9-10 " ] ||
   fail "pieces 4 of 10: $("$program" pieces 4 -- --randomizations 10)"
 [ "$("$program" pieces 5 -- --randomizations=2 | tr '\n' ' ')" = "1-1 2-2 " ] || fail "pieces 5 of 2"
-check_mistake "2|Error: the run's options hold no --randomizations to cut into pieces!|pieces 3 -- --seed 2" \
+[ "$("$program" pieces 2 -- --samplings 11 | tr '\n' ' ')" = "1-6 7-11 " ] || fail "pieces 2 of 11 samplings"
+check_mistake "2|Error: the run's options hold no --randomizations or --samplings to cut into pieces!|pieces 3 -- --seed 2" \
   "tessarin pieces --help"
 
 exit $failed

@@ -39,6 +39,13 @@ PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=
 "$program" summary pop.txt --randomizations 20 --seed 3 --populations 20,20,20 --output single3 --quiet >/dev/null
 cmp -s single3.summary run3.summary || fail "run3.summary differs from the whole run's"
 
+# The plot, cut by samplings.
+PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=plot \
+  "options=--samplings 10 --seed 5" pieces=3 output=run4 >snakemake.log 2>&1 ||
+  fail "snakemake of plot failed: $(tail -n 20 snakemake.log)"
+"$program" plot pop.txt --samplings 10 --seed 5 --output single4 --quiet >/dev/null
+cmp -s single4.plot run4.plot || fail "run4.plot differs from the whole run's"
+
 # The program named by the tessarin key, one piece a replicate.
 snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=diversity \
   "options=--randomizations 3 --seed 8" pieces=5 output=run2 "tessarin=$program" >snakemake.log 2>&1 ||
