@@ -33,6 +33,14 @@ std::string Number(double iValue) {
   return theText;
 }
 
+// A distance in three significant digits, as an edge's label.
+std::string Label(double iDistance) {
+  if (!std::isfinite(iDistance)) return FormatDistance(iDistance);
+  char theText[32];
+  std::snprintf(theText, sizeof theText, "%.3g", iDistance);
+  return theText;
+}
+
 std::string EscapeHtml(const std::string& iText) {
   std::string theEscaped;
   for (const char c : iText) {
@@ -111,7 +119,7 @@ std::string DrawNetworkSvg(const GenotypeNetwork& iNetwork, const std::vector<st
     Agedge_t* theLine = agedge(g, theNodes[theEdge.mFrom], theNodes[theEdge.mTo], nullptr, 1);
     const double theShare = theLongest > 0 && std::isfinite(theEdge.mDistance) ? theEdge.mDistance / theLongest : 1.0;
     Set(theLine, "len", Number(kShortestEdge + kEdgeSpan * theShare));
-    Set(theLine, "label", FormatDistance(theEdge.mDistance));
+    Set(theLine, "label", Label(theEdge.mDistance));
     Set(theLine, "fontsize", "8");
     Set(theLine, "color", "#555555");
   }
