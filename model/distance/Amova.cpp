@@ -188,6 +188,35 @@ AmovaResult CalcAmova(const DistanceMatrix& iDistances, const AmovaDesign& iDesi
   }
   std::vector<int> thePopPlaces(static_cast<std::size_t>(theNumPops));
   std::iota(thePopPlaces.begin(), thePopPlaces.end(), 0);
+  // Moving whole populations among regions leaves every sum between two
+  // populations as it is: a region's sum adds up those of its populations.
+  const auto P = static_cast<std::size_t>(theNumPops);
+  std::vector<double> theBetweenPops;
+  if (isNested) {
+    theBetweenPops.assign(P * P, 0.0);
+    for (std::size_t i = 0; i < iDistances.mSize; ++i) {
+      const auto p = static_cast<std::size_t>(iDesign.mPopOfIsolate[i]);
+      for (std::size_t j = i + 1; j < iDistances.mSize; ++j) {
+        const auto q = static_cast<std::size_t>(iDesign.mPopOfIsolate[j]);
+        if (p != q) theBetweenPops[std::min(p, q) * P + std::max(p, q)] += iDistances.At(i, j);
+      }
+    }
+  }
+  const auto theRegionsMoved = [&](const std::vector<int>& iRegionOfPop) {
+    PartitionSums theSums = theObservedSums;
+    theSums.mRegionOfPop = iRegionOfPop;
+    theSums.mRegionSums.assign(static_cast<std::size_t>(theNumRegions), 0.0);
+    theSums.mRegionSizes.assign(static_cast<std::size_t>(theNumRegions), 0.0);
+    for (std::size_t p = 0; p < P; ++p) {
+      const auto g = static_cast<std::size_t>(iRegionOfPop[p]);
+      theSums.mRegionSums[g] += theObservedSums.mPopSums[p];
+      theSums.mRegionSizes[g] += theObservedSums.mPopSizes[p];
+      for (std::size_t q = p + 1; q < P; ++q) {
+        if (static_cast<std::size_t>(iRegionOfPop[q]) == g) theSums.mRegionSums[g] += theBetweenPops[p * P + q];
+      }
+    }
+    return theSums;
+  };
 
   // A replicate draws, in this order: isolates among all populations (Phi_ST),
   // then with regions isolates within their regions (Phi_SC) and populations
@@ -220,8 +249,7 @@ AmovaResult CalcAmova(const DistanceMatrix& iDistances, const AmovaDesign& iDesi
     const PartitionSums thePops = SumPartition(iDistances, ioSlot.mWithinRegions, {}, theNumPops, 0);
     theWithin.mPopSums = thePops.mPopSums;
     ioSlot.mPhis.push_back(thePhi(theWithin, 1));
-    ioSlot.mPhis.push_back(
-        thePhi(SumPartition(iDistances, iDesign.mPopOfIsolate, ioSlot.mRegions, theNumPops, theNumRegions), 2));
+    ioSlot.mPhis.push_back(thePhi(theRegionsMoved(ioSlot.mRegions), 2));
   };
   const auto theFinish = [&](std::size_t iItem, const Replicate& iSlot) {
     for (std::size_t k = 0; k < iSlot.mPhis.size(); ++k) {
