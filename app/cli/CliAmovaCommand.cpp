@@ -1,6 +1,7 @@
 // tessarin amova: analysis of molecular variance on the diss distance, one
-// level from the populations or two from --strata; the table aligned on
-// standard output and tab-separated in the .amova file.
+// level from the populations, two from a GenAlEx file's regions or from
+// --strata; the table aligned on standard output and tab-separated in the
+// .amova file.
 #include <CLI/CLI.hpp>
 
 #include <fstream>
@@ -27,7 +28,7 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
   theCommand
       ->add_option("--strata", theOptions->mStrataPath,
                    "How the isolates nest: a header such as 'isolate region population', then each isolate's name "
-                   "and levels (default: the populations)")
+                   "and levels (default: the populations, within a GenAlEx file's regions)")
       ->type_name("FILE");
   theCommand
       ->add_option("--randomizations", theOptions->mNumRandomizations,
@@ -42,8 +43,9 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
     AmovaRunSettings theSettings;
     theSettings.mNumRandomizations = theOptions->mNumRandomizations;
     if (theOptions->mStrataPath.empty()) {
-      theSettings.mDesign = DesignFromPopulations(theModel->mPops);
-      theSettings.mDesignNote = "population";
+      // A GenAlEx file's regions nest its populations.
+      theSettings.mDesign = DesignFromRegions(theModel->mPops, theNames.mRegions);
+      theSettings.mDesignNote = theSettings.mDesign.mRegionOfPop.empty() ? "population" : "region > population";
     } else {
       std::ifstream theStrata(theOptions->mStrataPath);
       if (!theStrata) {

@@ -37,6 +37,15 @@ AmovaDesign DesignFromPopulations(const Partition& iPops) {
   return theDesign;
 }
 
+AmovaDesign DesignFromRegions(const Partition& iPops, const std::vector<std::string>& iRegionOfPop) {
+  AmovaDesign theDesign = DesignFromPopulations(iPops);
+  std::map<std::string, int> theNumbers;
+  std::vector<int> theRegions;
+  for (const std::string& theRegion : iRegionOfPop) theRegions.push_back(NumberOf(theNumbers, theRegion));
+  if (theNumbers.size() >= 2) theDesign.mRegionOfPop = theRegions;
+  return theDesign;
+}
+
 AmovaDesign DesignFromStrata(std::istream& iStrata, const std::vector<std::string>& iIsolateNames, std::string* oNote) {
   std::string theLine;
   std::vector<std::string> theLevels;

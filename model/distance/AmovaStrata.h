@@ -17,6 +17,11 @@ class Partition;
 // One level: every isolate in its population.
 AmovaDesign DesignFromPopulations(const Partition& iPops);
 
+// Populations within the regions named for each population (a GenAlEx
+// file's regions), numbered in order of first appearance; one level when
+// fewer than two regions are named.
+AmovaDesign DesignFromRegions(const Partition& iPops, const std::vector<std::string>& iRegionOfPop);
+
 // A nested design read from a strata file; *oNote receives its levels
 // ("region > population"). Throws yarl::Error naming the line for a
 // malformed file, an isolate of iIsolateNames it does not list, or a

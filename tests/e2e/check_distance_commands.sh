@@ -3,7 +3,7 @@
 # the status and error of every kind of mistake, with nothing written; the
 # PHYLIP matrices' shape; the GraphML and SVG files valid XML and the same
 # bytes for the same seed; AMOVA's files the same for any number of jobs,
-# one level and two.
+# one level and two (from a strata file or a GenAlEx file's regions).
 #
 #   bash check_distance_commands.sh <path-to-tessarin> <examples-dir>
 set -uo pipefail
@@ -90,5 +90,17 @@ for design in "--populations 10,10,10,10" "--strata strata.txt"; do
 done
 grep -q "^Among populations within regions	2	" amova1.txt || fail "amova with strata: no row within regions"
 grep -q "^Phi_CT	" amova1.txt || fail "amova with strata: no Phi_CT"
+
+# A GenAlEx file's regions nest its populations.
+{
+  echo "2,8,4,2,2,2,2,,2,2,2"
+  echo "regions,,,P1,P2,P3,P4,,North,South"
+  echo "Sample,Pop,L1,L2"
+  echo "s1,P1,1,1"; echo "s2,P1,1,2"; echo "s3,P2,1,1"; echo "s4,P2,2,1"
+  echo "s5,P3,2,2"; echo "s6,P3,2,1"; echo "s7,P4,2,2"; echo "s8,P4,1,2"
+} >regions.csv
+"$program" amova regions.csv >out.txt 2>err.txt || fail "amova regions.csv: $(cat err.txt)"
+grep -q "^Among regions  *1 " out.txt || fail "amova regions.csv: no row among regions: $(cat out.txt)"
+grep -q "^Design	region > population$" regions.amova || fail "amova regions.csv: the design is not told"
 
 exit $failed
