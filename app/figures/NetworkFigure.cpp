@@ -20,6 +20,10 @@ constexpr double kUnitDiameter = 0.3;  // inches, a genotype of one isolate
 constexpr double kShortestEdge = 0.6;  // inches, beside the circles' sizes
 constexpr double kEdgeSpan = 2.0;      // inches added over the range of distances
 
+// Larger networks are laid out by sfdp, which scales to thousands of nodes
+// where neato's stress majorisation takes many seconds.
+constexpr std::size_t kMaxNeatoNodes = 400;
+
 const char* Colour(std::size_t iPop) { return kPalette[iPop % kNumColours]; }
 
 // Graphviz's setters take texts it does not change, declared without const.
@@ -129,7 +133,8 @@ std::string DrawNetworkSvg(const GenotypeNetwork& iNetwork, const std::vector<st
   agxset(theLegend, agattr(g, AGNODE, const_cast<char*>("label"), const_cast<char*>("")), theHtml);
   agstrfree(g, theHtml);
 
-  if (gvLayout(theContext.get(), g, "neato") != 0) throw yarl::Error("Graphviz could not lay out the network");
+  const char* theEngine = iNetwork.mNodes.size() > kMaxNeatoNodes ? "sfdp" : "neato";
+  if (gvLayout(theContext.get(), g, theEngine) != 0) throw yarl::Error("Graphviz could not lay out the network");
   char* theData = nullptr;
   unsigned int theLength = 0;
   const int theStatus = gvRenderData(theContext.get(), g, "svg", &theData, &theLength);

@@ -1,5 +1,5 @@
-// The drawing of a minimum spanning network with Graphviz (its C library,
-// neato layout): a circle per genotype whose area grows with its isolates,
+// The drawing of a minimum spanning network with Graphviz (its C library;
+// neato layout, sfdp above 400 genotypes): a circle per genotype whose area grows with its isolates,
 // cut in wedges by population, edges as long as their distance and labelled
 // with it, and a legend of the populations. The layout starts from the seed,
 // so the same network and seed give the same bytes.
