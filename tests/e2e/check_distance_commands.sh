@@ -94,13 +94,18 @@ grep -q "^Phi_CT	" amova1.txt || fail "amova with strata: no Phi_CT"
 # A GenAlEx file's regions nest its populations.
 {
   echo "2,8,4,2,2,2,2,,2,2,2"
-  echo "regions,,,P1,P2,P3,P4,,North,South"
+  echo "regions,,,P1,P2,P3,P<4>&,,North,South"
   echo "Sample,Pop,L1,L2"
   echo "s1,P1,1,1"; echo "s2,P1,1,2"; echo "s3,P2,1,1"; echo "s4,P2,2,1"
-  echo "s5,P3,2,2"; echo "s6,P3,2,1"; echo "s7,P4,2,2"; echo "s8,P4,1,2"
+  echo "s5,P3,2,2"; echo "s6,P3,2,1"; echo "s7,P<4>&,2,2"; echo "s8,P<4>&,1,2"
 } >regions.csv
 "$program" amova regions.csv >out.txt 2>err.txt || fail "amova regions.csv: $(cat err.txt)"
 grep -q "^Among regions  *1 " out.txt || fail "amova regions.csv: no row among regions: $(cat out.txt)"
 grep -q "^Design	region > population$" regions.amova || fail "amova regions.csv: the design is not told"
+# Names that XML must escape.
+"$program" msn regions.csv --method nei --seed 3 >out.txt 2>err.txt || fail "msn regions.csv: $(cat err.txt)"
+xmllint --noout regions.msn.graphml || fail "regions.msn.graphml is not valid XML"
+xmllint --noout regions.msn.svg || fail "regions.msn.svg is not valid XML"
+grep -q 'attr.name="population:P&lt;4&gt;&amp;"' regions.msn.graphml || fail "the population P<4>& is not escaped"
 
 exit $failed
