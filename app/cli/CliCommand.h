@@ -59,3 +59,6 @@ CliCommand AddSummaryCommand(CLI::App& ioTool);
 CliCommand AddConvertCommand(CLI::App& ioTool);
 CliCommand AddMergeCommand(CLI::App& ioTool);
 CliCommand AddPiecesCommand(CLI::App& ioTool);
+CliCommand AddDistanceCommand(CLI::App& ioTool);
+CliCommand AddMsnCommand(CLI::App& ioTool);
+CliCommand AddAmovaCommand(CLI::App& ioTool);

@@ -65,8 +65,9 @@ int RunCommandLine(int iArgc, const char* const* iArgv, std::istream& iIn, std::
   std::vector<CliCommand> theCommands = {AddDiversityCommand(theTool), AddPlotCommand(theTool),
                                          AddThetaCommand(theTool), AddPartitionsCommand(theTool),
                                          AddPrintCommand(theTool), AddSummaryCommand(theTool),
-                                         AddConvertCommand(theTool), AddMergeCommand(theTool),
-                                         AddPiecesCommand(theTool)};
+                                         AddConvertCommand(theTool),   AddDistanceCommand(theTool),
+                                         AddMsnCommand(theTool),       AddAmovaCommand(theTool),
+                                         AddMergeCommand(theTool),     AddPiecesCommand(theTool)};
 
   // A first word that is neither an option nor a command is a mistyped command.
   const auto isCommand = [&theCommands](const std::string& iWord) {
