@@ -11,7 +11,7 @@ include=$(mktemp)
 trap 'rm -f "$include"' EXIT
 {
   echo "[COMMANDS]"
-  for command in diversity plot theta partitions print summary convert merge pieces; do
+  for command in diversity plot theta partitions print summary convert distance msn amova merge pieces; do
     echo ".SS $command"
     echo ".nf"
     "$program" "$command" --help | sed 's/\\/\\\\/g; s/^\./\\\&./'
