@@ -21,53 +21,11 @@
 #include "diversity/FastStats.h"
 #include "Jobs.h"
 #include "diversity/ShuffleMap.h"
+#include "diversity/StatsFileRows.h"
 #include "data/StatFormat.h"
 #include "data/TessarinModel.h"
 
 namespace {
-
-enum { kNumDiff, kMaxFreq, kDiver, kPrCompat, kIndAssoc, kRBarD, kRBarS, kNumStats };
-
-constexpr std::array<const char*, kNumStats> kStatNames = {"NumDiff",  "MaxFreq", "Diver", "PrCompat",
-                                                           "IndAssoc", "rBarD",   "rBarS"};
-
-// Which side of the observed value a replicate must reach to count.
-enum side_t { kSide_AtMost, kSide_AtLeast, kSide_TowardsSign };
-
-constexpr std::array<side_t, kNumStats> kTestedSide = {
-    kSide_AtMost,   // NumDiff: fewer genotypes than observed
-    kSide_AtLeast,  // MaxFreq
-    kSide_AtMost,   // Diver
-    kSide_AtLeast,  // PrCompat
-    kSide_AtLeast,  // IndAssoc
-    kSide_AtLeast,  // rBarD
-    kSide_TowardsSign,  // rBarS: one-sided in the direction of the observed value
-};
-
-using StatRow = std::array<double, kNumStats>;
-
-bool ReachesObserved(side_t iSide, double iReplicate, double iObserved) {
-  switch (iSide) {
-    case kSide_AtMost:
-      return iReplicate <= iObserved;
-    case kSide_AtLeast:
-      return iReplicate >= iObserved;
-    case kSide_TowardsSign:
-      return iObserved < 0.0 ? iReplicate <= iObserved : iReplicate >= iObserved;
-  }
-  return false;
-}
-
-// "< 1/N" when no replicate reached the observed value; rBarS is doubled.
-void WritePValue(std::ostream& ioStream, double iObserved, unsigned long iCount, long iNumReps, double iFactor) {
-  if (!std::isfinite(iObserved)) {
-    ioStream << "N/A";
-  } else if (iCount == 0) {
-    ioStream << "< " << iFactor / static_cast<double>(iNumReps);
-  } else {
-    ioStream << iFactor * static_cast<double>(iCount) / static_cast<double>(iNumReps);
-  }
-}
 
 // Puts the observed data back if a failure escapes in mid-run, so the data
 // the user sees between commands are never left shuffled.
@@ -86,15 +44,6 @@ class WorkingDataGuard {
   TessarinModel& mModel;
   bool mIsArmed = false;
 };
-
-// What iWrite writes, formatted as iFormat would write it (its flags and precision).
-template <typename Writer>
-std::string FormatLike(const std::ostream& iFormat, Writer iWrite) {
-  std::ostringstream theText;
-  theText.copyfmt(iFormat);
-  iWrite(theText);
-  return theText.str();
-}
 
 // One replicate of the fast computation, from its worker to the writer.
 struct ReplicateResult {
@@ -134,8 +83,6 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
   }
   if (mIsDataRankable) PrepRBarSCalc();
 
-  std::array<unsigned long, kNumStats> theCounts{};
-  StatRow theObserved{};
   std::vector<double> thePairRVals;
   std::vector<double> thePairCounts;
 
@@ -147,40 +94,7 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     thePairCounts.assign(mNumPairsSites, 0.0);
   }
 
-  std::vector<StatSummary> theSummary(kNumStats);
-  for (int s = 0; s < kNumStats; ++s) theSummary[s].mName = kStatNames[s];
-
-  // Writes a dataset's line of the statistics file and counts a replicate's statistics.
-  const auto theRecordStats = [&](long i, const StatRow& iStats, int iNumDiff, int iMaxFreq) {
-    if (i == 0) {
-      theObserved = iStats;
-    } else {
-      for (int s = 0; s < kNumStats; ++s) {
-        if (ReachesObserved(kTestedSide[s], iStats[s], theObserved[s])) ++theCounts[s];
-      }
-    }
-    if (i == 0) {
-      iStatsStream << "Observed";
-    } else {
-      iStatsStream << i;
-    }
-    for (int s = 0; s < kNumStats; ++s) {
-      const std::string theText = FormatLike(iStatsStream, [&](std::ostream& ioText) {
-        if (s == kNumDiff) {
-          ioText << iNumDiff;
-        } else if (s == kMaxFreq) {
-          ioText << iMaxFreq;
-        } else if (s == kRBarS && !mIsDataRankable) {
-          ioText << "N/A";
-        } else {
-          WriteStat(ioText, iStats[s]);
-        }
-      });
-      iStatsStream << "\t" << theText;
-      if (i == 0) theSummary[s].mObserved = theText;
-    }
-    iStatsStream << std::endl;
-  };
+  StatsFileRows theRows(iStatsStream, mIsDataRankable);
   const auto theNoteReplicate = [&](long i) {
     if (i % 10 == 0) {
       Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
@@ -219,7 +133,7 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     theStats[kMaxFreq] = theMaxFreq;
     if (mIsDataRankable) CalcRBarS(theStats[kRBarS]);
 
-    theRecordStats(i, theStats, theNumDiff, theMaxFreq);
+    theRows.Record(i, theStats);
 
     if (iDoPairwiseStats) {
       if (i == 0) {
@@ -293,7 +207,7 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     const auto theFinish = [&](std::size_t iItem, ReplicateResult& iResult) {
       const long i = static_cast<long>(iItem) + 1;
       theNoteReplicate(i);
-      theRecordStats(i, iResult.mStats, iResult.mNumDiff, iResult.mMaxFreq);
+      theRows.Record(i, iResult.mStats);
       if (iDoPairwiseStats) {
         iPairsStream << i << "\t" << iResult.mPairsLine;
         for (std::size_t p = 0; p < thePairCounts.size(); ++p) thePairCounts[p] += iResult.mPairHits[p];
@@ -308,19 +222,8 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     mRng.Skip(theShuffles.DrawsPerShuffle() * static_cast<std::uint64_t>(iNumRandomizations));
   }
 
+  theRows.WritePValues(iNumRandomizations);
   if (iNumRandomizations > 0) {
-    iStatsStream << std::endl << "P_Values";
-    for (int s = 0; s < kNumStats; ++s) {
-      theSummary[s].mPValue = FormatLike(iStatsStream, [&](std::ostream& ioText) {
-        if (s == kRBarS && !mIsDataRankable) {
-          ioText << "N/A";
-        } else {
-          WritePValue(ioText, theObserved[s], theCounts[s], iNumRandomizations, s == kRBarS ? 2.0 : 1.0);
-        }
-      });
-      iStatsStream << "\t" << theSummary[s].mPValue;
-    }
-    iStatsStream << std::endl;
     RestoreWorkingData();
   }
 
@@ -346,5 +249,5 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     }
     iPairsStream << std::endl;
   }
-  return theSummary;
+  return theRows.Summary();
 }
