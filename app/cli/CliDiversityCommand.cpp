@@ -9,6 +9,8 @@
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
 #include "runs/DiversityRun.h"
+#include "cli/SnpDiversityCommand.h"
+#include "cli/UsageError.h"
 #include "Error.h"
 
 CliCommand AddDiversityCommand(CLI::App& ioTool) {
@@ -16,6 +18,9 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
     DatasetOptions mDataset;
     DiversitySettings mSettings;
     bool mDoFigures = false;
+    std::string mWindows;        // --windows SIZE[,STEP] as typed
+    std::size_t mSampleLoci = 0;
+    long mNumSamplings = 0;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand =
@@ -28,10 +33,26 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       ->type_name("N");
   theCommand->add_flag("--paup", theOptions->mSettings.mDoPaup, "Also save every analysed dataset as NEXUS");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
+  theCommand->add_option("--windows", theOptions->mWindows,
+                         "SNP data: the statistics of windows of SIZE base pairs every STEP (default SIZE) along "
+                         "each chromosome (file .windows)")
+      ->type_name("SIZE[,STEP]");
+  theCommand->add_option("--sample-loci", theOptions->mSampleLoci,
+                         "SNP data: IndAssoc and rBarD of random sets of K loci (file .samples); with --samplings")
+      ->type_name("K");
+  theCommand->add_option("--samplings", theOptions->mNumSamplings, "How many sets --sample-loci draws")
+      ->check(CLI::Range(1L, kMaxRandomizations).description(""))
+      ->type_name("R");
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     const DiversitySettings& theSettings = theOptions->mSettings;
+    const SnpDiversitySettings theSnpRun = ParseSnpRunOptions(theOptions->mWindows, theOptions->mSampleLoci,
+                                                              theOptions->mNumSamplings, theSettings);
+    if (theSnpRun.mWindows.mSize > 0 || theSnpRun.mNumSamplings > 0) {
+      throw UsageError(std::string(theSnpRun.mWindows.mSize > 0 ? "--windows" : "--sample-loci") +
+                       " needs SNP data with chromosomes and positions (a VCF or BCF file)");
+    }
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
