@@ -76,7 +76,10 @@ void PackedGenotypes::SetBit(std::size_t iBit, std::size_t r, const ClassAlleles
   const auto [a, b] = iCell;
   if (a == 0 || b == 0) theWord[0] |= theMask;
   if (a == 1 || b == 1) theWord[1] |= theMask;
-  if (mPloidy == 2 && a >= 0 && b < 0) theWord[2] |= theMask;
+  if (mPloidy == 2 && a >= 0 && b < 0) {
+    theWord[2] |= theMask;
+    mHasHalfMissing = true;
+  }
 }
 
 std::uint16_t PackedGenotypes::MultiCode(MultiSite& ioSite, const ClassAlleles& iCell) {
@@ -154,6 +157,8 @@ void PackedGenotypes::Permute(const std::vector<std::uint32_t>& iSources, Packed
   YARL_ASSERT(oResult.mNumWords == mNumWords && oResult.mMultiCodes.size() == mMultiCodes.size());
   YARL_ASSERT(iSources.size() == mNumSamples * mSites.size());
   const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  // The plane of half-missing cells is all 0 without such cells.
+  const std::size_t theUsedPlanes = mPloidy == 2 && !mHasHalfMissing ? 2 : thePlanes;
   for (std::vector<std::uint64_t>& theBlock : oResult.mBlocks) std::fill(theBlock.begin(), theBlock.end(), 0);
   for (std::size_t k = 0; k < mSites.size(); ++k) {
     const std::uint32_t* theSources = &iSources[k * mNumSamples];
@@ -170,7 +175,7 @@ void PackedGenotypes::Permute(const std::vector<std::uint32_t>& iSources, Packed
     std::uint64_t* theOut = oResult.MutableWord(w, 0);
     for (std::size_t r = 0; r < mNumSamples; ++r) {
       const std::uint64_t* theFrom = &theIn[theSources[r] * thePlanes];
-      for (std::size_t p = 0; p < thePlanes; ++p) theOut[r * thePlanes + p] |= ((theFrom[p] >> theShift) & 1) << theShift;
+      for (std::size_t p = 0; p < theUsedPlanes; ++p) theOut[r * thePlanes + p] |= ((theFrom[p] >> theShift) & 1) << theShift;
     }
   }
 }

@@ -100,6 +100,7 @@ class PackedGenotypes {
   std::vector<std::string> mChromNames;
   std::size_t mNumBiallelic = 0;
   std::size_t mNumWords = 0;
+  bool mHasHalfMissing = false;  // a diploid cell with one allele missing was added
   static constexpr std::size_t kBlockWords = 256;
   std::uint64_t* MutableWord(std::size_t w, std::size_t r) { return const_cast<std::uint64_t*>(Word(w, r)); }
   std::vector<std::vector<std::uint64_t>> mBlocks;

@@ -225,7 +225,7 @@ constexpr std::size_t kTile = 64;
 // Adds to oTile[a - iFirstA][b - iFirstB] the distance of every pair a < b
 // of the tile.
 template <int kPloidy>
-void AddTileDistances(const PackedGenotypes& iData, std::size_t iFirstA, std::size_t iEndA, std::size_t iFirstB,
+[[gnu::always_inline]] inline void AddTileDistancesBody(const PackedGenotypes& iData, std::size_t iFirstA, std::size_t iEndA, std::size_t iFirstB,
                       std::size_t iEndB, std::uint32_t* oTile) {
   for (std::size_t w = 0; w < iData.NumWords(); ++w) {
     for (std::size_t a = iFirstA; a < iEndA; ++a) {
@@ -248,6 +248,30 @@ void AddTileDistances(const PackedGenotypes& iData, std::size_t iFirstA, std::si
       for (std::size_t b = std::max(iFirstB, a + 1); b < iEndB; ++b) theRow[b - iFirstB] += theFromA[theCodes[b]];
     }
   }
+}
+
+#if defined(__x86_64__)
+// The same compiled for the processor's popcount instruction, taken when the
+// processor has it (the portable build counts bits in a library call).
+template <int kPloidy>
+[[gnu::target("popcnt")]] void AddTileDistancesPopcnt(const PackedGenotypes& iData, std::size_t iFirstA,
+                                                      std::size_t iEndA, std::size_t iFirstB, std::size_t iEndB,
+                                                      std::uint32_t* oTile) {
+  AddTileDistancesBody<kPloidy>(iData, iFirstA, iEndA, iFirstB, iEndB, oTile);
+}
+#endif
+
+template <int kPloidy>
+void AddTileDistances(const PackedGenotypes& iData, std::size_t iFirstA, std::size_t iEndA, std::size_t iFirstB,
+                      std::size_t iEndB, std::uint32_t* oTile) {
+#if defined(__x86_64__)
+  static const bool hasPopcount = __builtin_cpu_supports("popcnt") != 0;
+  if (hasPopcount) {
+    AddTileDistancesPopcnt<kPloidy>(iData, iFirstA, iEndA, iFirstB, iEndB, oTile);
+    return;
+  }
+#endif
+  AddTileDistancesBody<kPloidy>(iData, iFirstA, iEndA, iFirstB, iEndB, oTile);
 }
 
 // The greedy grouping (each isolate joins the first earlier leader at
