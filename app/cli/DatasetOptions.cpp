@@ -108,7 +108,7 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
   for (const DataFormat theFormat : kDataFormats) theKeywords.emplace_back(FormatKeyword(theFormat));
   ioCommand.add_option("--format", oOptions.mFormat,
                        "Read the data file as tessarin (the program's own format), genalex, genepop or fstat "
-                       "(default: judged from its content)")
+                       "(default: from the extension .gen, .genepop, .csv, .dat or .fstat, else from the content)")
       ->check(CLI::IsMember(theKeywords))
       ->type_name("FORMAT");
 }

@@ -27,7 +27,8 @@ std::unique_ptr<TessarinModel> ReadDataFile(const std::string& iPath, std::ostre
     const std::string theMsg = "could not read the data file (" + theFailure.code().message() + ")";
     throw yarl::FileIOError(theMsg.c_str(), iPath.c_str());
   }
-  std::optional<ImportedData> theImport = LoadDataText(*theModel, theText, iPath.c_str(), iFormat);
+  std::optional<ImportedData> theImport =
+      LoadDataText(*theModel, theText, iPath.c_str(), iFormat ? iFormat : FormatFromFileName(iPath));
   if (oImport != nullptr) *oImport = std::move(theImport);
   return theModel;
 }

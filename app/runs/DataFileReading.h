@@ -13,7 +13,8 @@
 // messages (warnings) to ioConsole. Throws FileOpenError when the file cannot
 // be opened (a folder included), FileIOError when it cannot be read, and the
 // parser's errors for bad data.
-// The file is read in iFormat, or the format its content shows; a file in a
+// The file is read in iFormat, else in the format its name's extension
+// names, else in the format its content shows; a file in a
 // foreign format brings its populations, which are set in the model, and
 // what was imported is put in *oImport when given (else it is left empty).
 std::unique_ptr<TessarinModel> ReadDataFile(const std::string& iPath, std::ostream& ioConsole,
