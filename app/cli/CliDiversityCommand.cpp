@@ -49,10 +49,10 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
     const DiversitySettings& theSettings = theOptions->mSettings;
     const SnpDiversitySettings theSnpRun = ParseSnpRunOptions(theOptions->mWindows, theOptions->mSampleLoci,
                                                               theOptions->mNumSamplings, theSettings);
-    if (theSnpRun.mWindows.mSize > 0 || theSnpRun.mNumSamplings > 0) {
-      throw UsageError(std::string(theSnpRun.mWindows.mSize > 0 ? "--windows" : "--sample-loci") +
-                       " needs SNP data with chromosomes and positions (a VCF or BCF file)");
+    if (theSnpRun.mWindows.mSize > 0) {
+      throw UsageError("--windows needs SNP data with chromosomes and positions (a VCF or BCF file)");
     }
+    if (theSnpRun.mNumSamplings > 0) throw UsageError("--sample-loci needs SNP data (a VCF or BCF file)");
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");

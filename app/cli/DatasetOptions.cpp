@@ -21,24 +21,6 @@ std::ostream& SilentConsole() {
   return theSilent;
 }
 
-// Divides iNumElements consecutive elements into groups of the sizes listed
-// in iText, as the grouping dialogue would; iMinGroups is the fewest groups
-// the dialogue allows when there is more than one element.
-void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* iOption, int iNumElements,
-                   int iMinGroups, const char* iElements) {
-  if (iText.empty()) return;
-  const std::vector<int> theSizes = ParseSizeList(iText, iOption);
-  long theSum = 0;
-  for (const int theSize : theSizes) theSum += theSize;
-  if (theSum != iNumElements) {
-    throw UsageError(std::string(iOption) + ": the sizes add up to " + std::to_string(theSum) + " but the data have " +
-                     std::to_string(iNumElements) + " " + iElements);
-  }
-  if (iNumElements > 1 && static_cast<int>(theSizes.size()) < iMinGroups) {
-    throw UsageError(std::string(iOption) + ": at least " + std::to_string(iMinGroups) + " groups are needed");
-  }
-  ioGrouping.SetParts(theSizes);
-}
 
 // The sizes of a foreign file's populations counting only the rows kept; a
 // population left with no row is dropped.
@@ -129,6 +111,22 @@ std::vector<int> ParseSizeList(const std::string& iText, const char* iOption) {
     thePos = theComma + 1;
   }
   return theSizes;
+}
+
+void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* iOption, int iNumElements,
+                   int iMinGroups, const char* iElements) {
+  if (iText.empty()) return;
+  const std::vector<int> theSizes = ParseSizeList(iText, iOption);
+  long theSum = 0;
+  for (const int theSize : theSizes) theSum += theSize;
+  if (theSum != iNumElements) {
+    throw UsageError(std::string(iOption) + ": the sizes add up to " + std::to_string(theSum) + " but the data have " +
+                     std::to_string(iNumElements) + " " + iElements);
+  }
+  if (iNumElements > 1 && static_cast<int>(theSizes.size()) < iMinGroups) {
+    throw UsageError(std::string(iOption) + ": at least " + std::to_string(iMinGroups) + " groups are needed");
+  }
+  ioGrouping.SetParts(theSizes);
 }
 
 std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,

@@ -52,6 +52,13 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions);
 // naming iOption for anything but positive whole numbers separated by commas.
 std::vector<int> ParseSizeList(const std::string& iText, const char* iOption);
 
+// Divides iNumElements consecutive elements into groups of the sizes listed
+// in iText (nothing when it is empty), as the grouping dialogue would;
+// iMinGroups is the fewest groups the dialogue allows when there is more
+// than one element. Throws UsageError naming iOption and iElements.
+void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* iOption, int iNumElements,
+                   int iMinGroups, const char* iElements);
+
 // Reads the data file and applies the options. Parser warnings go to ioErr.
 // Throws UsageError when the options do not fit the data, and the program's
 // own errors when the data file cannot be read. The populations of a foreign
