@@ -3,7 +3,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <cmath>
+
 #include "FilePaths.h"
+#include "figures/HistogramFigure.h"
+#include "figures/WindowsFigure.h"
+#include "snp/PackedStats.h"
 #include "runs/OutputFiles.h"
 #include "session/TessarinApp.h"
 
@@ -40,18 +45,54 @@ RunResult RunSnpDiversity(const PackedGenotypes& iData, PackedRunSettings iSetti
                                          theFiles.Open(theStatsName));
   theFiles.Close(theStatsName);
   theResult.mFiles.emplace_back("stats", theStatsName);
+  const double theGenomeRBarD = ComputePackedStats(iData, ComputeLocusTerms(iData), false, iSettings.mNumJobs)[kRBarD];
   if (isWindowed) {
     yarl::RandomService theWindowRng = SeededRng(iContext);
-    WritePackedWindows(iData, iSettings, iRun.mWindows, theWindowRng, iProgress, theFiles.Open(theWindowsName));
+    const std::vector<StatCounts> theCounts =
+        WritePackedWindows(iData, iSettings, iRun.mWindows, theWindowRng, iProgress, theFiles.Open(theWindowsName));
     theFiles.Close(theWindowsName);
     theResult.mFiles.emplace_back("windows", theWindowsName);
+    if (iRun.mDoFigures) {
+      const std::vector<GenomeWindow> theWindows = ListWindows(iData, iRun.mWindows);
+      std::vector<WindowPoint> thePoints;
+      std::vector<double> theLengths(iData.ChromNames().size(), 0.0);
+      for (std::size_t w = 0; w < theWindows.size(); ++w) {
+        const GenomeWindow& theWindow = theWindows[w];
+        const bool isMarked = iRun.mNumRandomizations > 0 &&
+                              theCounts[w].PValueBound(kRBarD, iRun.mNumRandomizations) <= 0.05;
+        thePoints.push_back({theWindow.mChrom, 0.5 * static_cast<double>(theWindow.mStart + theWindow.mEnd),
+                             theCounts[w].Observed()[kRBarD], isMarked});
+        theLengths[theWindow.mChrom] = static_cast<double>(theWindow.mEnd);
+      }
+      if (CanDrawWindows(thePoints)) {
+        const std::string theName = theWindowsName + ".svg";
+        theFiles.Open(theName) << DrawWindows(thePoints, iData.ChromNames(), theLengths, iRun.mSubtitle);
+        theFiles.Close(theName);
+        theResult.mFiles.emplace_back("figure-windows", theName);
+      }
+    }
   }
   if (isSampled) {
     yarl::RandomService theSamplingRng = SeededRng(iContext);
-    WritePackedSamplings(iData, iSettings, iRun.mSampleLoci, iRun.mNumSamplings, theSamplingRng, iProgress,
-                         theFiles.Open(theSamplesName));
+    const auto theValues = WritePackedSamplings(iData, iSettings, iRun.mSampleLoci, iRun.mNumSamplings,
+                                                theSamplingRng, iProgress, theFiles.Open(theSamplesName));
     theFiles.Close(theSamplesName);
     theResult.mFiles.emplace_back("samples", theSamplesName);
+    if (iRun.mDoFigures) {
+      HistogramFigure theFigure;
+      theFigure.mStatistic = "rBarD";
+      for (const auto& [theIndex, theRBarD] : theValues) theFigure.mReplicates.push_back(theRBarD);
+      theFigure.mObserved = theGenomeRBarD;
+      theFigure.mDatasets = "sets of " + std::to_string(iRun.mSampleLoci) + " loci";
+      theFigure.mShowsPValue = false;
+      theFigure.mSubtitle = iRun.mSubtitle;
+      if (std::isfinite(theGenomeRBarD) && CanDrawHistogram(theFigure)) {
+        const std::string theName = theSamplesName + ".svg";
+        theFiles.Open(theName) << DrawHistogram(theFigure);
+        theFiles.Close(theName);
+        theResult.mFiles.emplace_back("figure-samples", theName);
+      }
+    }
   }
   theFiles.Commit();
   return theResult;

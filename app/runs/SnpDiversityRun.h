@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 
 #include "runs/AnalysisRun.h"
 #include "runs/DiversityRun.h"
@@ -15,6 +16,8 @@ struct SnpDiversitySettings {
   WindowSpec mWindows;          // size 0: no windows
   std::size_t mSampleLoci = 0;  // loci a sampled set holds; 0: no samplings
   long mNumSamplings = 0;
+  bool mDoFigures = false;      // NAME.windows.svg and NAME.samples.svg
+  std::string mSubtitle;        // of the figures: the data file and the settings
 };
 
 inline constexpr const char* kWindowsFileSuffix = ".windows";

@@ -1,5 +1,6 @@
 #include "diversity/StatsFileRows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <sstream>
@@ -59,6 +60,11 @@ void StatCounts::WritePValue(std::ostream& ioStream, int s, long iNumReps) const
   } else {
     ioStream << theFactor * static_cast<double>(mCounts[s]) / static_cast<double>(iNumReps);
   }
+}
+
+double StatCounts::PValueBound(int s, long iNumReps) const {
+  const double theFactor = s == kRBarS ? 2.0 : 1.0;
+  return theFactor * static_cast<double>(std::max(mCounts[s], 1UL)) / static_cast<double>(iNumReps);
 }
 
 StatsFileRows::StatsFileRows(std::ostream& ioStats, bool iIsRankable)

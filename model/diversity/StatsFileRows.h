@@ -28,6 +28,8 @@ class StatCounts {
   // The P value of statistic s after iNumReps replicates: "< 1/N" when none
   // reached the observed value, "N/A" when it is not a number; rBarS doubled.
   void WritePValue(std::ostream& ioStream, int s, long iNumReps) const;
+  // The P value as a number, at most: 1/N where none reached the observed value.
+  double PValueBound(int s, long iNumReps) const;
 
  private:
   StatRow mObserved{};

@@ -49,9 +49,10 @@ std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const Window
   return theWindows;
 }
 
-void WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& iSettings, const WindowSpec& iSpec,
-                        yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress, std::ostream& oWindows,
-                        std::vector<StatRow>* oResults) {
+std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
+                                           const WindowSpec& iSpec, yarl::RandomService& ioRng,
+                                           yarl::ProgressObserver* iProgress, std::ostream& oWindows) {
+  std::vector<StatCounts> theResults;
   const std::vector<GenomeWindow> theWindows = ListWindows(iData, iSpec);
   const long theNumReps = iSettings.mNumRandomizations;
   WritePackedFileOpening(oWindows, "Diversity Stats in Windows:", iData, iSettings);
@@ -90,11 +91,12 @@ void WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& i
       }
     }
     oWindows << std::endl;
-    if (oResults != nullptr) oResults->push_back(iCounts.Observed());
+    theResults.push_back(iCounts);
     if (iProgress != nullptr) iProgress->Update(static_cast<long>(w) + 1, static_cast<long>(theWindows.size()));
   };
   yarl::RunInOrder<StatCounts>(
       std::max(iSettings.mNumJobs, 1u), theWindows.size(), [](std::size_t, StatCounts&) {}, theWork, theFinish);
+  return theResults;
 }
 
 std::vector<std::pair<double, double>> WritePackedSamplings(const PackedGenotypes& iData,

@@ -32,10 +32,10 @@ std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const Window
 // The opening, the header "chrom start end loci" and each statistic (with
 // "p.NAME" after it when randomised), then a row a window. Windows are spread
 // over the settings' jobs; each window's randomisations start from ioRng's
-// state. oResults, when given, receives each window's observed statistics.
-void WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& iSettings, const WindowSpec& iSpec,
-                        yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress, std::ostream& oWindows,
-                        std::vector<StatRow>* oResults = nullptr);
+// state. Returns each window's statistics and counts, in the rows' order.
+std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
+                                           const WindowSpec& iSpec, yarl::RandomService& ioRng,
+                                           yarl::ProgressObserver* iProgress, std::ostream& oWindows);
 
 // iNumSamplings sets of iNumSites sites drawn without replacement (in turn
 // from ioRng, then analysed over the settings' jobs): IndAssoc and rBarD of
