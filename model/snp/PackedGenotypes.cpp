@@ -182,15 +182,35 @@ void PackedGenotypes::Permute(const std::vector<std::uint32_t>& iSources, Packed
 
 PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) const {
   PackedGenotypes theSubset(mNumSamples, mPloidy);
-  std::vector<int> theAlleles(mNumSamples * static_cast<std::size_t>(mPloidy));
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
   for (const std::size_t k : iSites) {
-    for (std::size_t r = 0; r < mNumSamples; ++r) {
-      const auto [a, b] = Cell(r, k);
-      theAlleles[r * static_cast<std::size_t>(mPloidy)] = a;
-      if (mPloidy == 2) theAlleles[2 * r + 1] = b;
+    const Site& theSite = mSites[k];
+    Site theCopy = theSite;
+    if (theSite.mIsMulti) {
+      theCopy.mIndex = theSubset.mMulti.size();
+      theSubset.mMulti.push_back(mMulti[theSite.mIndex]);
+      const std::uint16_t* theCodes = MultiCodes(theSite.mIndex);
+      theSubset.mMultiCodes.insert(theSubset.mMultiCodes.end(), theCodes, theCodes + mNumSamples);
+    } else {
+      // The site's bits, plane by plane, moved to its place in the subset.
+      theCopy.mIndex = theSubset.mNumBiallelic++;
+      if (theCopy.mIndex / 64 == theSubset.mNumWords) {
+        if (theSubset.mNumWords % kBlockWords == 0) theSubset.mBlocks.emplace_back();
+        ++theSubset.mNumWords;
+        const std::size_t theWordsInBlock = (theSubset.mNumWords - 1) % kBlockWords + 1;
+        theSubset.mBlocks.back().resize(theWordsInBlock * mNumSamples * thePlanes, 0);
+      }
+      const unsigned theFrom = theSite.mIndex % 64;
+      const unsigned theTo = theCopy.mIndex % 64;
+      const std::uint64_t* theIn = Word(theSite.mIndex / 64, 0);
+      std::uint64_t* theOut = theSubset.MutableWord(theCopy.mIndex / 64, 0);
+      for (std::size_t i = 0; i < mNumSamples * thePlanes; ++i) theOut[i] |= ((theIn[i] >> theFrom) & 1) << theTo;
     }
-    theSubset.AddSite(Chrom(k), Position(k), theAlleles);
+    theCopy.mChrom = 0;
+    theSubset.AddChrom(Chrom(k), theCopy);
+    theSubset.mSites.push_back(theCopy);
   }
+  theSubset.mHasHalfMissing = mHasHalfMissing;
   return theSubset;
 }
 
