@@ -13,7 +13,7 @@
 
 struct SnpDiversitySettings {
   long mNumRandomizations = 0;
-  WindowSpec mWindows;          // size 0: no windows
+  WindowShape mWindows;          // size 0: no windows
   std::size_t mSampleLoci = 0;  // loci a sampled set holds; 0: no samplings
   long mNumSamplings = 0;
   bool mDoFigures = false;      // NAME.windows.svg and NAME.samples.svg

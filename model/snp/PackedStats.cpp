@@ -227,12 +227,14 @@ constexpr std::size_t kTile = 64;
 template <int kPloidy>
 [[gnu::always_inline]] inline void AddTileDistancesBody(const PackedGenotypes& iData, std::size_t iFirstA, std::size_t iEndA, std::size_t iFirstB,
                       std::size_t iEndB, std::uint32_t* oTile) {
+  constexpr std::size_t kPlanes = kPloidy == 1 ? kHaploidPlanes : kDiploidPlanes;
   for (std::size_t w = 0; w < iData.NumWords(); ++w) {
+    const std::uint64_t* theWords = iData.Word(w, 0);  // the isolates' words follow one another
     for (std::size_t a = iFirstA; a < iEndA; ++a) {
-      const std::uint64_t* theA = iData.Word(w, a);
+      const std::uint64_t* theA = theWords + a * kPlanes;
       std::uint32_t* theRow = &oTile[(a - iFirstA) * kTile];
       for (std::size_t b = std::max(iFirstB, a + 1); b < iEndB; ++b) {
-        const std::uint64_t* theB = iData.Word(w, b);
+        const std::uint64_t* theB = theWords + b * kPlanes;
         theRow[b - iFirstB] += static_cast<std::uint32_t>(kPloidy == 1 ? HaploidWordDistance(theA, theB)
                                                                       : DiploidWordDistance(theA, theB));
       }

@@ -30,7 +30,7 @@ void WriteValue(std::ostream& ioStream, int s, double iValue) {
 
 }  // namespace
 
-std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const WindowSpec& iSpec) {
+std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const WindowShape& iShape) {
   std::vector<GenomeWindow> theWindows;
   std::vector<std::vector<std::size_t>> theSitesOfChrom(iData.ChromNames().size());
   for (std::size_t k = 0; k < iData.NumSites(); ++k) theSitesOfChrom[iData.ChromIndex(k)].push_back(k);
@@ -38,8 +38,8 @@ std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const Window
     const std::vector<std::size_t>& theSites = theSitesOfChrom[c];
     long long theLast = 0;
     for (const std::size_t k : theSites) theLast = std::max(theLast, iData.Position(k));
-    for (long long theStart = 1; theStart <= theLast; theStart += iSpec.mStep) {
-      GenomeWindow theWindow{c, theStart, theStart + iSpec.mSize - 1, {}};
+    for (long long theStart = 1; theStart <= theLast; theStart += iShape.mStep) {
+      GenomeWindow theWindow{c, theStart, theStart + iShape.mSize - 1, {}};
       for (const std::size_t k : theSites) {
         if (iData.Position(k) >= theWindow.mStart && iData.Position(k) <= theWindow.mEnd) theWindow.mSites.push_back(k);
       }
@@ -50,10 +50,10 @@ std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const Window
 }
 
 std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
-                                           const WindowSpec& iSpec, yarl::RandomService& ioRng,
+                                           const WindowShape& iShape, yarl::RandomService& ioRng,
                                            yarl::ProgressObserver* iProgress, std::ostream& oWindows) {
   std::vector<StatCounts> theResults;
-  const std::vector<GenomeWindow> theWindows = ListWindows(iData, iSpec);
+  const std::vector<GenomeWindow> theWindows = ListWindows(iData, iShape);
   const long theNumReps = iSettings.mNumRandomizations;
   WritePackedFileOpening(oWindows, "Diversity Stats in Windows:", iData, iSettings);
   oWindows << "chrom\tstart\tend\tloci";

@@ -11,7 +11,7 @@
 
 #include "snp/PackedDiversity.h"
 
-struct WindowSpec {
+struct WindowShape {
   long long mSize = 0;
   long long mStep = 0;
 };
@@ -27,14 +27,14 @@ struct GenomeWindow {
 
 // The windows in genome order: chromosomes in the file's order, start =
 // 1 + k x step up to the chromosome's last site.
-std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const WindowSpec& iSpec);
+std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const WindowShape& iShape);
 
 // The opening, the header "chrom start end loci" and each statistic (with
 // "p.NAME" after it when randomised), then a row a window. Windows are spread
 // over the settings' jobs; each window's randomisations start from ioRng's
 // state. Returns each window's statistics and counts, in the rows' order.
 std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
-                                           const WindowSpec& iSpec, yarl::RandomService& ioRng,
+                                           const WindowShape& iShape, yarl::RandomService& ioRng,
                                            yarl::ProgressObserver* iProgress, std::ostream& oWindows);
 
 // iNumSamplings sets of iNumSites sites drawn without replacement (in turn

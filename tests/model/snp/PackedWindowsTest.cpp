@@ -46,12 +46,12 @@ std::vector<std::string> TableRows(const std::string& iText, const std::string& 
   return theRows;
 }
 
-std::string Windows(const PackedGenotypes& iData, PackedRunSettings iSettings, WindowSpec iSpec, unsigned int iJobs) {
+std::string Windows(const PackedGenotypes& iData, PackedRunSettings iSettings, WindowShape iShape, unsigned int iJobs) {
   iSettings.mNumJobs = iJobs;
   yarl::RandomService theRng;
   theRng.SetSeed(77);
   std::ostringstream theText;
-  WritePackedWindows(iData, iSettings, iSpec, theRng, nullptr, theText);
+  WritePackedWindows(iData, iSettings, iShape, theRng, nullptr, theText);
   return theText.str();
 }
 
@@ -80,13 +80,13 @@ TEST(PackedWindowsTest, EveryRowEqualsARunOnTheWindowsSitesAlone) {
     PackedRunSettings theSettings = DefaultPackedSettings(theData);
     theSettings.mNumRandomizations = 19;
     theSettings.mIsMissingFixed = thePloidy == 2;
-    const WindowSpec theSpec{30, 15};
-    const std::string theText = Windows(theData, theSettings, theSpec, 1);
+    const WindowShape theShape{30, 15};
+    const std::string theText = Windows(theData, theSettings, theShape, 1);
     EXPECT_NE(theText.find("chrom\tstart\tend\tloci\tNumDiff\tp.NumDiff\tMaxFreq\tp.MaxFreq\tDiver\tp.Diver\t"
                            "PrCompat\tp.PrCompat\tIndAssoc\tp.IndAssoc\trBarD\tp.rBarD\trBarS\tp.rBarS\n"),
               std::string::npos);
     const std::vector<std::string> theRows = TableRows(theText, "chrom\tstart");
-    const std::vector<GenomeWindow> theWindows = ListWindows(theData, theSpec);
+    const std::vector<GenomeWindow> theWindows = ListWindows(theData, theShape);
     ASSERT_EQ(theRows.size(), theWindows.size());
     for (std::size_t w = 0; w < theWindows.size(); ++w) {
       const PackedGenotypes theSites = theData.Subset(theWindows[w].mSites);
@@ -109,7 +109,7 @@ TEST(PackedWindowsTest, EveryRowEqualsARunOnTheWindowsSitesAlone) {
       }
       EXPECT_EQ(Fields(theRows[w]), theExpected) << "window " << w;
     }
-    EXPECT_EQ(Windows(theData, theSettings, theSpec, 3), theText);
+    EXPECT_EQ(Windows(theData, theSettings, theShape, 3), theText);
   }
 }
 
