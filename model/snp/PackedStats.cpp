@@ -144,8 +144,37 @@ class CompatibilityTest {
     const std::size_t n = iData.NumSamples();
     mNumWords = (n + 63) / 64;
     mSites.resize(iData.NumSites());
+    // Biallelic sites: their complete classes (the first of ClassMasks'),
+    // filled from the planes 64 sites at a time.
+    const std::span<const ClassAlleles> theBiClasses = BiallelicClasses(mPloidy);
+    const std::size_t theNumComplete = mPloidy == 1 ? 2 : 3;
+    std::vector<std::size_t> theSiteOfBit(iData.NumBiallelic());
+    for (std::size_t k = 0; k < iData.NumSites(); ++k) {
+      if (!iData.IsBiallelic(k)) continue;
+      theSiteOfBit[iData.IndexInKind(k)] = k;
+      mSites[k].mClasses.assign(theBiClasses.begin(), theBiClasses.begin() + static_cast<std::ptrdiff_t>(theNumComplete));
+      mSites[k].mRows.assign(theNumComplete * mNumWords, 0);
+    }
+    std::array<std::uint64_t, 6> theMasks{};
+    for (std::size_t w = 0; w < iData.NumWords(); ++w) {
+      for (std::size_t r = 0; r < n; ++r) {
+        ClassMasks(mPloidy, iData.Word(w, r), theMasks);
+        const std::uint64_t theRowBit = std::uint64_t{1} << (r % 64);
+        for (std::size_t c = 0; c < theNumComplete; ++c) {
+          for (std::uint64_t m = theMasks[c]; m != 0; m &= m - 1) {
+            const std::size_t theBit = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
+            if (theBit >= theSiteOfBit.size()) break;
+            mSites[theSiteOfBit[theBit]].mRows[c * mNumWords + r / 64] |= theRowBit;
+          }
+        }
+      }
+    }
     for (std::size_t k = 0; k < iData.NumSites(); ++k) {
       Site& theSite = mSites[k];
+      if (iData.IsBiallelic(k)) {
+        RemoveEmptyClasses(theSite);
+        continue;
+      }
       for (std::size_t r = 0; r < n; ++r) {
         const ClassAlleles theCell = iData.Cell(r, k);
         if (theCell.first < 0 || theCell.second < 0) continue;
@@ -157,7 +186,9 @@ class CompatibilityTest {
         }
         const auto c = static_cast<std::size_t>(theFound - theSite.mClasses.begin());
         theSite.mRows[c * mNumWords + r / 64] |= std::uint64_t{1} << (r % 64);
-        theSite.mNumAlleles = std::max(theSite.mNumAlleles, theCell.second + 1);
+      }
+      for (const ClassAlleles& theClass : theSite.mClasses) {
+        theSite.mNumAlleles = std::max(theSite.mNumAlleles, theClass.second + 1);
       }
     }
   }
@@ -201,6 +232,20 @@ class CompatibilityTest {
     std::vector<std::uint64_t> mRows;    // their isolates, mNumWords words each
     int mNumAlleles = 0;
   };
+  // Keeps the classes that hold an isolate, and notes the alleles they use.
+  void RemoveEmptyClasses(Site& ioSite) const {
+    std::size_t theKept = 0;
+    for (std::size_t c = 0; c < ioSite.mClasses.size(); ++c) {
+      const std::uint64_t* theRows = &ioSite.mRows[c * mNumWords];
+      if (std::all_of(theRows, theRows + mNumWords, [](std::uint64_t x) { return x == 0; })) continue;
+      ioSite.mClasses[theKept] = ioSite.mClasses[c];
+      std::copy(theRows, theRows + mNumWords, &ioSite.mRows[theKept * mNumWords]);
+      ioSite.mNumAlleles = std::max(ioSite.mNumAlleles, ioSite.mClasses[c].second + 1);
+      ++theKept;
+    }
+    ioSite.mClasses.resize(theKept);
+    ioSite.mRows.resize(theKept * mNumWords);
+  }
   bool Meet(const std::uint64_t* a, const std::uint64_t* b) const {
     for (std::size_t w = 0; w < mNumWords; ++w) {
       if ((a[w] & b[w]) != 0) return true;
