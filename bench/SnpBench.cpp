@@ -33,6 +33,8 @@ const std::vector<SnpCase> kCases = {
     {"snp 1,000 x 100,000, --sample-loci 100 --samplings 1000 (target 10 s)", 1000, 100000, 0, 0, 100, 1000},
     {"snp 200 x 10,000, 999 randomisations (target 10 s)", 200, 10000, 999, 0, 0, 0},
     {"snp 1,000 x 1,000,000, genome-wide (target 60 s, 1 GB)", 1000, 1000000, 0, 0, 0, 0},
+    // PrCompat genome-wide at the largest number of loci that computes it.
+    {"snp 1,000 x 2,000, genome-wide with PrCompat (the cut-off)", 1000, 2000, 0, 0, 0, 0},
 };
 
 // Diploid genotypes at Hardy-Weinberg proportions of a frequency drawn per

@@ -96,10 +96,10 @@ void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iS
 std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
                                              yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress,
                                              std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats) {
-  const bool isPrCompatDone = iData.NumSites() <= kMaxPrCompatLoci;
+  const bool isPrCompatDone = IsPrCompatAffordable(iData.NumSamples(), iData.NumSites());
   if (!isPrCompatDone) {
-    ioNotes << "PrCompat written N/A: with " << iData.NumSites() << " loci (more than " << kMaxPrCompatLoci
-            << ") its pairs of loci take too long; --windows gives it along the genome." << std::endl;
+    ioNotes << "PrCompat written N/A: its pairs of loci take too long with " << iData.NumSites() << " loci of "
+            << iData.NumSamples() << " isolates; --windows gives it along the genome." << std::endl;
   }
   WritePackedFileOpening(ioStats, kStatsFileTitle, iData, iSettings);
   WriteStatsColumnHeads(ioStats);

@@ -344,6 +344,11 @@ void GroupIsolates(const std::vector<std::uint64_t>& iZero, std::size_t n, std::
 
 }  // namespace
 
+bool IsPrCompatAffordable(std::size_t iNumSamples, std::size_t iNumSites) {
+  const double theSitePairs = 0.5 * static_cast<double>(iNumSites) * (static_cast<double>(iNumSites) - 1.0);
+  return theSitePairs * static_cast<double>((iNumSamples + 63) / 64) <= kMaxPrCompatWork;
+}
+
 PackedLocusTerms ComputeLocusTerms(const PackedGenotypes& iData) {
   const std::size_t n = iData.NumSamples();
   const double theNumPairs = static_cast<double>(n * (n - 1) / 2);

@@ -5,7 +5,7 @@
 // The distance sums run over every pair of isolates, 64 loci a word
 // (PairDistanceKernels): O(n^2 L / 64). Per-locus variances come from class
 // counts: O(n L). PrCompat looks at every pair of loci and is computed only
-// when asked (see kMaxPrCompatLoci).
+// when asked (see kMaxPrCompatWork).
 #pragma once
 
 #include <cstddef>
@@ -15,10 +15,13 @@
 #include "diversity/StatsFileRows.h"
 #include "snp/PackedGenotypes.h"
 
-// PrCompat and the per-pair statistics grow with the square of the loci: up
-// to this many loci they are computed on the whole data (a second or so at
-// 1,000 isolates), beyond it they are left to windows.
-inline constexpr std::size_t kMaxPrCompatLoci = 2000;
+// PrCompat looks at every pair of loci, a few words of isolates each: it is
+// computed when the pairs of loci times the 64-isolate words stay within
+// this (measured: 2,000 loci of 1,000 isolates, 3.2·10^7, took 0.4 s of
+// processor time, so the limit is about 2.5 s; at 1,000 isolates it allows
+// about 5,000 loci), and is otherwise left to windows.
+inline constexpr double kMaxPrCompatWork = 2e8;
+bool IsPrCompatAffordable(std::size_t iNumSamples, std::size_t iNumSites);
 // Up to this many loci the sums over pairs of loci of √(V_j V_k) are formed
 // term by term, as the text table's computation does, so the two agree to
 // the bit; beyond it from (Σ√V)² − ΣV, which differs from it only by

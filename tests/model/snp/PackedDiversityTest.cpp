@@ -107,9 +107,14 @@ TEST(PackedDiversityTest, ClonesGroupAsInTheTextTable) {
 }
 
 TEST(PackedDiversityTest, PrCompatLeftOutWithANoteOnManyLoci) {
-  PackedGenotypes theData(4, 1);
-  for (std::size_t k = 0; k <= kMaxPrCompatLoci; ++k) {
-    const std::vector<int> theSite = {0, static_cast<int>(k % 2), 1, -1};
+  EXPECT_TRUE(IsPrCompatAffordable(1000, 5000));
+  EXPECT_FALSE(IsPrCompatAffordable(1000, 5100));
+  EXPECT_FALSE(IsPrCompatAffordable(10000, 2000));
+  // 640 isolates (10 words) x 6,400 loci: 2.05·10^8.
+  PackedGenotypes theData(640, 1);
+  std::vector<int> theSite(640);
+  for (std::size_t k = 0; k < 6400; ++k) {
+    for (std::size_t r = 0; r < theSite.size(); ++r) theSite[r] = static_cast<int>((r * 7 + k * (r % 5)) % 3) - 1;
     theData.AddSite("1", static_cast<long long>(k) + 1, theSite);
   }
   std::ostringstream theNotes;
