@@ -1,13 +1,10 @@
-// The diversity command on SNP data (a VCF or BCF file): the data are read
-// straight into the packed store and analysed there, with the options of
-// windows along the genome and of sampled loci.
+// The options of the diversity command that SNP data take: windows along
+// the genome and sampled sets of loci.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "cli/CliCommand.h"
-#include "cli/DatasetOptions.h"
 #include "runs/DiversityRun.h"
 #include "runs/SnpDiversityRun.h"
 
