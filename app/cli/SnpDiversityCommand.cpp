@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cli/DatasetOptions.h"
 #include "cli/UsageError.h"
 
 SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::size_t iSampleLoci, long iNumSamplings,
