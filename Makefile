@@ -60,7 +60,7 @@ test-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TSAN=ON
 	cmake --build build-tsan -j$(JOBS) --target test_lib test_model test_snp
 	build-tsan/tests/test_lib --gtest_filter='JobsTest.*'
-	build-tsan/tests/test_model --gtest_filter='ParallelJobsTest.*'
+	build-tsan/tests/test_model --gtest_filter='ParallelJobsTest.*:AmovaTest.PermutationsGiveTheSameCountsForAnyJobs'
 	build-tsan/tests/test_snp --gtest_filter='PackedDiversityTest.*:PackedWindowsTest.*:PackedGenotypesTest.WordDistances*'
 
 fuzz-build: deps
