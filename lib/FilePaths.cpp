@@ -22,7 +22,11 @@ std::string FormOutputName(const std::string& iDataPath, const char* iSuffix, bo
   std::string theFolder;
   std::string theName;
   SplitFolder(iDataPath, theFolder, theName);
-  if (!iKeepExt) stripExt(theName);
+  if (!iKeepExt) {
+    // A compressed file's ".gz" counts with the extension before it: "x.vcf.gz" gives "x".
+    if (theName.size() > 3 && theName.ends_with(".gz")) theName.erase(theName.size() - 3);
+    stripExt(theName);
+  }
   StringConcat(theName, iSuffix, kOutputNameLimit);
   return theFolder + theName;
 }

@@ -8,8 +8,9 @@
 set -euo pipefail
 
 # libplplot-dev draws the figures (its svg device is in libplplot17, which it
-# pulls in); the figure tests check the SVG files with xmllint.
-build=(cmake make g++ libcli11-dev pkg-config libplplot-dev)
+# pulls in); the figure tests check the SVG files with xmllint. libhts-dev
+# reads VCF and BCF files.
+build=(cmake make g++ libcli11-dev pkg-config libplplot-dev libhts-dev)
 install=("${build[@]}" help2man)
 # clang and its runtime libraries build the fuzz targets (libFuzzer).
 test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev libxml2-utils)

@@ -26,6 +26,7 @@ const FormatEntry kFormats[] = {
     {DataFormat::kGenalex, "GenAlEx", "genalex", ReadGenalex},
     {DataFormat::kGenepop, "Genepop", "genepop", ReadGenepop},
     {DataFormat::kFstat, "FSTAT", "fstat", ReadFstat},
+    {DataFormat::kVcf, "VCF", "vcf", nullptr},
 };
 
 const FormatEntry& EntryOf(DataFormat iFormat) {

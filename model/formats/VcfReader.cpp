@@ -1,0 +1,261 @@
+// A VCF text file is read line by line and each line parsed by htslib, so
+// that the columns a line really has can be counted (htslib fills a short
+// line's absent samples in silently); a BCF file is read record by record.
+#include "formats/VcfReader.h"
+
+#include <htslib/hfile.h>
+#include <htslib/hts.h>
+#include <htslib/hts_log.h>
+#include <htslib/kseq.h>
+#include <htslib/kstring.h>
+#include <htslib/vcf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "Error.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(htsFile* iFile) const { hts_close(iFile); }
+};
+struct HeaderDestroyer {
+  void operator()(bcf_hdr_t* iHeader) const { bcf_hdr_destroy(iHeader); }
+};
+struct RecordDestroyer {
+  void operator()(bcf1_t* iRecord) const { bcf_destroy(iRecord); }
+};
+struct Freer {
+  void operator()(void* iMemory) const { std::free(iMemory); }
+};
+
+// htslib would print its own warnings and errors beside the program's messages.
+void SilenceHtslib() { hts_set_log_level(HTS_LOG_OFF); }
+
+bool IsVariantFormat(const htsFormat& iFormat) { return iFormat.format == vcf || iFormat.format == bcf; }
+
+[[noreturn]] void Fail(const std::string& iWhat) {
+  const std::string theMessage = "VCF file: " + iWhat;
+  throw yarl::ParseError(theMessage.c_str(), "");
+}
+
+// A field of a line as an error message quotes it: at most 40 characters.
+std::string Shortened(std::string_view iText) {
+  return iText.size() <= 40 ? std::string(iText) : std::string(iText.substr(0, 40)) + "...";
+}
+
+[[noreturn]] void FailAt(std::string_view iChrom, std::string_view iPosition, const std::string& iWhat) {
+  const std::string theMessage =
+      "VCF file, chromosome " + Shortened(iChrom) + ", position " + Shortened(iPosition) + ": " + iWhat;
+  throw yarl::ParseError(theMessage.c_str(), "");
+}
+
+// A record's allele numbers, one row of ploidy alleles per sample, and the
+// ploidy the record shows; a cell written as a lone "." is missing at any
+// ploidy, so a record of such cells alone shows none.
+class GenotypeDecoder {
+ public:
+  GenotypeDecoder(const bcf_hdr_t* iHeader, int iNumSamples) : mHeader(iHeader), mNumSamples(iNumSamples) {}
+
+  // The record's ploidy (nullopt when every cell is a lone "."), its
+  // genotypes kept for Alleles(). Fails on anything but a proper GT field.
+  std::optional<int> Decode(bcf1_t* iRecord, const VcfSite& iSite) {
+    int32_t* theValues = mValues.get();
+    const int theCount = bcf_get_genotypes(mHeader, iRecord, &theValues, &mCapacity);
+    mValues.release();
+    mValues.reset(theValues);
+    const std::string thePosition = std::to_string(iSite.mPosition);
+    if (theCount <= 0) FailAt(iSite.mChrom, thePosition, "the record has no genotypes (GT)");
+    if (theCount % mNumSamples != 0) FailAt(iSite.mChrom, thePosition, "the genotypes do not fit the samples");
+    mWidth = theCount / mNumSamples;
+    std::optional<int> thePloidy;
+    for (int s = 0; s < mNumSamples; ++s) {
+      const int32_t* theCell = theValues + static_cast<std::ptrdiff_t>(s) * mWidth;
+      const int theLength = LengthOf(theCell, mWidth);
+      if (IsLoneMissing(theCell, theLength)) continue;
+      if (theLength > 2) FailAt(iSite.mChrom, thePosition, "ploidy " + std::to_string(theLength) + " (only 1 or 2)");
+      if (thePloidy && *thePloidy != theLength) FailAt(iSite.mChrom, thePosition, "samples of mixed ploidy");
+      thePloidy = theLength;
+      for (int a = 0; a < theLength; ++a) {
+        const int theAllele = AlleleOf(theCell[a]);
+        if (theAllele < -1 || theAllele >= iSite.mAlleleCount) {
+          FailAt(iSite.mChrom, thePosition,
+                 "a genotype names an allele beyond the site's " + std::to_string(iSite.mAlleleCount));
+        }
+      }
+    }
+    return thePloidy;
+  }
+
+  // The decoded record's allele numbers at iPloidy, normalised.
+  std::span<const int> Alleles(int iPloidy) {
+    mAlleles.assign(static_cast<std::size_t>(mNumSamples) * static_cast<std::size_t>(iPloidy), -1);
+    for (int s = 0; s < mNumSamples; ++s) {
+      const int32_t* theCell = mValues.get() + static_cast<std::ptrdiff_t>(s) * mWidth;
+      int* theOut = mAlleles.data() + static_cast<std::ptrdiff_t>(s) * iPloidy;
+      if (IsLoneMissing(theCell, LengthOf(theCell, mWidth))) continue;
+      for (int a = 0; a < iPloidy; ++a) theOut[a] = AlleleOf(theCell[a]);
+      if (iPloidy == 2 && (theOut[0] == -1 || (theOut[1] != -1 && theOut[1] < theOut[0]))) {
+        std::swap(theOut[0], theOut[1]);
+      }
+    }
+    return mAlleles;
+  }
+
+  // Every sample missing, for a record of lone "." cells.
+  std::span<const int> Missing(int iPloidy) {
+    mAlleles.assign(static_cast<std::size_t>(mNumSamples) * static_cast<std::size_t>(iPloidy), -1);
+    return mAlleles;
+  }
+
+ private:
+  static bool IsMissingValue(int32_t iValue) { return iValue == bcf_int32_missing || bcf_gt_is_missing(iValue); }
+
+  static bool IsLoneMissing(const int32_t* iCell, int iLength) {
+    return iLength == 0 || (iLength == 1 && IsMissingValue(iCell[0]));
+  }
+
+  // -1 for missing; an allele number; below -1 for a value no allele has.
+  static int AlleleOf(int32_t iValue) {
+    if (IsMissingValue(iValue)) return -1;
+    return bcf_gt_allele(iValue) >= 0 ? bcf_gt_allele(iValue) : -2;
+  }
+
+  static int LengthOf(const int32_t* iCell, int iWidth) {
+    int theLength = 0;
+    while (theLength < iWidth && iCell[theLength] != bcf_int32_vector_end) ++theLength;
+    return theLength;
+  }
+
+  const bcf_hdr_t* mHeader;
+  int mNumSamples;
+  std::unique_ptr<int32_t, Freer> mValues;
+  int mCapacity = 0;
+  int mWidth = 0;
+  std::vector<int> mAlleles;
+};
+
+// Reads the next record into ioRecord: false at the end of the file. A VCF
+// line is checked to have exactly the header's sample columns.
+class RecordSource {
+ public:
+  RecordSource(htsFile* iFile, bcf_hdr_t* iHeader) : mFile(iFile), mHeader(iHeader) {}
+  ~RecordSource() { ks_free(&mLine); }
+  RecordSource(const RecordSource&) = delete;
+  RecordSource& operator=(const RecordSource&) = delete;
+
+  bool Next(bcf1_t* ioRecord) { return hts_get_format(mFile)->format == bcf ? NextBcf(ioRecord) : NextVcf(ioRecord); }
+
+ private:
+  bool NextBcf(bcf1_t* ioRecord) {
+    const int theStatus = bcf_read(mFile, mHeader, ioRecord);
+    if (theStatus == -1) return false;
+    const std::string theChrom = theStatus == 0 ? bcf_seqname_safe(mHeader, ioRecord) : "?";
+    const std::string thePosition = theStatus == 0 ? std::to_string(ioRecord->pos + 1) : "?";
+    if (theStatus < -1 || ioRecord->errcode != 0) FailAt(theChrom, thePosition, "the record cannot be read");
+    if (static_cast<int>(ioRecord->n_sample) != bcf_hdr_nsamples(mHeader)) {
+      FailAt(theChrom, thePosition, "the record has " + std::to_string(ioRecord->n_sample) + " samples, the header " +
+                                        std::to_string(bcf_hdr_nsamples(mHeader)));
+    }
+    return true;
+  }
+
+  bool NextVcf(bcf1_t* ioRecord) {
+    int theLength = 0;
+    do {
+      theLength = hts_getline(mFile, KS_SEP_LINE, &mLine);
+      if (theLength == -1) return false;
+      if (theLength < -1) Fail("the file cannot be read after chromosome " + mLastChrom + ", position " + mLastPos);
+    } while (theLength == 0);  // blank lines carry nothing
+    const std::string_view theLine(mLine.s, mLine.l);
+    const std::string_view theChrom = theLine.substr(0, theLine.find('\t'));
+    const std::string_view theRest = theLine.substr(std::min(theLine.size(), theChrom.size() + 1));
+    mLastChrom = Shortened(theChrom);
+    mLastPos = Shortened(theRest.substr(0, theRest.find('\t')));
+    const long theColumns = std::count(theLine.begin(), theLine.end(), '\t') + 1;
+    const long theExpected = 9 + bcf_hdr_nsamples(mHeader);
+    if (theColumns != theExpected) {
+      FailAt(mLastChrom, mLastPos,
+             "the line has " + std::to_string(theColumns) + " columns where the header's " +
+                 std::to_string(bcf_hdr_nsamples(mHeader)) + " samples need " + std::to_string(theExpected));
+    }
+    if (vcf_parse(&mLine, mHeader, ioRecord) != 0 || ioRecord->errcode != 0) {
+      FailAt(mLastChrom, mLastPos, "the line cannot be read as a VCF record");
+    }
+    return true;
+  }
+
+  htsFile* mFile;
+  bcf_hdr_t* mHeader;
+  kstring_t mLine = KS_INITIALIZE;
+  std::string mLastChrom = "?";
+  std::string mLastPos = "?";
+};
+
+}  // namespace
+
+void ReadVcf(const std::string& iPath, const std::function<void(const VcfSamples&)>& iOnSamples,
+             const std::function<void(const VcfSite&, std::span<const int>)>& iOnSite) {
+  SilenceHtslib();
+  const std::unique_ptr<htsFile, FileCloser> theFile(hts_open(iPath.c_str(), "r"));
+  if (!theFile) throw yarl::FileOpenError("could not open the file", iPath.c_str());
+  if (!IsVariantFormat(*hts_get_format(theFile.get()))) Fail("the file is no VCF or BCF file");
+  const std::unique_ptr<bcf_hdr_t, HeaderDestroyer> theHeader(bcf_hdr_read(theFile.get()));
+  if (!theHeader) Fail("the header cannot be read");
+  const int theNumSamples = bcf_hdr_nsamples(theHeader.get());
+  if (theNumSamples == 0) Fail("the header names no sample");
+
+  VcfSamples theSamples;
+  for (int s = 0; s < theNumSamples; ++s) theSamples.mNames.emplace_back(theHeader->samples[s]);
+  // Records of lone "." cells met before the ploidy is known wait for it.
+  std::vector<VcfSite> theWaiting;
+  const auto theSettle = [&](int iPloidy) {
+    theSamples.mPloidy = iPloidy;
+    iOnSamples(theSamples);
+    GenotypeDecoder theBlank(theHeader.get(), theNumSamples);
+    for (const VcfSite& theSite : theWaiting) iOnSite(theSite, theBlank.Missing(iPloidy));
+    theWaiting.clear();
+  };
+
+  const std::unique_ptr<bcf1_t, RecordDestroyer> theRecord(bcf_init());
+  RecordSource theSource(theFile.get(), theHeader.get());
+  GenotypeDecoder theDecoder(theHeader.get(), theNumSamples);
+  VcfSite theSite;
+  bool hasRecords = false;
+  while (theSource.Next(theRecord.get())) {
+    hasRecords = true;
+    theSite.mChrom = bcf_seqname_safe(theHeader.get(), theRecord.get());
+    theSite.mPosition = theRecord->pos + 1;
+    theSite.mAlleleCount = theRecord->n_allele;
+    const std::optional<int> thePloidy = theDecoder.Decode(theRecord.get(), theSite);
+    if (thePloidy && theSamples.mPloidy == 0) theSettle(*thePloidy);
+    if (thePloidy && *thePloidy != theSamples.mPloidy) {
+      FailAt(theSite.mChrom, std::to_string(theSite.mPosition),
+             "ploidy " + std::to_string(*thePloidy) + " where the first records have " +
+                 std::to_string(theSamples.mPloidy));
+    }
+    if (theSamples.mPloidy == 0) {
+      theWaiting.push_back(theSite);
+    } else {
+      iOnSite(theSite, thePloidy ? theDecoder.Alleles(theSamples.mPloidy) : theDecoder.Missing(theSamples.mPloidy));
+    }
+  }
+  if (!hasRecords) Fail("the file has no records");
+  // Nothing but lone "." cells: read as haploid.
+  if (theSamples.mPloidy == 0) theSettle(1);
+}
+
+bool IsVcfFile(const std::string& iPath) {
+  SilenceHtslib();
+  hFILE* theFile = hopen(iPath.c_str(), "r");
+  if (theFile == nullptr) return false;
+  htsFormat theFormat;
+  const bool isVcf = hts_detect_format(theFile, &theFormat) == 0 && IsVariantFormat(theFormat);
+  hclose_abruptly(theFile);
+  return isVcf;
+}
