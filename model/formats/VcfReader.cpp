@@ -140,6 +140,10 @@ class GenotypeDecoder {
   std::vector<int> mAlleles;
 };
 
+// A contig or a tag the header does not define: htslib defines it and reads
+// on, as files of few header lines need.
+constexpr int kRepairedFaults = BCF_ERR_CTG_UNDEF | BCF_ERR_TAG_UNDEF;
+
 // Reads the next record into ioRecord: false at the end of the file. A VCF
 // line is checked to have exactly the header's sample columns.
 class RecordSource {
@@ -184,7 +188,9 @@ class RecordSource {
              "the line has " + std::to_string(theColumns) + " columns where the header's " +
                  std::to_string(bcf_hdr_nsamples(mHeader)) + " samples need " + std::to_string(theExpected));
     }
-    if (vcf_parse(&mLine, mHeader, ioRecord) != 0 || ioRecord->errcode != 0) {
+    // htslib reads a position that is no number as 0.
+    const bool isPosition = !mLastPos.empty() && mLastPos.find_first_not_of("0123456789") == std::string::npos;
+    if (!isPosition || vcf_parse(&mLine, mHeader, ioRecord) != 0 || (ioRecord->errcode & ~kRepairedFaults) != 0) {
       FailAt(mLastChrom, mLastPos, "the line cannot be read as a VCF record");
     }
     return true;
