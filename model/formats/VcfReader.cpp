@@ -209,7 +209,7 @@ void ReadVcf(const std::string& iPath, const std::function<void(const VcfSamples
              const std::function<void(const VcfSite&, std::span<const int>)>& iOnSite) {
   SilenceHtslib();
   const std::unique_ptr<htsFile, FileCloser> theFile(hts_open(iPath.c_str(), "r"));
-  if (!theFile) throw yarl::FileOpenError("could not open the file", iPath.c_str());
+  if (!theFile) throw yarl::FileOpenError("VCF file: the file cannot be opened", iPath.c_str());
   if (!IsVariantFormat(*hts_get_format(theFile.get()))) Fail("the file is no VCF or BCF file");
   const std::unique_ptr<bcf_hdr_t, HeaderDestroyer> theHeader(bcf_hdr_read(theFile.get()));
   if (!theHeader) Fail("the header cannot be read");
