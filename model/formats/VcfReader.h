@@ -21,25 +21,22 @@ struct VcfSamples {
   int mPloidy = 0;
 };
 
-// The most alleles a site may have (REF + ALTs): allele numbers stay small,
-// and a table of every site's alleles stays meaningful.
-inline constexpr int kMaxVcfAlleles = 1000;
-
 // Reads the file at iPath: iOnSamples once, after the first record settles
 // the ploidy, then iOnSite for every record in file order with the allele
 // numbers of every sample, sample-major: sample s's alleles at
 // [s*ploidy, (s+1)*ploidy); 0 = REF, 1 = first ALT, ...; -1 = missing.
 // A diploid cell's two alleles are normalised: the smaller first, a missing
 // allele last ("1/0" gives 0,1; "./1" gives 1,-1), so phasing leaves no trace.
-// A sample written "." in a diploid record is missing as a whole (-1,-1).
-// Throws yarl::ParseError ("VCF file, chromosome 2, position 1200: ...")
-// on a file that cannot be opened or is no VCF/BCF, on a file with no
-// samples or no records (a dataset needs a locus: iOnSamples is then never
-// called), on a record without GT, with a ploidy other than 1 or 2 or
-// another than the first record's, with an allele number beyond its alleles,
-// or with another number of samples than the header names, and on any line
-// htslib cannot parse. The callbacks have then seen part of the file: a
-// caller keeps nothing of it.
+// A cell written as a lone "." is missing at either ploidy; a record of such
+// cells alone settles no ploidy (the next record does; a file of nothing
+// else is haploid). Throws yarl::FileOpenError when the file cannot be
+// opened, and yarl::ParseError ("VCF file, chromosome 2, position 1200: ...")
+// on a file that is no VCF/BCF, on a file with no samples or no records (a
+// dataset needs a locus: iOnSamples is then never called), on a record
+// without GT, with a ploidy other than 1 or 2 or another than the first
+// record's, with an allele number beyond its alleles, or with another number
+// of samples than the header names, and on any line htslib cannot parse. The
+// callbacks have then seen part of the file: a caller keeps nothing of it.
 void ReadVcf(const std::string& iPath, const std::function<void(const VcfSamples&)>& iOnSamples,
              const std::function<void(const VcfSite&, std::span<const int>)>& iOnSite);
 
