@@ -30,8 +30,8 @@ std::vector<PopMapEntry> ParsePopMap(std::string_view iText) {
     if (theWords.size() != 2) FailAt(theLine.mNumber, "expected a sample name and a population name");
     const auto [theEntry, isNew] = theLineOf.try_emplace(std::string(theWords[0]), theLine.mNumber);
     if (!isNew) {
-      FailAt(theLine.mNumber, "sample " + Quoted(theWords[0]) + " is listed already on line " +
-                                  std::to_string(theEntry->second));
+      FailAt(theLine.mNumber,
+             "sample " + Quoted(theWords[0]) + " is listed already on line " + std::to_string(theEntry->second));
     }
     theEntries.push_back({std::string(theWords[0]), std::string(theWords[1])});
   }

@@ -11,7 +11,11 @@ ImportedData ImportVcfFile(const std::string& iPath) {
   std::vector<std::string> theRows;
   VcfSamples theSamples;
   ReadVcf(
-      iPath, [&](const VcfSamples& iSamples) { theSamples = iSamples; theRows.resize(iSamples.mNames.size()); },
+      iPath,
+      [&](const VcfSamples& iSamples) {
+        theSamples = iSamples;
+        theRows.resize(iSamples.mNames.size());
+      },
       [&](const VcfSite&, std::span<const int> iAlleles) {
         const std::size_t thePloidy = static_cast<std::size_t>(theSamples.mPloidy);
         for (std::size_t s = 0; s < theRows.size(); ++s) {

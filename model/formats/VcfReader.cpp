@@ -163,8 +163,9 @@ class RecordSource {
     const std::string thePosition = theStatus == 0 ? std::to_string(ioRecord->pos + 1) : "?";
     if (theStatus < -1 || ioRecord->errcode != 0) FailAt(theChrom, thePosition, "the record cannot be read");
     if (static_cast<int>(ioRecord->n_sample) != bcf_hdr_nsamples(mHeader)) {
-      FailAt(theChrom, thePosition, "the record has " + std::to_string(ioRecord->n_sample) + " samples, the header " +
-                                        std::to_string(bcf_hdr_nsamples(mHeader)));
+      FailAt(theChrom, thePosition,
+             "the record has " + std::to_string(ioRecord->n_sample) + " samples, the header " +
+                 std::to_string(bcf_hdr_nsamples(mHeader)));
     }
     return true;
   }

@@ -51,7 +51,8 @@ std::string GeneratedVcf() {
   for (int s = 1; s <= 12; ++s) theSamples.push_back("i" + std::to_string(s));
   std::vector<TestVcfRecord> theRecords;
   for (std::size_t j = 0; j < theSites.size(); ++j) {
-    TestVcfRecord theRecord{j < 5 ? "chrA" : "chrB", 100 + 10 * static_cast<long long>(j), j % 3 == 0 ? "C,G" : "C", {}};
+    TestVcfRecord theRecord{
+        j < 5 ? "chrA" : "chrB", 100 + 10 * static_cast<long long>(j), j % 3 == 0 ? "C,G" : "C", {}};
     for (std::size_t s = 0; s < theSites[j].size(); ++s) {
       Cell theCell = theSites[j][s];
       if (theCell.mSecond == -1 && theCell.mFirst != -1 && s % 2 == 1) std::swap(theCell.mFirst, theCell.mSecond);
@@ -98,8 +99,8 @@ const char kMap[] = "# isolate\tpopulation\ni9\tWest\ni2 East\ni4\tWest\ni12 Eas
 
 TEST_F(CliVcfTest, AVcfAndItsTwinWriteTheSameResults) {
   WriteGeneratedKinds();
-  const std::vector<std::string> theOptions = {"diversity", "--pairwise", "--randomizations", "19", "--seed", "11",
-                                               "--populations", "5,7"};
+  const std::vector<std::string> theOptions = {"diversity", "--pairwise", "--randomizations", "19",
+                                               "--seed",    "11",         "--populations",    "5,7"};
   for (const char* theData : {"twin/x.txt", "plain/x.vcf", "bgzip/x.vcf.gz", "bcf/x.bcf"}) {
     std::vector<std::string> theArgs = theOptions;
     theArgs.push_back(theData);
@@ -126,7 +127,8 @@ TEST_F(CliVcfTest, PopMapGroupsAndNamesTheIsolates) {
   ASSERT_EQ(RunCommandLine({"convert", "--pop-map", "map.txt", "bcf/x.bcf", "out.txt"}), 0) << mCliErr;
   EXPECT_EQ(mCliErr, "--pop-map: 7 isolates of the data not in the map left out\n");
   EXPECT_NE(mCliOut.find("populations\tsizes\t2,3\t"), std::string::npos) << mCliOut;
-  EXPECT_EQ(ReadFile("out.txt.isolates"), "1\ti4\t1\tWest\n2\ti9\t1\tWest\n3\ti1\t2\tEast\n4\ti2\t2\tEast\n5\ti12\t2\tEast\n");
+  EXPECT_EQ(ReadFile("out.txt.isolates"),
+            "1\ti4\t1\tWest\n2\ti9\t1\tWest\n3\ti1\t2\tEast\n4\ti2\t2\tEast\n5\ti12\t2\tEast\n");
   const std::string theTwin = GeneratedTwin();
   std::vector<std::string> theRows;
   std::istringstream theLines(theTwin);
@@ -156,12 +158,15 @@ TEST_F(CliVcfTest, MistakesAndFaultsWriteNothing) {
   };
   const Case kCases[] = {
       {{"--pop-map", "unknown.txt", "plain/x.vcf"}, 2, "--pop-map: population map: sample \"zz\" is not in the data"},
-      {{"--pop-map", "twice.txt", "plain/x.vcf"}, 2,
+      {{"--pop-map", "twice.txt", "plain/x.vcf"},
+       2,
        "--pop-map: population map, line 3: sample \"i1\" is listed already on line 1"},
       {{"--pop-map", "absent.txt", "plain/x.vcf"}, 2, "--pop-map: cannot open absent.txt"},
-      {{"--pop-map", "twice.txt", "twin/x.txt"}, 2,
+      {{"--pop-map", "twice.txt", "twin/x.txt"},
+       2,
        "--pop-map: the isolates of a file in the program's own format have no names"},
-      {{"--pop-map", "twice.txt", "--populations", "5,7", "plain/x.vcf"}, 2,
+      {{"--pop-map", "twice.txt", "--populations", "5,7", "plain/x.vcf"},
+       2,
        "--pop-map: give either --populations or --pop-map"},
       {{"--format", "vcf", "twin/x.txt"}, 1, "VCF file: the file is no VCF or BCF file"},
   };
@@ -176,8 +181,9 @@ TEST_F(CliVcfTest, MistakesAndFaultsWriteNothing) {
   // A record short of samples at the end of the file.
   WriteFile("short.vcf", GeneratedVcf() + "chrB\t900\t.\tA\tC\t.\t.\t.\tGT\t0/1\n");
   EXPECT_EQ(RunCommandLine({"diversity", "short.vcf"}), 1);
-  EXPECT_EQ(mCliErr, "Error: The datafile cannot be loaded!\nError: VCF file, chromosome chrB, position 900: the line "
-                     "has 10 columns where the header's 12 samples need 21!\n");
+  EXPECT_EQ(mCliErr,
+            "Error: The datafile cannot be loaded!\nError: VCF file, chromosome chrB, position 900: the line "
+            "has 10 columns where the header's 12 samples need 21!\n");
   EXPECT_FALSE(fs::exists("short.stats"));
 }
 

@@ -70,7 +70,8 @@ TEST(PopMapTest, RegroupedImportMovesLinesNamesAndPopulations) {
   theData.mIsolateNames = {"a", "b", "c"};
   theData.mPopSizes = {3};
   theData.mPopNames = {"1"};
-  const ImportedData theRegrouped = RegroupImport(theData, GroupByPopMap(ParsePopMap("c X\na Y\n"), theData.mIsolateNames));
+  const ImportedData theRegrouped =
+      RegroupImport(theData, GroupByPopMap(ParsePopMap("c X\na Y\n"), theData.mIsolateNames));
   EXPECT_EQ(theRegrouped.mFormat, DataFormat::kVcf);
   EXPECT_EQ(theRegrouped.mTable, "1/1\t3\n0/0\t1\n");
   EXPECT_EQ(theRegrouped.mIsolateNames, (std::vector<std::string>{"c", "a"}));

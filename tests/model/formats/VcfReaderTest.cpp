@@ -91,14 +91,15 @@ TEST_F(VcfReaderTest, DiploidGenotypesAreTheSameFromPlainBgzipAndBcf) {
     EXPECT_EQ(theResult.mSamples.mNames, kSamples);
     EXPECT_EQ(theResult.mSamples.mPloidy, 2);
     EXPECT_EQ(theResult.mSites, (std::vector<std::string>{"chr1:100:2", "chr1:250:3", "chr2:7:2"}));
-    EXPECT_EQ(theResult.mAlleles, (std::vector<std::vector<int>>{{0, 0, 0, 1, 0, 1, 1, 1},
-                                                                  {1, 2, -1, -1, 0, -1, 2, -1},
-                                                                  {-1, -1, 1, 1, 0, 0, 0, 1}}));
+    EXPECT_EQ(theResult.mAlleles,
+              (std::vector<std::vector<int>>{
+                  {0, 0, 0, 1, 0, 1, 1, 1}, {1, 2, -1, -1, 0, -1, 2, -1}, {-1, -1, 1, 1, 0, 0, 0, 1}}));
   }
 }
 
 TEST_F(VcfReaderTest, HaploidGenotypes) {
-  const std::string theText = VcfText({"a", "b", "c"}, {{"1", 5, "C,G,T", {"0", "3", "."}}, {"1", 9, "C", {"1", ".", "0"}}});
+  const std::string theText =
+      VcfText({"a", "b", "c"}, {{"1", 5, "C,G,T", {"0", "3", "."}}, {"1", 9, "C", {"1", ".", "0"}}});
   for (const std::string& thePath : ThreeKinds(theText)) {
     SCOPED_TRACE(thePath);
     const ReadResult theResult = Read(thePath);
@@ -124,7 +125,8 @@ TEST_F(VcfReaderTest, RecordsOfLoneMissingCellsTakeTheFilesPloidy) {
 // The import is the program's own table: allele numbers as alleles, "?" for
 // missing, one row per sample, one population.
 TEST_F(VcfReaderTest, ImportGivesTheTabTableOfAlleleNumbers) {
-  const std::string thePath = Write("x.vcf", VcfText({"a", "b"}, {{"1", 1, "C,G", {"2/0", "./1"}}, {"2", 1, "C", {"1|1", "."}}}));
+  const std::string thePath =
+      Write("x.vcf", VcfText({"a", "b"}, {{"1", 1, "C,G", {"2/0", "./1"}}, {"2", 1, "C", {"1|1", "."}}}));
   const ImportedData theData = ImportVcfFile(thePath);
   EXPECT_EQ(theData.mFormat, DataFormat::kVcf);
   EXPECT_EQ(theData.mTable, "0/2\t1/1\n1/?\t?/?\n");
