@@ -57,55 +57,66 @@ std::string Shortened(std::string_view iText) {
 
 // A record's allele numbers, one row of ploidy alleles per sample, and the
 // ploidy the record shows; a cell written as a lone "." is missing at any
-// ploidy, so a record of such cells alone shows none.
+// ploidy, so a record of such cells alone shows none. One pass over the
+// cells, with few branches that depend on the data: reading is the first
+// cost of a large file.
 class GenotypeDecoder {
  public:
   GenotypeDecoder(const bcf_hdr_t* iHeader, int iNumSamples) : mHeader(iHeader), mNumSamples(iNumSamples) {}
 
-  // The record's ploidy (nullopt when every cell is a lone "."), its
-  // genotypes kept for Alleles(). Fails on anything but a proper GT field.
+  // The record's ploidy (nullopt when every cell is a lone "."), its allele
+  // numbers kept for Alleles(). Fails on anything but a proper GT field.
   std::optional<int> Decode(bcf1_t* iRecord, const VcfSite& iSite) {
-    int32_t* theValues = mValues.get();
+    int32_t* theValues = mValues.release();
     const int theCount = bcf_get_genotypes(mHeader, iRecord, &theValues, &mCapacity);
-    mValues.release();
     mValues.reset(theValues);
-    const std::string thePosition = std::to_string(iSite.mPosition);
-    if (theCount <= 0) FailAt(iSite.mChrom, thePosition, "the record has no genotypes (GT)");
-    if (theCount % mNumSamples != 0) FailAt(iSite.mChrom, thePosition, "the genotypes do not fit the samples");
-    mWidth = theCount / mNumSamples;
-    std::optional<int> thePloidy;
-    for (int s = 0; s < mNumSamples; ++s) {
-      const int32_t* theCell = theValues + static_cast<std::ptrdiff_t>(s) * mWidth;
-      const int theLength = LengthOf(theCell, mWidth);
-      if (IsLoneMissing(theCell, theLength)) continue;
-      if (theLength > 2) FailAt(iSite.mChrom, thePosition, "ploidy " + std::to_string(theLength) + " (only 1 or 2)");
-      if (thePloidy && *thePloidy != theLength) FailAt(iSite.mChrom, thePosition, "samples of mixed ploidy");
-      thePloidy = theLength;
-      for (int a = 0; a < theLength; ++a) {
-        const int theAllele = AlleleOf(theCell[a]);
-        if (theAllele < -1 || theAllele >= iSite.mAlleleCount) {
-          FailAt(iSite.mChrom, thePosition,
-                 "a genotype names an allele beyond the site's " + std::to_string(iSite.mAlleleCount));
+    const auto theFail = [&](const std::string& iWhat) {
+      FailAt(iSite.mChrom, std::to_string(iSite.mPosition), iWhat);
+    };
+    if (theCount <= 0) theFail("the record has no genotypes (GT)");
+    if (theCount % mNumSamples != 0) theFail("the genotypes do not fit the samples");
+    // The widest cell: a record's ploidy unless all its cells are lone ".".
+    const int theWidth = theCount / mNumSamples;
+    if (theWidth > 2) theFail("ploidy " + std::to_string(theWidth) + " (only 1 or 2)");
+    mAlleles.resize(static_cast<std::size_t>(theCount));
+    // Allele numbers plus one, as unsigned: missing is 0, any allele the site lacks is above its count.
+    const unsigned theLimit = static_cast<unsigned>(iSite.mAlleleCount);
+    bool hasCall = false;
+    bool isValid = true;
+    if (theWidth == 1) {
+      for (int s = 0; s < mNumSamples; ++s) {
+        const int theAllele = theValues[s] == bcf_int32_vector_end ? -1 : AlleleOf(theValues[s]);
+        isValid &= static_cast<unsigned>(theAllele + 1) <= theLimit;
+        hasCall |= theAllele != -1;
+        mAlleles[static_cast<std::size_t>(s)] = theAllele;
+      }
+    } else {
+      for (int s = 0; s < mNumSamples; ++s) {
+        const int32_t* theCell = theValues + 2 * static_cast<std::ptrdiff_t>(s);
+        int* theOut = mAlleles.data() + 2 * static_cast<std::ptrdiff_t>(s);
+        if (theCell[1] == bcf_int32_vector_end) {
+          // One allele in a diploid record: a lone "." (or nothing), else a haploid call.
+          if (theCell[0] != bcf_int32_vector_end && AlleleOf(theCell[0]) != -1) theFail("samples of mixed ploidy");
+          theOut[0] = theOut[1] = -1;
+          continue;
         }
+        // Missing (-1) becomes the largest unsigned value, so the smaller allele comes first and missing last.
+        const unsigned theFirst = static_cast<unsigned>(AlleleOf(theCell[0]));
+        const unsigned theSecond = static_cast<unsigned>(AlleleOf(theCell[1]));
+        isValid &= theFirst + 1 <= theLimit && theSecond + 1 <= theLimit;
+        // Selections by value, which compile to conditional moves: the order of random calls is no branch to predict.
+        const bool isSwapped = theSecond < theFirst;
+        theOut[0] = static_cast<int>(isSwapped ? theSecond : theFirst);
+        theOut[1] = static_cast<int>(isSwapped ? theFirst : theSecond);
+        hasCall = true;
       }
     }
-    return thePloidy;
+    if (!isValid) theFail("a genotype names an allele beyond the site's " + std::to_string(iSite.mAlleleCount));
+    return hasCall ? std::optional<int>(theWidth) : std::nullopt;
   }
 
-  // The decoded record's allele numbers at iPloidy, normalised.
-  std::span<const int> Alleles(int iPloidy) {
-    mAlleles.assign(static_cast<std::size_t>(mNumSamples) * static_cast<std::size_t>(iPloidy), -1);
-    for (int s = 0; s < mNumSamples; ++s) {
-      const int32_t* theCell = mValues.get() + static_cast<std::ptrdiff_t>(s) * mWidth;
-      int* theOut = mAlleles.data() + static_cast<std::ptrdiff_t>(s) * iPloidy;
-      if (IsLoneMissing(theCell, LengthOf(theCell, mWidth))) continue;
-      for (int a = 0; a < iPloidy; ++a) theOut[a] = AlleleOf(theCell[a]);
-      if (iPloidy == 2 && (theOut[0] == -1 || (theOut[1] != -1 && theOut[1] < theOut[0]))) {
-        std::swap(theOut[0], theOut[1]);
-      }
-    }
-    return mAlleles;
-  }
+  // The decoded record's allele numbers, at the ploidy Decode gave.
+  std::span<const int> Alleles() const { return mAlleles; }
 
   // Every sample missing, for a record of lone "." cells.
   std::span<const int> Missing(int iPloidy) {
@@ -114,29 +125,14 @@ class GenotypeDecoder {
   }
 
  private:
-  static bool IsMissingValue(int32_t iValue) { return iValue == bcf_int32_missing || bcf_gt_is_missing(iValue); }
-
-  static bool IsLoneMissing(const int32_t* iCell, int iLength) {
-    return iLength == 0 || (iLength == 1 && IsMissingValue(iCell[0]));
-  }
-
-  // -1 for missing; an allele number; below -1 for a value no allele has.
-  static int AlleleOf(int32_t iValue) {
-    if (IsMissingValue(iValue)) return -1;
-    return bcf_gt_allele(iValue) >= 0 ? bcf_gt_allele(iValue) : -2;
-  }
-
-  static int LengthOf(const int32_t* iCell, int iWidth) {
-    int theLength = 0;
-    while (theLength < iWidth && iCell[theLength] != bcf_int32_vector_end) ++theLength;
-    return theLength;
-  }
+  // -1 for missing, else the allele number; a value no allele has gives
+  // a number below -1 or beyond any site's alleles.
+  static int AlleleOf(int32_t iValue) { return iValue == bcf_int32_missing ? -1 : (iValue >> 1) - 1; }
 
   const bcf_hdr_t* mHeader;
   int mNumSamples;
   std::unique_ptr<int32_t, Freer> mValues;
   int mCapacity = 0;
-  int mWidth = 0;
   std::vector<int> mAlleles;
 };
 
@@ -249,7 +245,7 @@ void ReadVcf(const std::string& iPath, const std::function<void(const VcfSamples
     if (theSamples.mPloidy == 0) {
       theWaiting.push_back(theSite);
     } else {
-      iOnSite(theSite, thePloidy ? theDecoder.Alleles(theSamples.mPloidy) : theDecoder.Missing(theSamples.mPloidy));
+      iOnSite(theSite, thePloidy ? theDecoder.Alleles() : theDecoder.Missing(theSamples.mPloidy));
     }
   }
   if (!hasRecords) Fail("the file has no records");
