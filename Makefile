@@ -1,7 +1,8 @@
-# Tessarin: `make run` builds the program and starts it beside the example
-# data; `make test` builds and runs every test, also under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the tests of work spread over threads under
-# ThreadSanitizer, and a short run of each fuzz target;
+# Tessarin: `make run` builds the program alone (no test) and starts it
+# beside the example data; `make test` builds and runs every test, also
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the tests of work
+# spread over threads under ThreadSanitizer, and a short run of each fuzz
+# target;
 # `make fuzz` runs each fuzz target for FUZZ_SECONDS seconds; `make bench`
 # times the plain and the fast computation side by side (optimised build in
 # build-bench; BENCH_FILTER=text runs only the cases whose name holds the
@@ -28,10 +29,10 @@ deps-build:
 deps-install:
 	@bash scripts/ensure-deps.sh install
 
-# The tests are built only when their packages are there: `make run` needs
-# only what building needs.
+# `make run` needs only what building needs and builds the program alone;
+# `make test` configures the same folder with the tests and builds them too.
 build: deps-build
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TESTS=OFF
 	cmake --build build -j$(JOBS)
 
 run: build
@@ -43,7 +44,9 @@ install: deps-install build
 
 test: test-plain test-asan test-tsan fuzz-smoke
 
-test-plain: deps build
+test-plain: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TESTS=ON
+	cmake --build build -j$(JOBS)
 	ctest --test-dir build --output-on-failure -j$(JOBS)
 
 test-asan: deps

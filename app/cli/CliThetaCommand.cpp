@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "cli/CliCommand.h"
@@ -13,26 +14,31 @@
 namespace {
 
 // The populations of --subset, numbered from 0 and sorted, as the dialogue
-// would select them. Two populations in all are always analysed as "all".
-void SelectPopulations(ThetaSettings& ioSettings, const std::string& iSubset, int iNumPops) {
+// would select them. Two populations in all are always analysed as "all",
+// as the dialogue does: a valid --subset is then ignored with a note on
+// ioErr, an invalid one is refused all the same.
+void SelectPopulations(ThetaSettings& ioSettings, const std::string& iSubset, int iNumPops, std::ostream& ioErr) {
+  if (!iSubset.empty()) {
+    for (const int thePop : ParseSizeList(iSubset, "--subset")) {
+      if (thePop > iNumPops) {
+        throw UsageError("--subset: there is no population " + std::to_string(thePop) + ", the data have " +
+                         std::to_string(iNumPops));
+      }
+      const auto theIndex = static_cast<unsigned int>(thePop - 1);
+      if (ioSettings.mSelection.Member(theIndex)) {
+        throw UsageError("--subset: population " + std::to_string(thePop) + " is listed twice");
+      }
+      ioSettings.mSelection.Add(theIndex);
+    }
+    if (ioSettings.mSelection.Size() < 2) throw UsageError(std::string("--subset: ") + kThetaTooFewPops);
+    ioSettings.mSelection.Sort();
+  }
   ioSettings.mIsAll = iSubset.empty() || iNumPops == 2;
   if (ioSettings.mIsAll) {
+    if (!iSubset.empty()) ioErr << "Note: with two populations theta is computed between both; --subset is ignored.\n";
+    ioSettings.mSelection = {};
     for (int p = 0; p < iNumPops; ++p) ioSettings.mSelection.Add(static_cast<unsigned int>(p));
-    return;
   }
-  for (const int thePop : ParseSizeList(iSubset, "--subset")) {
-    if (thePop > iNumPops) {
-      throw UsageError("--subset: there is no population " + std::to_string(thePop) + ", the data have " +
-                       std::to_string(iNumPops));
-    }
-    const auto theIndex = static_cast<unsigned int>(thePop - 1);
-    if (ioSettings.mSelection.Member(theIndex)) {
-      throw UsageError("--subset: population " + std::to_string(thePop) + " is listed twice");
-    }
-    ioSettings.mSelection.Add(theIndex);
-  }
-  if (ioSettings.mSelection.Size() < 2) throw UsageError(std::string("--subset: ") + kThetaTooFewPops);
-  ioSettings.mSelection.Sort();
 }
 
 // The settings of a theta run for its figure's subtitle: the populations
@@ -61,11 +67,13 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand("theta", "Population differentiation (file .theta)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
-  theCommand->add_option("--subset", theOptions->mSubset,
-                         "The populations to compare, numbered from 1, e.g. 1,3 (default: all)")
+  theCommand
+      ->add_option("--subset", theOptions->mSubset,
+                   "The populations to compare, numbered from 1, e.g. 1,3 (default: all)")
       ->type_name("LIST");
-  theCommand->add_option("--randomizations", theOptions->mNumRandomizations,
-                         "Randomized datasets for the P value (default 0)")
+  theCommand
+      ->add_option("--randomizations", theOptions->mNumRandomizations,
+                   "Randomized datasets for the P value (default 0)")
       ->check(CLI::Range(0L, kMaxRandomizations).description(""))
       ->type_name("N");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
@@ -75,7 +83,7 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     if (const char* theRefusal = ThetaRefusal(*theModel)) throw UsageError(theRefusal);
     ThetaSettings theSettings;
-    SelectPopulations(theSettings, theOptions->mSubset, theModel->mPops.GetNumParts());
+    SelectPopulations(theSettings, theOptions->mSubset, theModel->mPops.GetNumParts(), iIo.mErr);
     theSettings.mNumRandomizations = static_cast<unsigned int>(theOptions->mNumRandomizations);
     const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");

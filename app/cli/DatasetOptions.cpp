@@ -134,7 +134,8 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
   for (const DataFormat theFormat : kDataFormats) theKeywords.emplace_back(FormatKeyword(theFormat));
   ioCommand.add_option("--format", oOptions.mFormat,
                        "Read the data file as tessarin (the program's own format), genalex, genepop, fstat or vcf "
-                       "(VCF or BCF, plain or bgzip-compressed; default: judged from its content)")
+                       "(VCF or BCF, plain or bgzip-compressed; default: from the extension .gen, .genepop, .csv, "
+                       ".dat, .fstat, .vcf, .vcf.gz or .bcf, else from the content)")
       ->check(CLI::IsMember(theKeywords))
       ->type_name("FORMAT");
 }

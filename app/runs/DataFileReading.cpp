@@ -18,8 +18,9 @@ DataFileContent ReadDataFileContent(const std::string& iPath, std::optional<Data
   std::ifstream theDataFile(iPath, std::ios::in | std::ios::binary);
   if (!theDataFile.is_open()) throw yarl::FileOpenError();
   DataFileContent theContent;
+  const std::optional<DataFormat> theNamedFormat = iFormat ? iFormat : FormatFromFileName(iPath);
   // A VCF or BCF file may be compressed or binary: htslib reads it from the file.
-  if (iFormat ? *iFormat == DataFormat::kVcf : IsVcfFile(iPath)) {
+  if (theNamedFormat ? *theNamedFormat == DataFormat::kVcf : IsVcfFile(iPath)) {
     theContent.mImport = ImportVcfFile(iPath);
     return theContent;
   }
@@ -30,7 +31,7 @@ DataFileContent ReadDataFileContent(const std::string& iPath, std::optional<Data
     const std::string theMsg = "could not read the data file (" + theFailure.code().message() + ")";
     throw yarl::FileIOError(theMsg.c_str(), iPath.c_str());
   }
-  const DataFormat theFormat = iFormat.value_or(DetectFormat(theContent.mText));
+  const DataFormat theFormat = theNamedFormat.value_or(DetectFormat(theContent.mText));
   if (theFormat != DataFormat::kTessarin) {
     theContent.mImport = ImportData(theContent.mText, theFormat);
     theContent.mText.clear();

@@ -16,8 +16,9 @@ struct DataFileContent {
   std::optional<ImportedData> mImport;   // a foreign format
 };
 
-// Reads the data file iPath in iFormat, or the format its content shows (a
-// VCF or BCF file by htslib, any other from its text). Throws FileOpenError
+// Reads the data file iPath in iFormat, else in the format its name's
+// extension names, else in the format its content shows (a VCF or BCF file
+// by htslib, any other from its text). Throws FileOpenError
 // when the file cannot be opened (a folder included), FileIOError when it
 // cannot be read, and the readers' errors for bad data.
 DataFileContent ReadDataFileContent(const std::string& iPath, std::optional<DataFormat> iFormat = std::nullopt);

@@ -5,6 +5,7 @@
 // counts, the two empty cells before the population names, the column names).
 #include "formats/DataFormats.h"
 
+#include <cctype>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -28,6 +29,28 @@ const FormatEntry kFormats[] = {
     {DataFormat::kFstat, "FSTAT", "fstat", ReadFstat},
     {DataFormat::kVcf, "VCF", "vcf", nullptr},
 };
+
+// Extensions that name a format, longest first so that the first suffix
+// that matches is the one meant.
+struct ExtensionEntry {
+  std::string_view mSuffix;
+  DataFormat mFormat;
+};
+
+const ExtensionEntry kExtensions[] = {
+    {".genepop", DataFormat::kGenepop}, {".vcf.gz", DataFormat::kVcf}, {".fstat", DataFormat::kFstat},
+    {".gen", DataFormat::kGenepop},     {".csv", DataFormat::kGenalex}, {".dat", DataFormat::kFstat},
+    {".vcf", DataFormat::kVcf},         {".bcf", DataFormat::kVcf},
+};
+
+bool EndsWithIgnoringCase(std::string_view iText, std::string_view iSuffix) {
+  if (iText.size() < iSuffix.size()) return false;
+  const std::string_view theEnd = iText.substr(iText.size() - iSuffix.size());
+  for (std::size_t i = 0; i < iSuffix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(theEnd[i])) != iSuffix[i]) return false;
+  }
+  return true;
+}
 
 const FormatEntry& EntryOf(DataFormat iFormat) {
   for (const FormatEntry& theEntry : kFormats) {
@@ -140,6 +163,18 @@ DataFormat DetectFormat(std::string_view iText) {
   if (HasFstatOpening(theLines)) return DataFormat::kFstat;
   if (IsCommaSeparatedCounts(theLines)) return DataFormat::kGenalex;
   return DataFormat::kTessarin;
+}
+
+std::optional<DataFormat> FormatFromFileName(std::string_view iPath) {
+  const auto theSlash = iPath.find_last_of('/');
+  const std::string_view theName = theSlash == std::string_view::npos ? iPath : iPath.substr(theSlash + 1);
+  for (const ExtensionEntry& theEntry : kExtensions) {
+    // A name that is only the extension (".csv") is a hidden file's, not one of that format.
+    if (theName.size() > theEntry.mSuffix.size() && EndsWithIgnoringCase(theName, theEntry.mSuffix)) {
+      return theEntry.mFormat;
+    }
+  }
+  return std::nullopt;
 }
 
 ImportedData ImportData(std::string_view iText, DataFormat iFormat) {

@@ -4,9 +4,9 @@
 // text: it may be compressed or binary). A reader turns the text of such a file into an
 // ImportedData value: the genotype table written in the program's own format,
 // so that the one tab-format parser builds every dataset, and the populations
-// and names the file gave. Detection is by content; when in doubt a text is
-// the program's own format, so every file that loaded before still loads as
-// it did.
+// and names the file gave. The extension of the file's name decides where it
+// names a format; otherwise the content does, and when in doubt a text is
+// the program's own format.
 #pragma once
 
 #include <optional>
@@ -27,6 +27,13 @@ std::optional<DataFormat> FormatFromKeyword(std::string_view iKeyword);
 // The format the text is written in, judged from its content (never kVcf:
 // IsVcfFile judges a file).
 DataFormat DetectFormat(std::string_view iText);
+
+// The format the extension of a file's name names, case ignored (".gen" and
+// ".genepop" Genepop, ".csv" GenAlEx, ".dat" and ".fstat" FSTAT, ".vcf",
+// ".vcf.gz" and ".bcf" VCF); none for
+// other names, whose content decides. Such a file is read in that format
+// only, so a malformed one gets that format's error.
+std::optional<DataFormat> FormatFromFileName(std::string_view iPath);
 
 // A foreign data file brought into the program's own terms.
 struct ImportedData {

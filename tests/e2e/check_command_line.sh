@@ -38,6 +38,8 @@ mistakes=(
   "2|Error: --subset: there is no population 4, the data have 3!|theta haploid.txt --populations 15,13,12 --subset 1,4"
   "2|Error: --subset: population 1 is listed twice!|theta haploid.txt --populations 15,13,12 --subset 1,1"
   "2|Error: --subset: Differentiation analysis requires 2 or more populations!|theta haploid.txt --populations 15,13,12 --subset 2"
+  "2|Error: --subset: there is no population 7, the data have 2!|theta haploid.txt --populations 20,20 --subset 1,7"
+  "2|Error: --subset: population 2 is listed twice!|theta haploid.txt --populations 20,20 --subset 2,2"
   "2|Error: The partition test is for haploid data only!|partitions diploid.txt"
   "2|Error: --seed goes after the command!|--seed 5 plot haploid.txt"
   "1|Error: The datafile cannot be loaded!|diversity nosuch.txt"
@@ -163,6 +165,16 @@ if command -v script >/dev/null; then
   [ -s p3.tty ] && fail "progress shown with --quiet: $(od -c p3.tty | head -5)"
   cmp -s p1.all.theta p2.all.theta || fail "showing progress changed the results"
 fi
+
+# --- With two populations a valid --subset is both of them, with a note ---
+"$program" theta haploid.txt --populations 20,20 --seed 5 --randomizations 9 --output both >/dev/null 2>both.err ||
+  fail "theta of two populations failed: $(cat both.err)"
+"$program" theta haploid.txt --populations 20,20 --seed 5 --randomizations 9 --output pair --subset 2,1 >/dev/null 2>pair.err ||
+  fail "theta of two populations with --subset 2,1 failed: $(cat pair.err)"
+cmp -s both.all.theta pair.all.theta || fail "--subset 2,1 of two populations changed the result"
+[ "$(cat pair.err)" = "Note: with two populations theta is computed between both; --subset is ignored." ] ||
+  fail "--subset of two populations: '$(cat pair.err)'"
+[ -s both.err ] && fail "theta of two populations without --subset: '$(cat both.err)'"
 
 # --- A failed run keeps the older result and leaves no partial file ---
 mkdir failing

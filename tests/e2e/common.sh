@@ -1,5 +1,6 @@
 # Shared by the end-to-end check scripts: a scratch folder to work in, a
-# recorder of failures, and the README's example blocks run as printed.
+# recorder of failures, and the example blocks of the README and the docs
+# pages run as printed.
 # Source it with: source "$(dirname "$0")/common.sh"
 
 # take_program_and_examples USAGE ARG...: sets program and examples from the
@@ -28,14 +29,43 @@ fail() {
   failed=1
 }
 
-# run_readme_block PROGRAM README MARKER: runs, in the current folder, each
-# line of the first ```sh block after the line MARKER of README, with
-# `tessarin` standing for PROGRAM. A line that fails, or no block, is a failure.
+# markdown_pages PATH...: sets all_pages to the Markdown files PATH names (a
+# folder stands for its *.md files), with their full paths.
+markdown_pages() {
+  local path page
+  all_pages=()
+  for path in "$@"; do
+    if [ -d "$path" ]; then
+      for page in "$path"/*.md; do
+        [ -f "$page" ] && all_pages+=("$(realpath "$page")")
+      done
+    else
+      all_pages+=("$(realpath "$path")")
+    fi
+  done
+}
+
+# pages_with_blocks MARKER PATH...: sets pages to the Markdown files among
+# PATH (as for markdown_pages) that hold a line MARKER.
+pages_with_blocks() {
+  local marker=$1 page
+  shift
+  markdown_pages "$@"
+  pages=()
+  for page in "${all_pages[@]}"; do
+    grep -qxF -- "$marker" "$page" && pages+=("$page")
+  done
+}
+
+# run_readme_block PROGRAM PAGE MARKER: runs, in the current folder, each
+# line of every ```sh block that follows a line MARKER of the Markdown file
+# PAGE, with `tessarin` standing for PROGRAM. A line that fails, or no
+# block, is a failure.
 run_readme_block() {
   local program=$1 readme=$2 marker=$3 commands line bin
   commands=$(awk -v marker="$marker" '$0 == marker { found = 1; next }
                   found && /^```sh/ { inside = 1; next }
-                  inside && /^```/ { exit }
+                  inside && /^```/ { inside = 0; found = 0; next }
                   inside { print }' "$readme")
   if [ -z "$commands" ]; then
     fail "no block after '$marker' in $readme"
@@ -46,7 +76,7 @@ run_readme_block() {
   while IFS= read -r line; do
     [[ -z "$line" || "$line" == \#* ]] && continue
     if ! PATH="$bin:$PATH" bash -c "$line" >/dev/null 2>readme-block.err </dev/null; then
-      fail "$line: $(cat readme-block.err)"
+      fail "$(basename "$readme"): $line: $(cat readme-block.err)"
     fi
   done <<<"$commands"
   rm -rf "$bin" readme-block.err

@@ -4,10 +4,12 @@
 // earlier group leader it matches at every locus, a missing allele matching
 // anything), and the indices are taken from the group sizes. Rarefaction is
 // computed twice: from Hurlbert's (1971) and Heck, van Belle and
-// Simberloff's (1975) sums of binomial coefficients, and by visiting every
-// sample of g isolates.
+// Simberloff's (1975) sums of binomial coefficients, from the distribution of
+// the number of genotypes in a sample, and by visiting every sample of g
+// isolates.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -106,6 +108,36 @@ inline Rarefied RarefyByFormula(const std::vector<int>& iCounts, long g) {
   }
   const long double theVar = theSum / theAll;
   return {static_cast<double>(theMean), static_cast<double>(std::sqrt(theVar < 0 ? 0 : theVar))};
+}
+
+// The same from the distribution of the number of genotypes S in a sample
+// of g: ways[k][s] counts the samples of k isolates from the genotypes seen
+// so far that hold s of them, a genotype of count a adding C(a, j) ways for
+// j >= 1 of its isolates. Var = sum_s P(s) (s - E)^2 is a sum of
+// non-negative terms, so a small variance keeps its digits.
+inline Rarefied RarefyByDistribution(const std::vector<int>& iCounts, int g) {
+  const std::size_t k = iCounts.size();
+  std::vector<std::vector<long double>> ways(static_cast<std::size_t>(g) + 1, std::vector<long double>(k + 1, 0));
+  ways[0][0] = 1;
+  std::size_t theSeen = 0;  // genotypes taken into account so far
+  for (const int a : iCounts) {
+    ++theSeen;
+    for (int taken = g; taken >= 1; --taken) {
+      for (std::size_t s = std::min(theSeen, static_cast<std::size_t>(taken)); s >= 1; --s) {
+        long double theAdded = 0;
+        for (int j = 1; j <= a && j <= taken; ++j)
+          theAdded += Choose(a, j) * ways[static_cast<std::size_t>(taken - j)][s - 1];
+        ways[static_cast<std::size_t>(taken)][s] += theAdded;
+      }
+    }
+  }
+  long double theAll = 0;
+  for (const long double w : ways.back()) theAll += w;
+  long double theMean = 0;
+  for (std::size_t s = 0; s <= k; ++s) theMean += s * ways.back()[s] / theAll;
+  long double theVar = 0;
+  for (std::size_t s = 0; s <= k; ++s) theVar += ways.back()[s] / theAll * (s - theMean) * (s - theMean);
+  return {static_cast<double>(theMean), static_cast<double>(std::sqrt(theVar))};
 }
 
 // The mean and standard deviation of the number of genotypes over every

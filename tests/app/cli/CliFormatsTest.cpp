@@ -141,6 +141,42 @@ TEST_F(CliFormatsTest, FormatOptionForcesTheReader) {
   EXPECT_NE(mCliErr.find("--format"), std::string::npos) << mCliErr;
 }
 
+// A name whose extension names a format is read in that format even where
+// the content looks like another one, and fails with that format's error;
+// other names are judged by their content, and --format overrides both.
+TEST_F(CliFormatsTest, ExtensionDecidesTheFormat) {
+  const std::string kGenepopWithoutIndividual = "Title\nLocA\nLocB\nPop\n";
+  const std::string kTable = "1\t2\n1\t1\n2\t2\n";
+  struct Case {
+    const char* mName;
+    std::string mText;
+    const char* mError;  // nullptr: loads
+  } const kCases[] = {
+      {"x.gen", kGenepopWithoutIndividual,
+       "Error: Genepop file, line 5: expected an individual after the Pop of line 4!\n"},
+      {"x.txt", kGenepopWithoutIndividual, nullptr},
+      {"x", kTable, nullptr},
+      {"x.CSV", kTable, "Error: GenAlEx file, line 4: expected one row per sample after the three header lines!\n"},
+      {"x.dat", kTable,
+       "Error: FSTAT file, line 1: expected four whole numbers: the number of populations, the number of loci, the "
+       "highest allele number (all from 1) and the digits per allele!\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    WriteFile(c.mName, c.mText);
+    const int theStatus = RunCommandLine({"print", c.mName});
+    if (c.mError == nullptr) {
+      EXPECT_EQ(theStatus, 0) << mCliErr;
+    } else {
+      EXPECT_EQ(theStatus, 1);
+      EXPECT_EQ(mCliErr, std::string("Error: The datafile cannot be loaded!\n") + c.mError);
+      EXPECT_EQ(mCliOut, "");
+    }
+  }
+  EXPECT_EQ(RunCommandLine({"print", "--format", "tessarin", "x.gen"}), 0) << mCliErr;
+  EXPECT_EQ(RunCommandLine({"print", "--format", "tessarin", "x.dat"}), 0) << mCliErr;
+}
+
 TEST_F(CliFormatsTest, ConvertWritesNothingWhenItCannotWriteEverything) {
   CopyFixture("genepop-haploid.gen");
   // The data file itself is never overwritten.

@@ -126,6 +126,8 @@ TEST_F(DatasetCommandsTest, FailedOpenLeavesNoDataset) {
   const std::string kMissing = (mDir / "none.txt").string();
   const std::string kFolder = (mDir / "folder").string();
   const std::string kBadData = WriteData("bad.txt", "1\t#1\n");
+  // A Genepop header without individuals, named as Genepop: never read as a table.
+  const std::string kNamedGenepop = WriteData("empty.gen", "Title\nLocA\nPop\n");
   struct Case {
     std::string mPath;
     std::string mErrors;
@@ -134,6 +136,9 @@ TEST_F(DatasetCommandsTest, FailedOpenLeavesNoDataset) {
       {kMissing, "Error: The datafile cannot be loaded!\nError: could not open file for I/O!\n"},
       {kFolder, "Error: The datafile cannot be loaded!\nError: could not open file for I/O!\n"},
       {kBadData, "Error: The datafile cannot be loaded!\nError: illegal allele!\n"},
+      {kNamedGenepop,
+       "Error: The datafile cannot be loaded!\nError: Genepop file, line 4: expected an individual after the Pop of line "
+       "3!\n"},
   };
   for (const Case& theCase : kCases) {
     SCOPED_TRACE(theCase.mPath);

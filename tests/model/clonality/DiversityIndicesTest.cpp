@@ -138,4 +138,47 @@ TEST(DiversityIndicesTest, LargePopulation) {
   EXPECT_LT(theRarefied.mExpected, 50.0);
 }
 
+// The standard error where the terms of the variance nearly cancel. Where
+// every sample holds the same number of genotypes (all genotypes distinct,
+// g = 1, or g so large that no sample misses a genotype) it is exactly 0;
+// elsewhere it keeps its digits against the distribution of the number of
+// genotypes in a sample, up to N = 500.
+TEST(DiversityIndicesTest, StandardErrorWithoutRoundingNoise) {
+  const auto Counts = [](std::vector<int> iLarge, int iSingles) {
+    iLarge.insert(iLarge.end(), static_cast<std::size_t>(iSingles), 1);
+    return iLarge;
+  };
+  struct Case {
+    std::vector<int> counts;
+    std::vector<int> sizes;
+  };
+  const Case kExactlyZero[] = {
+      {Counts({}, 17), {2, 5, 10, 16}},      {Counts({}, 120), {10, 37, 60, 119}}, {Counts({}, 500), {10, 250, 499}},
+      {Counts({300, 150, 49}, 1), {1, 500}}, {Counts({250, 250}, 0), {251, 400}},
+  };
+  for (const Case& c : kExactlyZero) {
+    for (const int g : c.sizes) {
+      SCOPED_TRACE(testing::Message() << c.counts.size() << " genotypes, g = " << g);
+      EXPECT_EQ(Rarefy(c.counts, g).mStdError, 0.0);
+    }
+  }
+  const Case kSmallOrSkewed[] = {
+      {Counts({491}, 9), {10, 100, 250}},   // one genotype dominates, N = 500
+      {Counts({2}, 498), {10, 120, 480}},   // all distinct but one pair, N = 500
+      {Counts({2, 2, 3}, 493), {10, 120}},  // a few small clones among singles
+      {Counts({250, 250}, 0), {10, 245}},   // two halves, g near N / 2
+      {Counts({100, 40, 7, 3}, 50), {20}},  // a mixture
+  };
+  for (const Case& c : kSmallOrSkewed) {
+    for (const int g : c.sizes) {
+      SCOPED_TRACE(testing::Message() << c.counts.size() << " genotypes, g = " << g);
+      const Rarefaction theRarefied = Rarefy(c.counts, g);
+      const ref::Rarefied theExact = ref::RarefyByDistribution(c.counts, g);
+      EXPECT_NEAR(theRarefied.mExpected, theExact.mean, 1e-9 * theExact.mean);
+      EXPECT_GT(theRarefied.mStdError, 0.0);
+      EXPECT_NEAR(theRarefied.mStdError, theExact.se, 1e-9 * theExact.se);
+    }
+  }
+}
+
 }  // namespace

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/DataFormats.h"
@@ -182,6 +184,33 @@ TEST(DataFormatsTest, KeywordsNameEachFormat) {
   }
   EXPECT_EQ(FormatFromKeyword("GenAlEx"), std::nullopt);
   EXPECT_STREQ(FormatName(DataFormat::kFstat), "FSTAT");
+}
+
+// The extension of a file's name, when it names a format, decides it; case
+// is ignored, only the last name of a path counts, and other names leave it
+// to the content.
+TEST(DataFormatsTest, ExtensionsNameTheirFormat) {
+  const std::pair<const char*, std::optional<DataFormat>> kNames[] = {
+      {"x.gen", DataFormat::kGenepop},
+      {"runs/x.genepop", DataFormat::kGenepop},
+      {"X.GEN", DataFormat::kGenepop},
+      {"x.csv", DataFormat::kGenalex},
+      {"Sheet.Csv", DataFormat::kGenalex},
+      {"x.dat", DataFormat::kFstat},
+      {"x.fstat", DataFormat::kFstat},
+      {"x.vcf", DataFormat::kVcf},
+      {"x.VCF.GZ", DataFormat::kVcf},
+      {"x.bcf", DataFormat::kVcf},
+      {"x.gz", std::nullopt},
+      {"x.txt", std::nullopt},
+      {"x", std::nullopt},
+      {"x.gen.txt", std::nullopt},
+      {"x.dat/data", std::nullopt},
+      {"xgen", std::nullopt},
+      {".csv", std::nullopt},
+      {"runs/.dat", std::nullopt},
+  };
+  for (const auto& [theName, theFormat] : kNames) EXPECT_EQ(FormatFromFileName(theName), theFormat) << theName;
 }
 
 struct ErrorCase {
