@@ -152,14 +152,22 @@ class RecordSource {
   bool Next(bcf1_t* ioRecord) { return hts_get_format(mFile)->format == bcf ? NextBcf(ioRecord) : NextVcf(ioRecord); }
 
  private:
+  // "the first record", or "the record after chromosome 1, position 5".
+  std::string AfterLast(const std::string& iWhat) const {
+    if (mLastChrom.empty()) return "the first " + iWhat;
+    return "the " + iWhat + " after chromosome " + mLastChrom + ", position " + mLastPos;
+  }
+
   bool NextBcf(bcf1_t* ioRecord) {
     const int theStatus = bcf_read(mFile, mHeader, ioRecord);
     if (theStatus == -1) return false;
-    const std::string theChrom = theStatus == 0 ? bcf_seqname_safe(mHeader, ioRecord) : "?";
-    const std::string thePosition = theStatus == 0 ? std::to_string(ioRecord->pos + 1) : "?";
-    if (theStatus < -1 || ioRecord->errcode != 0) FailAt(theChrom, thePosition, "the record cannot be read");
+    // A record that cannot be read has no place of its own: the one before it names where.
+    if (theStatus < -1) Fail(AfterLast("record") + " cannot be read");
+    mLastChrom = Shortened(bcf_seqname_safe(mHeader, ioRecord));
+    mLastPos = std::to_string(ioRecord->pos + 1);
+    if (ioRecord->errcode != 0) FailAt(mLastChrom, mLastPos, "the record cannot be read");
     if (static_cast<int>(ioRecord->n_sample) != bcf_hdr_nsamples(mHeader)) {
-      FailAt(theChrom, thePosition,
+      FailAt(mLastChrom, mLastPos,
              "the record has " + std::to_string(ioRecord->n_sample) + " samples, the header " +
                  std::to_string(bcf_hdr_nsamples(mHeader)));
     }
@@ -171,7 +179,7 @@ class RecordSource {
     do {
       theLength = hts_getline(mFile, KS_SEP_LINE, &mLine);
       if (theLength == -1) return false;
-      if (theLength < -1) Fail("the file cannot be read after chromosome " + mLastChrom + ", position " + mLastPos);
+      if (theLength < -1) Fail(AfterLast("line") + " cannot be read");
     } while (theLength == 0);  // blank lines carry nothing
     const std::string_view theLine(mLine.s, mLine.l);
     const std::string_view theChrom = theLine.substr(0, theLine.find('\t'));
@@ -196,8 +204,8 @@ class RecordSource {
   htsFile* mFile;
   bcf_hdr_t* mHeader;
   kstring_t mLine = KS_INITIALIZE;
-  std::string mLastChrom = "?";
-  std::string mLastPos = "?";
+  std::string mLastChrom;  // of the last record read; empty before the first
+  std::string mLastPos;
 };
 
 }  // namespace

@@ -193,3 +193,24 @@ TEST_F(VcfReaderTest, FaultsOfABcfFile) {
     EXPECT_EQ(std::string(theError.what()), "VCF file, chromosome 1, position 8: samples of mixed ploidy");
   }
 }
+
+// A compressed file cut short breaks off in a block: the error names the last record read.
+TEST_F(VcfReaderTest, CutCompressedFilesNameTheLastRecordRead) {
+  std::vector<TestVcfRecord> theRecords;
+  for (long long p = 1; p <= 20000; ++p) theRecords.push_back({"1", p, "C", {p % 3 == 0 ? "0/1" : "1/1", "0/0"}});
+  const std::string thePlain = Write("long.vcf", VcfText({"a", "b"}, theRecords));
+  for (const auto& [theMode, theUnit] : {std::pair{"wz", "line"}, std::pair{"wb", "record"}}) {
+    SCOPED_TRACE(theMode);
+    const std::string theCopy = (mDir / "long.copy").string();
+    CopyVcf(thePlain, theCopy, theMode);
+    fs::resize_file(theCopy, fs::file_size(theCopy) / 2);
+    try {
+      Read(theCopy);
+      ADD_FAILURE() << "no error";
+    } catch (const yarl::ParseError& theError) {
+      EXPECT_TRUE(std::string(theError.what())
+                      .starts_with(std::string("VCF file: the ") + theUnit + " after chromosome 1, position "))
+          << theError.what();
+    }
+  }
+}
