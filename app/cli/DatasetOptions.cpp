@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <system_error>
 #include <vector>
 
 #include "runs/DataFileReading.h"
@@ -81,8 +83,12 @@ DatasetNames NamesOfRows(const std::optional<ImportedData>& iImport, const std::
 // mismatches with the data are mistakes of the option, as for --populations.
 ImportedData GroupByMapFile(const std::string& iPath, const std::optional<ImportedData>& iImport, std::ostream& ioErr) {
   if (!iImport) throw UsageError("--pop-map: the isolates of a file in the program's own format have no names");
+  std::error_code theIgnored;
   std::ifstream theFile(iPath, std::ios::binary);
-  if (!theFile.is_open()) throw UsageError("--pop-map: cannot open " + iPath);
+  // A folder opens as a stream on some systems; it is no map.
+  if (std::filesystem::is_directory(iPath, theIgnored) || !theFile.is_open()) {
+    throw UsageError("--pop-map: cannot open " + iPath);
+  }
   const std::string theText{std::istreambuf_iterator<char>(theFile), std::istreambuf_iterator<char>()};
   try {
     const PopMapGrouping theGrouping = GroupByPopMap(ParsePopMap(theText), iImport->mIsolateNames);

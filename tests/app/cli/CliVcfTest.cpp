@@ -162,6 +162,7 @@ TEST_F(CliVcfTest, MistakesAndFaultsWriteNothing) {
        2,
        "--pop-map: population map, line 3: sample \"i1\" is listed already on line 1"},
       {{"--pop-map", "absent.txt", "plain/x.vcf"}, 2, "--pop-map: cannot open absent.txt"},
+      {{"--pop-map", "plain", "plain/x.vcf"}, 2, "--pop-map: cannot open plain"},
       {{"--pop-map", "twice.txt", "twin/x.txt"},
        2,
        "--pop-map: the isolates of a file in the program's own format have no names"},
