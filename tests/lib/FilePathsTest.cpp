@@ -28,6 +28,7 @@ TEST(FilePathsTest, OutputNamesKeepTheFolderWhole) {
       {"d/snps.vcf.gz", ".stats", false, "d/snps.stats"},  // a compressed file's two extensions count as one
       {"snps.vcf.gz", ".plot", true, "snps.vcf.gz.plot"},
       {"snps.gz", ".stats", false, "snps.stats"},
+      {"SNPS.VCF.GZ", ".stats", false, "SNPS.stats"},
       {".gz", ".stats", false, ".gz.stats"},
   };
   for (const NameCase& theCase : kCases) {
