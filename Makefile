@@ -59,7 +59,7 @@ test-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TSAN=ON
 	cmake --build build-tsan -j$(JOBS) --target test_lib test_model
 	build-tsan/tests/test_lib --gtest_filter='JobsTest.*'
-	build-tsan/tests/test_model --gtest_filter='ParallelJobsTest.*'
+	build-tsan/tests/test_model --gtest_filter='ParallelJobsTest.*:AmovaTest.PermutationsGiveTheSameCountsForAnyJobs'
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTESSARIN_FUZZ=ON -DTESSARIN_TESTS=OFF

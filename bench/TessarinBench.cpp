@@ -30,6 +30,9 @@
 
 #include "Jobs.h"
 #include "data/TessarinModel.h"
+#include "distance/Amova.h"
+#include "distance/AmovaStrata.h"
+#include "distance/GenotypeNetwork.h"
 
 namespace {
 
@@ -150,6 +153,25 @@ Analysis Partitions() {
   };
 }
 
+Analysis Distances(DistanceMethod iMethod) {
+  return [iMethod](TessarinModel& ioModel) {
+    const std::vector<double> theRepeats(ioModel.GetNumCols(), 1.0);
+    IsolateDistances(ioModel, {iMethod, theRepeats});
+  };
+}
+
+Analysis Network() {
+  return [](TessarinModel& ioModel) { BuildGenotypeNetwork(ioModel, {DistanceMethod::kDiss, {}}); };
+}
+
+// The diss distances and the AMOVA of the populations with their permutations.
+Analysis Amova(long iNumRandomizations) {
+  return [iNumRandomizations](TessarinModel& ioModel) {
+    CalcAmova(IsolateDistances(ioModel, {DistanceMethod::kDiss, {}}), DesignFromPopulations(ioModel.mPops),
+              iNumRandomizations, ioModel.Rng(), ioModel.GetNumJobs(), nullptr);
+  };
+}
+
 struct BenchCase {
   const char* mName;
   DataShape mShape;
@@ -202,6 +224,12 @@ const std::vector<BenchCase>& Cases() {
       {"plot 2,000 x 30, haploid, 5% missing, 1,000 samplings", {2000, 30, false, true}, Plot(1000),
        PlainWork(2000, 30, 600)},
       {"theta 10,000 x 30, haploid, 5% missing, 999 rand.", {10000, 30, false, true}, Theta(999), 0.0},
+      {"distance nei 2,000 x 30, diploid, 5% missing", {2000, 30, true, true}, Distances(DistanceMethod::kNei), 0.0},
+      {"distance bruvo 2,000 x 30, diploid, 5% missing", {2000, 30, true, true}, Distances(DistanceMethod::kBruvo),
+       0.0},
+      {"distance diss 2,000 x 30, haploid, 5% missing", {2000, 30, false, true}, Distances(DistanceMethod::kDiss), 0.0},
+      {"msn diss 2,000 x 30, haploid, 5% missing", {2000, 30, false, true}, Network(), 0.0},
+      {"amova 2,000 x 30, 20 populations, 999 perm.", {2000, 30, false, true, 20}, Amova(999), 0.0},
       {"partitions 20 x 10, two groups", {20, 10, false, false, 1, true}, Partitions(), PartitionWork(20)},
       {"partitions 30 x 10, two groups", {30, 10, false, false, 1, true}, Partitions(), PartitionWork(30)},
       {"partitions 40 x 10, two groups", {40, 10, false, false, 1, true}, Partitions(), PartitionWork(40)},

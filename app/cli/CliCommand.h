@@ -57,3 +57,6 @@ CliCommand AddPartitionsCommand(CLI::App& ioTool);
 CliCommand AddPrintCommand(CLI::App& ioTool);
 CliCommand AddSummaryCommand(CLI::App& ioTool);
 CliCommand AddConvertCommand(CLI::App& ioTool);
+CliCommand AddDistanceCommand(CLI::App& ioTool);
+CliCommand AddMsnCommand(CLI::App& ioTool);
+CliCommand AddAmovaCommand(CLI::App& ioTool);

@@ -65,7 +65,8 @@ int RunCommandLine(int iArgc, const char* const* iArgv, std::istream& iIn, std::
   std::vector<CliCommand> theCommands = {AddDiversityCommand(theTool), AddPlotCommand(theTool),
                                          AddThetaCommand(theTool), AddPartitionsCommand(theTool),
                                          AddPrintCommand(theTool), AddSummaryCommand(theTool),
-                                         AddConvertCommand(theTool)};
+                                         AddConvertCommand(theTool),   AddDistanceCommand(theTool),
+                                         AddMsnCommand(theTool),       AddAmovaCommand(theTool)};
 
   // A first word that is neither an option nor a command is a mistyped command.
   const auto isCommand = [&theCommands](const std::string& iWord) {

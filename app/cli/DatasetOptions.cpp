@@ -75,6 +75,7 @@ DatasetNames NamesOfRows(const std::optional<ImportedData>& iImport, const std::
     bool isKept = false;
     for (int k = 0; k < iImport->mPopSizes[p]; ++k) isKept = iKeptRows[theRow++] || isKept;
     if (isKept) theNames.mPopulations.push_back(iImport->mPopNames[p]);
+    if (isKept && !iImport->mRegionOfPop.empty()) theNames.mRegions.push_back(iImport->mRegionOfPop[p]);
   }
   return theNames;
 }

@@ -39,6 +39,9 @@ struct DatasetOptions {
 struct DatasetNames {
   std::vector<std::string> mIsolates;
   std::vector<std::string> mPopulations;
+  // The region of each population, from a GenAlEx file's regional data when
+  // its populations are kept; else empty.
+  std::vector<std::string> mRegions;
 };
 
 // The smallest and largest seeds: the states of the generator.

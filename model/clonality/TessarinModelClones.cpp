@@ -2,6 +2,7 @@
 // genotype in each population), and the copy of a run of isolates as a
 // model of its own, on which the analyses of one population run.
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -94,6 +95,17 @@ std::vector<unsigned int> TessarinModel::CloneCorrect() {
   if (mNumBeforeCloneCorrection == 0) mNumBeforeCloneCorrection = theNumBefore;
   mNumAfterCloneCorrection = GetNumRows();
   return theKeptRows;
+}
+
+std::vector<unsigned int> TessarinModel::GenotypeOfRows() const {
+  std::unordered_map<std::string, unsigned int> theNumbers;
+  std::vector<unsigned int> theGenotypes;
+  for (unsigned int r = 0; r < GetNumRows(); ++r) {
+    const std::string theKey =
+        mPloidy == kPloidy_Haploid ? GenotypeKey((*mHaploData)[r]) : GenotypeKey((*mDiploData)[r]);
+    theGenotypes.push_back(theNumbers.emplace(theKey, static_cast<unsigned int>(theNumbers.size())).first->second);
+  }
+  return theGenotypes;
 }
 
 std::unique_ptr<TessarinModel> TessarinModel::CopyIsolates(unsigned int iFirst, unsigned int iLast, long iSeed) const {

@@ -238,6 +238,9 @@ class TessarinModel {
   // Returns the rows kept, numbered as before.
   std::vector<unsigned int> CloneCorrect();
   bool IsCloneCorrected() const { return mNumBeforeCloneCorrection != 0; }
+  // The multilocus genotype of every row, with the identity clone correction
+  // uses, numbered from 0 in the order of their first rows.
+  std::vector<unsigned int> GenotypeOfRows() const;
   // A new model holding the isolates iFirst .. iLast of the working data as
   // its only population, with the same linkage groups, missing-data settings,
   // data name, computation, console and progress observer; it is seeded

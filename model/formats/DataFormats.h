@@ -45,6 +45,9 @@ struct ImportedData {
   bool mIsReordered = false;               // rows were moved to bring a population together
   std::vector<std::string> mIsolateNames;  // one per table row
   std::vector<std::string> mPopNames;      // one per population
+  // The region of each population (GenAlEx's regional data), by name, in
+  // the order of mPopNames; empty when the file names no regions.
+  std::vector<std::string> mRegionOfPop;
 };
 
 // Reads the text of a file in a foreign format (not kTessarin, not kVcf). Throws a

@@ -7,7 +7,11 @@
 //
 // Cells may be quoted as spreadsheets write them; short lines may end in
 // empty cells, and cells after the loci (such as coordinates) are ignored, as
-// are regions after the population sizes and names. In codominant data 0
+// are regions after the population sizes and names, except to tell the
+// region of each population: the number of regions and their sizes (in
+// populations, or in samples of consecutive populations) after the
+// population sizes, their names after the population names; regions that do
+// not fit are left out. In codominant data 0
 // marks a missing allele; in presence/absence data (haploid, every allele 0
 // or 1) -1 marks a missing one.
 #include <algorithm>
@@ -142,6 +146,47 @@ bool IsPresenceAbsence(const std::vector<std::vector<std::string>>& iRows, std::
   return true;
 }
 
+// The region of each population in header order, or none when the cells
+// after the population sizes and names do not describe regions.
+std::vector<std::string> ReadRegions(const std::vector<std::string>& iCounts, const std::vector<std::string>& iTitles,
+                                     const Header& iHeader) {
+  const std::size_t theNumPops = iHeader.mPopSizes.size();
+  // Empty cells may part the regions from the population sizes.
+  std::size_t theFirst = 3 + theNumPops;
+  while (theFirst < iCounts.size() && iCounts[theFirst].empty()) ++theFirst;
+  long theNumRegions = 0;
+  if (!ReadCount(CellAt(iCounts, theFirst), theNumRegions) || theNumRegions < 1 ||
+      theNumRegions > static_cast<long>(theNumPops)) {
+    return {};
+  }
+  std::vector<long> theSizes;
+  long theSum = 0;
+  for (long g = 0; g < theNumRegions; ++g) {
+    long theSize = 0;
+    if (!ReadCount(CellAt(iCounts, theFirst + 1 + static_cast<std::size_t>(g)), theSize) || theSize < 1) return {};
+    theSizes.push_back(theSize);
+    theSum += theSize;
+  }
+  std::vector<std::string> theNames;
+  for (std::size_t c = 3 + theNumPops; c < iTitles.size() && theNames.size() < theSizes.size(); ++c) {
+    if (!iTitles[c].empty()) theNames.push_back(iTitles[c]);
+  }
+  if (theNames.size() != theSizes.size()) return {};
+  const bool isInSamples = theSum != static_cast<long>(theNumPops);
+  if (isInSamples && theSum != iHeader.mNumSamples) return {};
+  std::vector<std::string> theRegionOfPop;
+  std::size_t p = 0;
+  for (std::size_t g = 0; g < theSizes.size(); ++g) {
+    for (long theLeft = theSizes[g]; theLeft > 0; ++p) {
+      if (p >= theNumPops) return {};
+      theLeft -= isInSamples ? iHeader.mPopSizes[p] : 1;
+      if (theLeft < 0) return {};
+      theRegionOfPop.push_back(theNames[g]);
+    }
+  }
+  return theRegionOfPop;
+}
+
 }  // namespace
 
 ImportedData ReadGenalex(std::string_view iText) {
@@ -212,5 +257,14 @@ ImportedData ReadGenalex(std::string_view iText) {
                         " as cell " + std::to_string(4 + p) + " says, found " + std::to_string(theCounts[p]));
     }
   }
-  return AssembleImport(kFormat, isDiploid, theRows);
+  ImportedData theImport = AssembleImport(kFormat, isDiploid, theRows);
+  const std::vector<std::string> theRegions =
+      ReadRegions(SplitCells(theLines[0], theSeparator), SplitCells(theLines[1], theSeparator), theHeader);
+  if (!theRegions.empty()) {
+    for (const std::string& thePop : theImport.mPopNames) {
+      const auto theIndex = std::find(thePopNames.begin(), thePopNames.end(), thePop) - thePopNames.begin();
+      theImport.mRegionOfPop.push_back(theRegions[static_cast<std::size_t>(theIndex)]);
+    }
+  }
+  return theImport;
 }

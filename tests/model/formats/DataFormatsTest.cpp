@@ -312,3 +312,27 @@ TEST(DataFormatsTest, AFailedLoadThrowsWithoutSettingPopulations) {
 }
 
 }  // namespace
+
+TEST(DataFormatsTest, GenalexRegionsNameTheRegionOfEachPopulation) {
+  // Three populations A (2 samples), B (1), C (1); rows of C come first, so
+  // the populations are imported in the order C, A, B.
+  const std::string theRows = "Sample,Pop,L1\ns1,C,1\ns2,A,1\ns3,A,2\ns4,B,2\n";
+  const struct {
+    const char* mHeader;
+    std::vector<std::string> mRegions;  // in the imported order C, A, B
+  } kCases[] = {
+      {"1,4,3,2,1,1,2,2,1\nt,,,A,B,C,,East,West\n", {"West", "East", "East"}},  // sizes in populations
+      {"1,4,3,2,1,1,2,3,1\nt,,,A,B,C,,East,West\n", {"West", "East", "East"}},  // sizes in samples
+      {"1,4,3,2,1,1,,2,3,1\nt,,,A,B,C,,East,West\n", {"West", "East", "East"}},  // after an empty cell
+      {"1,4,3,2,1,1,1,4\nt,,,A,B,C,,All\n", {"All", "All", "All"}},
+      {"1,4,3,2,1,1\nt,,,A,B,C\n", {}},                                        // no regions
+      {"1,4,3,2,1,1,2,2,3\nt,,,A,B,C,,East,West\n", {}},                       // sizes that fit nothing
+      {"1,4,3,2,1,1,2,2,1\nt,,,A,B,C,,East\n", {}},                            // a name missing
+      {"1,4,3,2,1,1,2,1,3\nt,,,A,B,C,,East,West\n", {}},                       // a population split
+  };
+  for (const auto& c : kCases) {
+    const ImportedData theData = ImportData(std::string(c.mHeader) + theRows, DataFormat::kGenalex);
+    EXPECT_EQ(theData.mPopNames, (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(theData.mRegionOfPop, c.mRegions) << c.mHeader;
+  }
+}

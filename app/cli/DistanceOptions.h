@@ -1,0 +1,25 @@
+// The options of the commands that compare isolates by a distance (distance,
+// msn): --method and, for Bruvo's distance, --repeats.
+#pragma once
+
+#include <string>
+
+#include "distance/GenotypeDistances.h"
+
+namespace CLI {
+class App;
+}
+class TessarinModel;
+
+struct DistanceOptions {
+  std::string mMethod;   // a method's keyword
+  std::string mRepeats;  // --repeats as typed; empty when not given
+};
+
+// iDefault: the method when --method is not given; none: it is required.
+void AddDistanceOptions(CLI::App& ioCommand, DistanceOptions& oOptions, const char* iDefault);
+
+// The settings the options give for the loaded data. Throws UsageError for
+// --repeats with any method but bruvo, bruvo without them, a list that is not
+// of positive numbers, or not one repeat length per locus.
+DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const TessarinModel& iModel);

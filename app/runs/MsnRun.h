@@ -1,0 +1,25 @@
+// The run of the minimum spanning network of the multilocus genotypes:
+// NAME.msn.graphml and its drawing NAME.msn.svg. Only the command line
+// offers it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "distance/GenotypeNetwork.h"
+#include "runs/AnalysisRun.h"
+
+struct MsnRunSettings {
+  DistanceSettings mDistance;
+  std::vector<std::string> mIsolateNames;
+  std::vector<std::string> mPopNames;
+};
+
+struct MsnRunResult {
+  GenotypeNetwork mNetwork;
+  std::string mGraphmlName;
+  std::string mSvgName;
+};
+
+// The drawing's layout starts from the context's seed (1 without one).
+MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, const MsnRunSettings& iSettings);

@@ -1,0 +1,22 @@
+// The AMOVA table as texts: aligned on the console, tab-separated in the
+// .amova file after the settings block.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "clonality/SummaryTable.h"
+#include "distance/Amova.h"
+
+class TessarinModel;
+
+// The header "source df SSD MSD sigma2 percent" and a line per source.
+TextTable AmovaCells(const AmovaResult& iResult);
+// A line per Phi statistic: its name, its value, its P value (empty without
+// randomisations).
+TextTable AmovaPhiCells(const AmovaResult& iResult);
+
+// The settings and listing of the data, how the isolates are nested
+// (iDesignNote), the randomisations, the table and the Phi statistics.
+void WriteAmovaFile(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
+                    const AmovaResult& iResult);

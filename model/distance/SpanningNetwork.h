@@ -1,0 +1,19 @@
+// The minimum spanning network of a distance matrix: every edge that lies on
+// some minimum spanning tree, so that tied distances keep all their edges and
+// the network does not depend on the order of the units. Pairs without a
+// distance (NaN) are no edges; units they leave apart form separate trees.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "distance/GenotypeDistances.h"
+
+struct NetworkEdge {
+  std::size_t mFrom = 0;  // mFrom < mTo
+  std::size_t mTo = 0;
+  double mDistance = 0.0;
+};
+
+// The edges ordered by mFrom, then mTo.
+std::vector<NetworkEdge> MinimumSpanningNetwork(const DistanceMatrix& iMatrix);
