@@ -23,6 +23,7 @@ struct DatasetOptions {
   std::string mOutputName;      // --output: results named as if this were the data file
   std::string mLinkageGroups;   // --linkage-groups as typed; empty: one group per locus
   std::string mPopulations;     // --populations as typed; empty: one population
+  std::string mPopMapPath;      // --pop-map: a file naming each isolate's population
   bool mExcludeLoci = false;
   bool mExcludeIsolates = false;
   bool mFixMissing = false;
@@ -66,7 +67,9 @@ void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* 
 // Throws UsageError when the options do not fit the data, and the program's
 // own errors when the data file cannot be read. The populations of a foreign
 // data file are kept (those of the isolates that remain) unless
-// --populations is given. The names go to *oNames when given.
+// --populations or --pop-map is given; the map groups the isolates it names
+// and leaves the others out, saying how many on ioErr. The names go to
+// *oNames when given.
 std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,
                                                   DatasetNames* oNames = nullptr);
 

@@ -51,14 +51,21 @@ mistakes=(
   "1|Error: The datafile cannot be loaded!|diversity nosuch.txt"
   "1|Error: The datafile cannot be loaded!|diversity bad.txt"
   "1|Error: nofolder/run1.stats (No such file or directory)!|diversity haploid.txt --output nofolder/run1"
+  "2|Error: --pop-map: population map: sample \"s99\" is not in the data!|diversity snps.vcf --pop-map bad.popmap"
+  "2|Error: --pop-map: the isolates of a file in the program's own format have no names!|diversity haploid.txt --pop-map snps.popmap"
+  "1|Error: The datafile cannot be loaded!|diversity short.vcf"
+  "1|Error: The datafile cannot be loaded!|diversity haploid.txt --format vcf"
 )
-cp "$examples/haploid.txt" "$examples/diploid.txt" .
+cp "$examples/haploid.txt" "$examples/diploid.txt" "$examples/snps.vcf" "$examples/snps.popmap" .
 printf '?\t1\n1\t?\n' >allmissing.txt
 printf '1\t1\n1\n' >bad.txt
+printf 's01 North\ns99 South\n' >bad.popmap
+# The example with its last record a sample short.
+sed '$ s/\t[^\t]*$//' snps.vcf >short.vcf
 for row in "${mistakes[@]}"; do
   check_mistake "$row" "^Run 'tessarin.* --help' for the options.$"
 done
-rm -f allmissing.txt bad.txt
+rm -f allmissing.txt bad.txt bad.popmap short.vcf
 
 # --- Help and version: on standard output, status 0 ---
 for command in "" diversity plot theta partitions print; do
