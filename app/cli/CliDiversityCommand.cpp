@@ -49,6 +49,16 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
     const DiversitySettings& theSettings = theOptions->mSettings;
     const SnpDiversitySettings theSnpRun = ParseSnpRunOptions(theOptions->mWindows, theOptions->mSampleLoci,
                                                               theOptions->mNumSamplings, theSettings);
+    if (TakesPackedPath(theDataset, theSettings)) {
+      SnpDiversitySettings theRun = theSnpRun;
+      theRun.mDoFigures = theOptions->mDoFigures;
+      theRun.mSubtitle = theDataset.mDataPath;
+      return RunSnpDiversityCommand(iIo, theDataset, theRun);
+    }
+    if (IsSnpDataFile(theDataset) && (theSnpRun.mWindows.mSize > 0 || theSnpRun.mNumSamplings > 0)) {
+      throw UsageError("--windows and --sample-loci do not combine with --pairwise, --paup, the exclusions or "
+                       "--clone-correct");
+    }
     if (theSnpRun.mWindows.mSize > 0) {
       throw UsageError("--windows needs SNP data with chromosomes and positions (a VCF or BCF file)");
     }

@@ -212,4 +212,20 @@ mkdir results
 [ -s results/run1.stats ] || fail "--output results/run1 wrote no results/run1.stats"
 grep -q "^file	stats	results/run1.stats	$" out.txt || fail "the report does not name results/run1.stats"
 
+# --- SNP data: the packed path writes the .stats file the text table writes
+# (--pairwise keeps diversity on the text table), with a population map,
+# fixed missing data and two jobs; windows and samples beside it ---
+cp "$examples/snps.vcf" "$examples/snps.popmap" .
+snp_settings=(--seed 5 --pop-map snps.popmap --fix-missing --randomizations 19)
+"$program" diversity snps.vcf "${snp_settings[@]}" --jobs 2 --output packed --windows 2000,1000 \
+  --sample-loci 5 --samplings 10 >/dev/null 2>&1 || fail "diversity on SNP data failed"
+"$program" diversity snps.vcf "${snp_settings[@]}" --pairwise --output text >/dev/null 2>&1 ||
+  fail "diversity --pairwise on SNP data failed"
+cmp -s packed.stats text.stats || fail "the packed path's .stats differs from the text table's"
+grep -q "^chrom	start	end	loci	NumDiff	p.NumDiff	" packed.windows || fail "packed.windows has no table"
+grep -q "^sampling	IndAssoc	rBarD$" packed.samples || fail "packed.samples has no table"
+"$program" diversity snps.vcf --windows 1000 --pairwise >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--windows with --pairwise on SNP data is not a usage error"
+rm -f snps.vcf snps.popmap packed.* text.*
+
 exit "$failed"
