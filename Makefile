@@ -9,7 +9,8 @@
 # text; BENCH_PLAIN_BUDGET=seconds skips plain runs estimated to take longer,
 # default 1200; BENCH_JOBS=n sets the jobs of the parallel column, default
 # every core available; BENCH_REPEATS=n runs each fast case n times and
-# prints the medians, default 3); `make install` installs the program and
+# prints the medians, default 3), then the SNP cases one process each;
+# `make install` installs the program and
 # its manual page (PREFIX, default /usr/local).
 JOBS ?= 2
 PREFIX ?= /usr/local
@@ -57,13 +58,14 @@ test-asan: deps
 # Only the tests of work spread over threads, to keep the run short.
 test-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TSAN=ON
-	cmake --build build-tsan -j$(JOBS) --target test_lib test_model
+	cmake --build build-tsan -j$(JOBS) --target test_lib test_model test_snp
 	build-tsan/tests/test_lib --gtest_filter='JobsTest.*'
 	build-tsan/tests/test_model --gtest_filter='ParallelJobsTest.*:AmovaTest.PermutationsGiveTheSameCountsForAnyJobs'
+	build-tsan/tests/test_snp --gtest_filter='PackedDiversityTest.*:PackedWindowsTest.*:PackedGenotypesTest.WordDistances*'
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTESSARIN_FUZZ=ON -DTESSARIN_TESTS=OFF
-	cmake --build build-fuzz -j$(JOBS) --target ParserFuzz DialogueFuzz FormatFuzz
+	cmake --build build-fuzz -j$(JOBS) --target ParserFuzz DialogueFuzz FormatFuzz VcfFuzz
 
 fuzz: fuzz-build
 	bash fuzz/run.sh $(FUZZ_SECONDS) build-fuzz
@@ -73,8 +75,11 @@ fuzz-smoke: fuzz-build
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSARIN_TESTS=OFF
-	cmake --build build-bench -j$(JOBS) --target tessarin_bench
+	cmake --build build-bench -j$(JOBS) --target tessarin_bench tessarin_snp_bench
 	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" "$(BENCH_PLAIN_BUDGET)" "$(BENCH_JOBS)" "$(BENCH_REPEATS)"
+	@echo; echo "| SNP case | Jobs | Load (s) | Analysis (s) | Wall (s) | Processor (s) | Peak MB |"; echo "|---|---:|---:|---:|---:|---:|---:|"
+	@build-bench/bench/tessarin_snp_bench | while IFS='	' read -r n name; do \
+	  case "$$name" in *"$(BENCH_FILTER)"*) build-bench/bench/tessarin_snp_bench $$n 1;; esac; done
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-bench

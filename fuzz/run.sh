@@ -17,7 +17,7 @@ report="$build/fuzz-report.txt"
 : >"$report"
 
 status=0
-for target in ParserFuzz:parser DialogueFuzz:dialogue FormatFuzz:formats; do
+for target in ParserFuzz:parser DialogueFuzz:dialogue FormatFuzz:formats VcfFuzz:vcf; do
   program=$build/${target%%:*}
   corpus=${target##*:}
   work=$build/corpus/$corpus

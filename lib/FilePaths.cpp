@@ -1,11 +1,25 @@
 #include "FilePaths.h"
 
+#include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <system_error>
 
 #include "StringUtils.h"
 
 namespace yarl {
+
+namespace {
+
+// ".gz" in any case, after at least one character.
+bool HasGzipSuffix(const std::string& iName) {
+  const std::size_t theSize = iName.size();
+  return theSize > 3 && iName[theSize - 3] == '.' &&
+         std::tolower(static_cast<unsigned char>(iName[theSize - 2])) == 'g' &&
+         std::tolower(static_cast<unsigned char>(iName[theSize - 1])) == 'z';
+}
+
+}  // namespace
 
 void SplitFolder(const std::string& iPath, std::string& oFolder, std::string& oFileName) {
   const std::string::size_type theSlash = iPath.rfind('/');
@@ -22,7 +36,11 @@ std::string FormOutputName(const std::string& iDataPath, const char* iSuffix, bo
   std::string theFolder;
   std::string theName;
   SplitFolder(iDataPath, theFolder, theName);
-  if (!iKeepExt) stripExt(theName);
+  if (!iKeepExt) {
+    // A compressed file's ".gz" counts with the extension before it: "x.vcf.gz" gives "x".
+    if (HasGzipSuffix(theName)) theName.erase(theName.size() - 3);
+    stripExt(theName);
+  }
   StringConcat(theName, iSuffix, kOutputNameLimit);
   return theFolder + theName;
 }

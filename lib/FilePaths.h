@@ -15,7 +15,8 @@ constexpr int kOutputNameLimit = 31;
 void SplitFolder(const std::string& iPath, std::string& oFolder, std::string& oFileName);
 
 // The data path with, in its file name only, the extension removed (unless
-// iKeepExt), then iSuffix appended by StringConcat with kOutputNameLimit.
+// iKeepExt; a final ".gz" and the extension before it count as one), then
+// iSuffix appended by StringConcat with kOutputNameLimit.
 std::string FormOutputName(const std::string& iDataPath, const char* iSuffix, bool iKeepExt);
 
 // True when both names denote the same existing file, or the same path.

@@ -9,8 +9,9 @@ set -euo pipefail
 
 # libplplot-dev draws the figures (its svg device is in libplplot17, which it
 # pulls in); the figure tests check the SVG files with xmllint. libgraphviz-dev
-# lays out and draws the minimum spanning networks.
-build=(cmake make g++ libcli11-dev pkg-config libplplot-dev libgraphviz-dev)
+# lays out and draws the minimum spanning networks. libhts-dev reads VCF and
+# BCF files.
+build=(cmake make g++ libcli11-dev pkg-config libplplot-dev libgraphviz-dev libhts-dev)
 install=("${build[@]}" help2man)
 # clang and its runtime libraries build the fuzz targets (libFuzzer).
 test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev libxml2-utils)

@@ -9,6 +9,7 @@
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
 #include "cli/PieceOptions.h"
+#include "cli/SnpDiversityCommand.h"
 #include "cli/UsageError.h"
 #include "runs/DiversityRun.h"
 #include "Error.h"
@@ -18,6 +19,9 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
     DatasetOptions mDataset;
     DiversitySettings mSettings;
     bool mDoFigures = false;
+    std::string mWindows;        // --windows SIZE[,STEP] as typed
+    std::size_t mSampleLoci = 0;
+    long mNumSamplings = 0;
     PieceOptions mPiece;
   };
   auto theOptions = std::make_shared<Options>();
@@ -31,12 +35,43 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       ->type_name("N");
   theCommand->add_flag("--paup", theOptions->mSettings.mDoPaup, "Also save every analysed dataset as NEXUS");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
+  theCommand->add_option("--windows", theOptions->mWindows,
+                         "SNP data: the statistics of windows of SIZE base pairs every STEP (default SIZE) along "
+                         "each chromosome (file .windows)")
+      ->type_name("SIZE[,STEP]");
+  theCommand->add_option("--sample-loci", theOptions->mSampleLoci,
+                         "SNP data: IndAssoc and rBarD of random sets of K loci (file .samples); with --samplings")
+      ->type_name("K");
+  theCommand->add_option("--samplings", theOptions->mNumSamplings, "How many sets --sample-loci draws")
+      ->check(CLI::Range(1L, kMaxRandomizations).description(""))
+      ->type_name("R");
   AddPieceOptions(*theCommand, theOptions->mPiece);
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     const DiversitySettings& theSettings = theOptions->mSettings;
     RefuseUnseededPiece(theOptions->mPiece, theDataset);
+    const bool isPiece = !theOptions->mPiece.mReplicates.empty();
+    const SnpDiversitySettings theSnpRun = ParseSnpRunOptions(theOptions->mWindows, theOptions->mSampleLoci,
+                                                              theOptions->mNumSamplings, theSettings);
+    if (TakesPackedPath(theDataset, theSettings)) {
+      if (isPiece) {
+        throw UsageError("--replicates does not yet cut runs on SNP data read into the packed store (a VCF or "
+                         "BCF file without --pairwise, --paup, the exclusions or --clone-correct)");
+      }
+      SnpDiversitySettings theRun = theSnpRun;
+      theRun.mDoFigures = theOptions->mDoFigures;
+      theRun.mSubtitle = theDataset.mDataPath;
+      return RunSnpDiversityCommand(iIo, theDataset, theRun);
+    }
+    if (IsSnpDataFile(theDataset) && (theSnpRun.mWindows.mSize > 0 || theSnpRun.mNumSamplings > 0)) {
+      throw UsageError("--windows and --sample-loci do not combine with --pairwise, --paup, the exclusions or "
+                       "--clone-correct");
+    }
+    if (theSnpRun.mWindows.mSize > 0) {
+      throw UsageError("--windows needs SNP data with chromosomes and positions (a VCF or BCF file)");
+    }
+    if (theSnpRun.mNumSamplings > 0) throw UsageError("--sample-loci needs SNP data (a VCF or BCF file)");
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     const long theNum = theSettings.mNumRandomizations;

@@ -3,13 +3,18 @@
 #include <CLI/CLI.hpp>
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <system_error>
 #include <vector>
 
 #include "runs/DataFileReading.h"
 #include "formats/DataFormats.h"
+#include "formats/PopMap.h"
 #include "cli/UsageError.h"
 
 namespace {
@@ -21,24 +26,6 @@ std::ostream& SilentConsole() {
   return theSilent;
 }
 
-// Divides iNumElements consecutive elements into groups of the sizes listed
-// in iText, as the grouping dialogue would; iMinGroups is the fewest groups
-// the dialogue allows when there is more than one element.
-void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* iOption, int iNumElements,
-                   int iMinGroups, const char* iElements) {
-  if (iText.empty()) return;
-  const std::vector<int> theSizes = ParseSizeList(iText, iOption);
-  long theSum = 0;
-  for (const int theSize : theSizes) theSum += theSize;
-  if (theSum != iNumElements) {
-    throw UsageError(std::string(iOption) + ": the sizes add up to " + std::to_string(theSum) + " but the data have " +
-                     std::to_string(iNumElements) + " " + iElements);
-  }
-  if (iNumElements > 1 && static_cast<int>(theSizes.size()) < iMinGroups) {
-    throw UsageError(std::string(iOption) + ": at least " + std::to_string(iMinGroups) + " groups are needed");
-  }
-  ioGrouping.SetParts(theSizes);
-}
 
 // The sizes of a foreign file's populations counting only the rows kept; a
 // population left with no row is dropped.
@@ -75,6 +62,29 @@ DatasetNames NamesOfRows(const std::optional<ImportedData>& iImport, const std::
   return theNames;
 }
 
+// The imported data grouped by the map at iPath. The map's mistakes and its
+// mismatches with the data are mistakes of the option, as for --populations.
+ImportedData GroupByMapFile(const std::string& iPath, const std::optional<ImportedData>& iImport, std::ostream& ioErr) {
+  if (!iImport) throw UsageError("--pop-map: the isolates of a file in the program's own format have no names");
+  std::error_code theIgnored;
+  std::ifstream theFile(iPath, std::ios::binary);
+  // A folder opens as a stream on some systems; it is no map.
+  if (std::filesystem::is_directory(iPath, theIgnored) || !theFile.is_open()) {
+    throw UsageError("--pop-map: cannot open " + iPath);
+  }
+  const std::string theText{std::istreambuf_iterator<char>(theFile), std::istreambuf_iterator<char>()};
+  try {
+    const PopMapGrouping theGrouping = GroupByPopMap(ParsePopMap(theText), iImport->mIsolateNames);
+    if (theGrouping.mNumLeftOut > 0) {
+      ioErr << "--pop-map: " << theGrouping.mNumLeftOut << (theGrouping.mNumLeftOut == 1 ? " isolate" : " isolates")
+            << " of the data not in the map left out" << std::endl;
+    }
+    return RegroupImport(*iImport, theGrouping);
+  } catch (const yarl::ParseError& theError) {
+    throw UsageError(std::string("--pop-map: ") + theError.what());
+  }
+}
+
 }  // namespace
 
 void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
@@ -86,6 +96,10 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
                        "Sizes of consecutive populations, in isolate order, e.g. 15,13,12 (default: one "
                        "population, or those of a GenAlEx, Genepop or FSTAT file)")
       ->type_name("SIZES");
+  ioCommand.add_option("--pop-map", oOptions.mPopMapPath,
+                       "Group the isolates by a file of two columns, isolate name and population name, one isolate "
+                       "a line; isolates it does not name are left out")
+      ->type_name("FILE");
   ioCommand.add_flag("--exclude-loci-with-missing", oOptions.mExcludeLoci, "Leave out every locus with missing data");
   ioCommand.add_flag("--exclude-isolates-with-missing", oOptions.mExcludeIsolates,
                      "Leave out every isolate with missing data");
@@ -108,8 +122,9 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
   std::vector<std::string> theKeywords;
   for (const DataFormat theFormat : kDataFormats) theKeywords.emplace_back(FormatKeyword(theFormat));
   ioCommand.add_option("--format", oOptions.mFormat,
-                       "Read the data file as tessarin (the program's own format), genalex, genepop or fstat "
-                       "(default: from the extension .gen, .genepop, .csv, .dat or .fstat, else from the content)")
+                       "Read the data file as tessarin (the program's own format), genalex, genepop, fstat or vcf "
+                       "(VCF or BCF, plain or bgzip-compressed; default: from the extension .gen, .genepop, .csv, "
+                       ".dat, .fstat, .vcf, .vcf.gz or .bcf, else from the content)")
       ->check(CLI::IsMember(theKeywords))
       ->type_name("FORMAT");
 }
@@ -132,21 +147,48 @@ std::vector<int> ParseSizeList(const std::string& iText, const char* iOption) {
   return theSizes;
 }
 
+void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* iOption, int iNumElements,
+                   int iMinGroups, const char* iElements) {
+  if (iText.empty()) return;
+  const std::vector<int> theSizes = ParseSizeList(iText, iOption);
+  long theSum = 0;
+  for (const int theSize : theSizes) theSum += theSize;
+  if (theSum != iNumElements) {
+    throw UsageError(std::string(iOption) + ": the sizes add up to " + std::to_string(theSum) + " but the data have " +
+                     std::to_string(iNumElements) + " " + iElements);
+  }
+  if (iNumElements > 1 && static_cast<int>(theSizes.size()) < iMinGroups) {
+    throw UsageError(std::string(iOption) + ": at least " + std::to_string(iMinGroups) + " groups are needed");
+  }
+  ioGrouping.SetParts(theSizes);
+}
+
 std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,
                                                   DatasetNames* oNames) {
   // The lists are checked before the data file is read, so a mistyped list
   // is reported as such whatever the data.
   if (!iOptions.mLinkageGroups.empty()) ParseSizeList(iOptions.mLinkageGroups, "--linkage-groups");
   if (!iOptions.mPopulations.empty()) ParseSizeList(iOptions.mPopulations, "--populations");
+  if (!iOptions.mPopulations.empty() && !iOptions.mPopMapPath.empty()) {
+    throw UsageError("--pop-map: give either --populations or --pop-map");
+  }
 
-  std::unique_ptr<TessarinModel> theModel;
-  std::optional<ImportedData> theImport;
+  DataFileContent theContent;
   try {
-    theModel = ReadDataFile(iOptions.mDataPath, ioErr, &theImport, FormatFromKeyword(iOptions.mFormat));
+    theContent = ReadDataFileContent(iOptions.mDataPath, FormatFromKeyword(iOptions.mFormat));
   } catch (const yarl::Error&) {
     ioErr << "Error: The datafile cannot be loaded!" << std::endl;  // then the reason, as the session says it
     throw;
   }
+  if (!iOptions.mPopMapPath.empty()) theContent.mImport = GroupByMapFile(iOptions.mPopMapPath, theContent.mImport, ioErr);
+  std::unique_ptr<TessarinModel> theModel;
+  try {
+    theModel = LoadDataFileContent(theContent, iOptions.mDataPath, ioErr);
+  } catch (const yarl::Error&) {
+    ioErr << "Error: The datafile cannot be loaded!" << std::endl;
+    throw;
+  }
+  const std::optional<ImportedData>& theImport = theContent.mImport;
   theModel->SetConsole(SilentConsole());
   // The rows of the file that remain, for the populations and names of a foreign file.
   std::vector<bool> theKeptRows(theModel->GetNumRows(), true);

@@ -23,6 +23,7 @@ struct DatasetOptions {
   std::string mOutputName;      // --output: results named as if this were the data file
   std::string mLinkageGroups;   // --linkage-groups as typed; empty: one group per locus
   std::string mPopulations;     // --populations as typed; empty: one population
+  std::string mPopMapPath;      // --pop-map: a file naming each isolate's population
   bool mExcludeLoci = false;
   bool mExcludeIsolates = false;
   bool mFixMissing = false;
@@ -55,11 +56,20 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions);
 // naming iOption for anything but positive whole numbers separated by commas.
 std::vector<int> ParseSizeList(const std::string& iText, const char* iOption);
 
+// Divides iNumElements consecutive elements into groups of the sizes listed
+// in iText (nothing when it is empty), as the grouping dialogue would;
+// iMinGroups is the fewest groups the dialogue allows when there is more
+// than one element. Throws UsageError naming iOption and iElements.
+void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* iOption, int iNumElements,
+                   int iMinGroups, const char* iElements);
+
 // Reads the data file and applies the options. Parser warnings go to ioErr.
 // Throws UsageError when the options do not fit the data, and the program's
 // own errors when the data file cannot be read. The populations of a foreign
 // data file are kept (those of the isolates that remain) unless
-// --populations is given. The names go to *oNames when given.
+// --populations or --pop-map is given; the map groups the isolates it names
+// and leaves the others out, saying how many on ioErr. The names go to
+// *oNames when given.
 std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,
                                                   DatasetNames* oNames = nullptr);
 

@@ -3,6 +3,7 @@
 #include <plstream.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iterator>
 
@@ -85,14 +86,16 @@ std::string DrawHistogram(const HistogramFigure& iFigure) {
 
   std::string theSubtitle = iFigure.mSubtitle;
   const std::size_t theNumLeftOut = iFigure.mReplicates.size() - theValues.size();
-  if (theNumLeftOut > 0) theSubtitle += "; randomised datasets with N/A left out: " + std::to_string(theNumLeftOut);
+  if (theNumLeftOut > 0) theSubtitle += "; " + iFigure.mDatasets + " with N/A left out: " + std::to_string(theNumLeftOut);
 
   FigurePage thePage(kWidth, kHeight);
   plstream& thePls = thePage.Pls();
-  thePage.Heading(iFigure.mStatistic + " over " + std::to_string(theValues.size()) + " randomised datasets (" +
-                      PText(iFigure.mPValue) + ")",
-                  theSubtitle);
-  thePage.Axes(0.12, 0.96, 0.12, 0.84, theX, theY, iFigure.mStatistic, "Randomised datasets");
+  std::string theTitle = iFigure.mStatistic + " over " + std::to_string(theValues.size()) + " " + iFigure.mDatasets;
+  if (iFigure.mShowsPValue) theTitle += " (" + PText(iFigure.mPValue) + ")";
+  thePage.Heading(theTitle, theSubtitle);
+  std::string theYTitle = iFigure.mDatasets;
+  theYTitle[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(theYTitle[0])));
+  thePage.Axes(0.12, 0.96, 0.12, 0.84, theX, theY, iFigure.mStatistic, theYTitle);
 
   // One filled, outlined bar per bin that holds a replicate.
   for (std::size_t b = 0; b < theBins.mCounts.size(); ++b) {

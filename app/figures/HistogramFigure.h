@@ -12,6 +12,8 @@ struct HistogramFigure {
   double mObserved = 0.0;           // finite
   std::string mPValue;              // as the result file writes it ("0.01", "< 0.001")
   std::string mSubtitle;            // the data file and the settings
+  std::string mDatasets = "randomised datasets";  // what the values come from
+  bool mShowsPValue = true;         // the title ends with the P value
 };
 
 // The SVG document of the histogram; at least one replicate must be finite.

@@ -3,10 +3,12 @@
 // and summary files, which all open with the settings and the listing.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iomanip>
 #include <ostream>
 #include <string>
 
+#include "data/ResultFileHead.h"
 #include "data/TessarinModel.h"
 
 namespace {
@@ -47,52 +49,74 @@ void WriteTitle(std::ostream& oStream, const std::string& iTitle) {
 
 }  // namespace
 
+void WriteSettingsReport(std::ostream& oStream, const Partition& iLinkages, const Partition& iPops,
+                         bool iExcludeLoci, bool iExcludeIso) {
+  PrintGrouping(oStream, iLinkages, "linkage group", "linkage groups");
+  PrintGrouping(oStream, iPops, "population", "populations");
+  oStream << kDataIncludedText[iExcludeLoci ? 1 : 0][iExcludeIso ? 1 : 0] << "." << std::endl;
+}
+
 void TessarinModel::PrintSettings(std::ostream& oSettingsStream) const {
-  PrintGrouping(oSettingsStream, mLinkages, "linkage group", "linkage groups");
-  PrintGrouping(oSettingsStream, mPops, "population", "populations");
-  oSettingsStream << kDataIncludedText[mExcludeLoci ? 1 : 0][mExcludeIso ? 1 : 0] << "." << std::endl;
+  WriteSettingsReport(oSettingsStream, mLinkages, mPops, mExcludeLoci, mExcludeIso);
   if (IsCloneCorrected()) {
     oSettingsStream << "Clone corrected: kept " << mNumAfterCloneCorrection << " of " << mNumBeforeCloneCorrection
                     << " isolates (the first of each multilocus genotype in each population)." << std::endl;
   }
 }
 
-void TessarinModel::PrintDataSet(std::ostream& ioOutStream) const {
-  const unsigned int theNumRows = GetNumRows();
-  const unsigned int theNumCols = GetNumCols();
+void WriteListing(std::ostream& ioOutStream, unsigned int iNumRows, unsigned int iNumCols,
+                  const std::function<std::string(unsigned int, unsigned int)>& iCell) {
   std::size_t theWidth = kMinListingWidth;
-  for (unsigned int i = 0; i < theNumRows; ++i) {
-    for (unsigned int j = 0; j < theNumCols; ++j) theWidth = std::max(theWidth, std::strlen(GetDataString(i, j)));
+  for (unsigned int i = 0; i < iNumRows; ++i) {
+    for (unsigned int j = 0; j < iNumCols; ++j) theWidth = std::max(theWidth, iCell(i, j).size());
   }
   const auto theFieldWidth = static_cast<int>(theWidth + 1);
 
   ioOutStream << "Iso   Loci: " << std::right;
-  for (unsigned int j = 1; j <= theNumCols; ++j) ioOutStream << std::setw(theFieldWidth) << j;
+  for (unsigned int j = 1; j <= iNumCols; ++j) ioOutStream << std::setw(theFieldWidth) << j;
   ioOutStream << std::endl << std::endl;
-  for (unsigned int i = 0; i < theNumRows; ++i) {
+  for (unsigned int i = 0; i < iNumRows; ++i) {
     ioOutStream << std::setw(3) << i + 1 << "       : ";
-    for (unsigned int j = 0; j < theNumCols; ++j) ioOutStream << std::setw(theFieldWidth) << GetDataString(i, j);
+    for (unsigned int j = 0; j < iNumCols; ++j) ioOutStream << std::setw(theFieldWidth) << iCell(i, j);
     ioOutStream << std::endl;
   }
 }
 
-void TessarinModel::InitFileWithSettings(std::ostream& iFileStream) const {
-  PrintSettings(iFileStream);
-  iFileStream << std::endl;
-  PrintDataSet(iFileStream);
-  iFileStream << std::endl;
-  iFileStream << "---" << std::endl << std::endl;
+void TessarinModel::PrintDataSet(std::ostream& ioOutStream) const {
+  WriteListing(ioOutStream, GetNumRows(), GetNumCols(),
+               [this](unsigned int i, unsigned int j) { return std::string(GetDataString(i, j)); });
+}
+
+void WriteFileOpening(std::ostream& oStream, const std::string& iTitle,
+                      const std::function<void(std::ostream&)>& iSettings,
+                      const std::function<void(std::ostream&)>& iListing) {
+  if (!iTitle.empty()) WriteTitle(oStream, iTitle);
+  iSettings(oStream);
+  oStream << std::endl;
+  iListing(oStream);
+  oStream << std::endl;
+  oStream << "---" << std::endl << std::endl;
   // Every statistic written after this keeps its decimal point and trailing
   // zeros, so columns of results read alike.
-  iFileStream << std::showpoint;
+  oStream << std::showpoint;
+}
+
+void WriteStatsColumnHeads(std::ostream& oStream) {
+  oStream << "Replicate\tNumDiff\tMaxFreq\tDiver\tPrCompat\t"
+          << "IndAssoc\trBarD\trBarS" << std::endl
+          << std::endl;
+}
+
+void TessarinModel::InitFileWithSettings(std::ostream& iFileStream) const {
+  WriteFileOpening(
+      iFileStream, "", [this](std::ostream& ioStream) { PrintSettings(ioStream); },
+      [this](std::ostream& ioStream) { PrintDataSet(ioStream); });
 }
 
 void TessarinModel::InitStatsFile(std::ostream& iStatsStream) const {
-  WriteTitle(iStatsStream, "Diversity Stats from Data:");
+  WriteTitle(iStatsStream, kStatsFileTitle);
   InitFileWithSettings(iStatsStream);
-  iStatsStream << "Replicate\tNumDiff\tMaxFreq\tDiver\tPrCompat\t"
-               << "IndAssoc\trBarD\trBarS" << std::endl
-               << std::endl;
+  WriteStatsColumnHeads(iStatsStream);
 }
 
 void TessarinModel::InitPairsFile(std::ostream& iPairsStream) const {

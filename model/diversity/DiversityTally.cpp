@@ -152,6 +152,14 @@ bool DiversityTally::Read(std::istream& ioStream, DiversityTally& oTally) {
   return true;
 }
 
+void WriteDiversityPValue(std::ostream& ioStream, const DiversityTally& iTally, int s) {
+  if (s == kRBarS && !iTally.mIsRankable) {
+    ioStream << "N/A";
+  } else {
+    WritePValue(ioStream, iTally.mObserved[s], iTally.mCounts[s], iTally.mNumRandomizations, s == kRBarS ? 2.0 : 1.0);
+  }
+}
+
 std::vector<StatSummary> DiversitySummary(const DiversityTally& iTally, const std::ostream& iFormat) {
   std::vector<StatSummary> theSummary(kNumDiversityStats);
   for (int s = 0; s < kNumDiversityStats; ++s) {
@@ -159,13 +167,7 @@ std::vector<StatSummary> DiversitySummary(const DiversityTally& iTally, const st
     theSummary[s].mObserved = FormatLike(
         iFormat, [&](std::ostream& ioText) { WriteDiversityCell(ioText, s, iTally.mObserved[s], iTally.mIsRankable); });
     if (iTally.mNumRandomizations == 0) continue;
-    theSummary[s].mPValue = FormatLike(iFormat, [&](std::ostream& ioText) {
-      if (s == kRBarS && !iTally.mIsRankable) {
-        ioText << "N/A";
-      } else {
-        WritePValue(ioText, iTally.mObserved[s], iTally.mCounts[s], iTally.mNumRandomizations, s == kRBarS ? 2.0 : 1.0);
-      }
-    });
+    theSummary[s].mPValue = FormatLike(iFormat, [&](std::ostream& ioText) { WriteDiversityPValue(ioText, iTally, s); });
   }
   return theSummary;
 }

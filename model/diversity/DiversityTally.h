@@ -42,6 +42,10 @@ const char* DiversityStatName(int s);
 // Writes statistic s of a dataset as the statistics file's cell.
 void WriteDiversityCell(std::ostream& ioStream, int s, double iValue, bool iIsRankable);
 
+// Writes the P value of statistic s: "< 1/N" when no replicate reached the
+// observed value, "N/A" when it is undefined; rBarS is doubled.
+void WriteDiversityPValue(std::ostream& ioStream, const DiversityTally& iTally, int s);
+
 // The observed statistics as the statistics file writes them, with their P
 // values when the tally has randomisations; iFormat gives the number format.
 std::vector<StatSummary> DiversitySummary(const DiversityTally& iTally, const std::ostream& iFormat);

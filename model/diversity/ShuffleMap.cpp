@@ -2,31 +2,37 @@
 
 #include <numeric>
 
+#include "data/Partition.h"
 #include "data/TessarinModel.h"
 
 ShuffleMap::ShuffleMap(const TessarinModel& iModel)
-    : mNumRows(iModel.GetNumRows()), mIsMissingFixed(iModel.mDoMissingShuffle == kMissing_Fixed) {
-  for (int p = 0; p < iModel.mPops.GetNumParts(); ++p) {
+    : ShuffleMap(iModel.GetNumRows(), iModel.mPops, iModel.mLinkages, iModel.mDoMissingShuffle == kMissing_Fixed,
+                 [&iModel](unsigned int r, unsigned int k) { return iModel.IsMissing(r, k); }) {}
+
+ShuffleMap::ShuffleMap(std::size_t iNumRows, const Partition& iPops, const Partition& iGroups, bool iIsMissingFixed,
+                       const std::function<bool(unsigned int, unsigned int)>& iIsMissing)
+    : mNumRows(iNumRows), mIsMissingFixed(iIsMissingFixed) {
+  for (int p = 0; p < iPops.GetNumParts(); ++p) {
     int theFrom = 0;
     int theTo = 0;
-    iModel.mPops.GetBounds(p, theFrom, theTo);
+    iPops.GetBounds(p, theFrom, theTo);
     mPops.emplace_back(theFrom, theTo);
   }
-  for (int g = 0; g < iModel.mLinkages.GetNumParts(); ++g) {
+  for (int g = 0; g < iGroups.GetNumParts(); ++g) {
     int theFrom = 0;
     int theTo = 0;
-    iModel.mLinkages.GetBounds(g, theFrom, theTo);
+    iGroups.GetBounds(g, theFrom, theTo);
     mGroups.emplace_back(theFrom, theTo);
   }
   for (const auto& [theFrom, theTo] : mPops) {
     if (theFrom != theTo) mDrawsPerShuffle += static_cast<std::uint64_t>(theTo - theFrom + 1) * mGroups.size();
   }
   if (!mIsMissingFixed) return;
-  const unsigned int theNumCols = iModel.GetNumCols();
-  mIsMissing.resize(std::size_t{theNumCols} * mNumRows);
-  for (unsigned int k = 0; k < theNumCols; ++k) {
+  const std::size_t theNumCols = mGroups.empty() ? 0 : static_cast<std::size_t>(mGroups.back().second) + 1;
+  mIsMissing.resize(theNumCols * mNumRows);
+  for (std::size_t k = 0; k < theNumCols; ++k) {
     for (std::size_t r = 0; r < mNumRows; ++r) {
-      mIsMissing[k * mNumRows + r] = iModel.IsMissing(static_cast<unsigned int>(r), k) ? 1 : 0;
+      mIsMissing[k * mNumRows + r] = iIsMissing(static_cast<unsigned int>(r), static_cast<unsigned int>(k)) ? 1 : 0;
     }
   }
 }

@@ -9,11 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "RandomService.h"
 
+class Partition;
 class TessarinModel;
 
 class ShuffleMap {
@@ -21,6 +23,11 @@ class ShuffleMap {
   // Takes the populations, linkage groups, missing cells and missing-data
   // setting of the model's working data.
   explicit ShuffleMap(const TessarinModel& iModel);
+  // The same from the pieces: iNumRows isolates grouped by iPops, loci by
+  // iGroups, iIsMissing(r, k) telling a missing cell (asked only when
+  // missing data are fixed).
+  ShuffleMap(std::size_t iNumRows, const Partition& iPops, const Partition& iGroups, bool iIsMissingFixed,
+             const std::function<bool(unsigned int, unsigned int)>& iIsMissing);
 
   std::uint64_t DrawsPerShuffle() const { return mDrawsPerShuffle; }
   // One randomisation: oSources[k * N + r] is the row of the working data

@@ -23,12 +23,11 @@
 #include "diversity/FastStats.h"
 #include "Jobs.h"
 #include "diversity/ShuffleMap.h"
+#include "diversity/StatsFileRows.h"
 #include "data/StatFormat.h"
 #include "data/TessarinModel.h"
 
 namespace {
-
-using StatRow = DiversityStatRow;
 
 // Puts the observed data back if a failure escapes in mid-run, so the data
 // the user sees between commands are never left shuffled.
@@ -105,23 +104,7 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     theTally.mPairCounts.assign(mNumPairsSites, 0.0);
   }
 
-  // Writes a dataset's line of the statistics file and counts a replicate's statistics.
-  const auto theRecordStats = [&](long i, const StatRow& iStats) {
-    if (i == 0) {
-      theTally.mObserved = iStats;
-      iStatsStream << "Observed";
-    } else {
-      theTally.CountReplicate(iStats);
-      iStatsStream << i;
-    }
-    for (int s = 0; s < kNumDiversityStats; ++s) {
-      iStatsStream << "\t"
-                   << FormatLike(iStatsStream, [&](std::ostream& ioText) {
-                        WriteDiversityCell(ioText, s, iStats[s], mIsDataRankable);
-                      });
-    }
-    iStatsStream << std::endl;
-  };
+  StatsFileRows theRows(iStatsStream, theTally);
   const auto theNoteReplicate = [&](long i) {
     if (i % 10 == 0) {
       Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
@@ -166,7 +149,7 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     theStats[kMaxFreq] = theMaxFreq;
     if (mIsDataRankable) CalcRBarS(theStats[kRBarS]);
 
-    theRecordStats(i, theStats);
+    theRows.Record(i, theStats);
 
     if (iDoPairwiseStats) {
       iPairsStream << (i == 0 ? std::string("Observed") : std::to_string(i)) << "\t";
@@ -232,7 +215,7 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
     const auto theFinish = [&](std::size_t iItem, ReplicateResult& iResult) {
       const long i = theFirst + static_cast<long>(iItem);
       theNoteReplicate(i);
-      theRecordStats(i, iResult.mStats);
+      theRows.Record(i, iResult.mStats);
       if (iDoPairwiseStats) {
         iPairsStream << i << "\t" << iResult.mPairsLine;
         for (std::size_t p = 0; p < theTally.mPairCounts.size(); ++p) theTally.mPairCounts[p] += iResult.mPairHits[p];

@@ -27,6 +27,7 @@ const FormatEntry kFormats[] = {
     {DataFormat::kGenalex, "GenAlEx", "genalex", ReadGenalex},
     {DataFormat::kGenepop, "Genepop", "genepop", ReadGenepop},
     {DataFormat::kFstat, "FSTAT", "fstat", ReadFstat},
+    {DataFormat::kVcf, "VCF", "vcf", nullptr},
 };
 
 // Extensions that name a format, longest first so that the first suffix
@@ -37,8 +38,9 @@ struct ExtensionEntry {
 };
 
 const ExtensionEntry kExtensions[] = {
-    {".genepop", DataFormat::kGenepop}, {".fstat", DataFormat::kFstat}, {".gen", DataFormat::kGenepop},
-    {".csv", DataFormat::kGenalex},     {".dat", DataFormat::kFstat},
+    {".genepop", DataFormat::kGenepop}, {".vcf.gz", DataFormat::kVcf}, {".fstat", DataFormat::kFstat},
+    {".gen", DataFormat::kGenepop},     {".csv", DataFormat::kGenalex}, {".dat", DataFormat::kFstat},
+    {".vcf", DataFormat::kVcf},         {".bcf", DataFormat::kVcf},
 };
 
 bool EndsWithIgnoringCase(std::string_view iText, std::string_view iSuffix) {

@@ -1,6 +1,7 @@
 // The data file formats the program reads besides its own tab-delimited one:
-// GenAlEx (comma- or tab-separated), Genepop and FSTAT. Each of them names the
-// population of every isolate. A reader turns the text of such a file into an
+// GenAlEx (comma- or tab-separated), Genepop and FSTAT, each of which names
+// the population of every isolate, and VCF/BCF (read from the file, not its
+// text: it may be compressed or binary). A reader turns the text of such a file into an
 // ImportedData value: the genotype table written in the program's own format,
 // so that the one tab-format parser builds every dataset, and the populations
 // and names the file gave. The extension of the file's name decides where it
@@ -13,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-enum class DataFormat { kTessarin, kGenalex, kGenepop, kFstat };
+enum class DataFormat { kTessarin, kGenalex, kGenepop, kFstat, kVcf };
 inline constexpr DataFormat kDataFormats[] = {DataFormat::kTessarin, DataFormat::kGenalex, DataFormat::kGenepop,
-                                              DataFormat::kFstat};
+                                              DataFormat::kFstat, DataFormat::kVcf};
 
 // The format's name as users know it ("GenAlEx"), and the word that chooses
 // it on the command line ("genalex").
@@ -23,11 +24,13 @@ const char* FormatName(DataFormat iFormat);
 const char* FormatKeyword(DataFormat iFormat);
 std::optional<DataFormat> FormatFromKeyword(std::string_view iKeyword);
 
-// The format the text is written in, judged from its content.
+// The format the text is written in, judged from its content (never kVcf:
+// IsVcfFile judges a file).
 DataFormat DetectFormat(std::string_view iText);
 
 // The format the extension of a file's name names, case ignored (".gen" and
-// ".genepop" Genepop, ".csv" GenAlEx, ".dat" and ".fstat" FSTAT); none for
+// ".genepop" Genepop, ".csv" GenAlEx, ".dat" and ".fstat" FSTAT, ".vcf",
+// ".vcf.gz" and ".bcf" VCF); none for
 // other names, whose content decides. Such a file is read in that format
 // only, so a malformed one gets that format's error.
 std::optional<DataFormat> FormatFromFileName(std::string_view iPath);
@@ -47,7 +50,7 @@ struct ImportedData {
   std::vector<std::string> mRegionOfPop;
 };
 
-// Reads the text of a file in a foreign format (not kTessarin). Throws a
+// Reads the text of a file in a foreign format (not kTessarin, not kVcf). Throws a
 // yarl::ParseError naming the format, the line and what was expected.
 ImportedData ImportData(std::string_view iText, DataFormat iFormat);
 
@@ -55,3 +58,7 @@ ImportedData ImportData(std::string_view iText, DataFormat iFormat);
 ImportedData ReadGenalex(std::string_view iText);
 ImportedData ReadGenepop(std::string_view iText);
 ImportedData ReadFstat(std::string_view iText);
+// A VCF or BCF file (plain or bgzip) at iPath: one row per sample, each
+// cell's alleles the allele numbers (0 for REF, 1 for the first ALT, "?" for
+// missing), one population "1". Throws as ReadVcf does.
+ImportedData ImportVcfFile(const std::string& iPath);

@@ -13,10 +13,14 @@ std::optional<ImportedData> LoadDataText(TessarinModel& ioModel, std::string_vie
     return std::nullopt;
   }
   ImportedData theData = ImportData(iText, theFormat);
-  ioModel.ParseText(theData.mTable, iDataName);
-  YARL_ASSERT(ioModel.GetNumRows() == theData.mIsolateNames.size());
-  if (theData.mPopSizes.size() > 1) ioModel.mPops.SetParts(theData.mPopSizes);
+  LoadImport(ioModel, theData, iDataName);
   return theData;
+}
+
+void LoadImport(TessarinModel& ioModel, const ImportedData& iData, const char* iDataName) {
+  ioModel.ParseText(iData.mTable, iDataName);
+  YARL_ASSERT(ioModel.GetNumRows() == iData.mIsolateNames.size());
+  if (iData.mPopSizes.size() > 1) ioModel.mPops.SetParts(iData.mPopSizes);
 }
 
 std::string DescribeImport(const ImportedData& iData) {

@@ -19,6 +19,10 @@ class TessarinModel;
 std::optional<ImportedData> LoadDataText(TessarinModel& ioModel, std::string_view iText, const char* iDataName,
                                          std::optional<DataFormat> iFormat = std::nullopt);
 
+// Builds ioModel, which must be fresh, from imported data and sets its
+// populations. Throws a yarl::ParseError on bad data.
+void LoadImport(TessarinModel& ioModel, const ImportedData& iData, const char* iDataName);
+
 // The line a session prints after loading a foreign file, without its line
 // end: "Read as GenAlEx: 3 populations", and ", rows of each population
 // brought together" where rows were moved.

@@ -33,6 +33,12 @@ mistakes=(
   "2|Error: --populations: the sizes add up to 30 but the data have 40 isolates!|diversity haploid.txt --populations 15,15"
   "2|Error: --linkage-groups: the sizes add up to 9 but the data have 8 loci!|diversity haploid.txt --linkage-groups 3,3,3"
   "2|Error: --linkage-groups: at least 2 groups are needed!|diversity haploid.txt --linkage-groups 8"
+  "2|Error: --windows needs SNP data with chromosomes and positions (a VCF or BCF file)!|diversity haploid.txt --windows 1000"
+  "2|Error: --sample-loci needs SNP data (a VCF or BCF file)!|diversity haploid.txt --sample-loci 3 --samplings 5"
+  "2|Error: --windows: '1000,0' is not a list of sizes such as 3,2,3!|diversity haploid.txt --windows 1000,0"
+  "2|Error: --windows takes SIZE or SIZE,STEP!|diversity haploid.txt --windows 10,5,5"
+  "2|Error: --sample-loci and --samplings go together!|diversity haploid.txt --sample-loci 3"
+  "2|Error: --sample-loci: a set needs 2 or more loci!|diversity haploid.txt --sample-loci 1 --samplings 5"
   "2|Error: --exclude-isolates-with-missing: every isolate has missing data, the dataset would be empty!|diversity allmissing.txt --exclude-isolates-with-missing"
   "2|Error: Differentiation analysis requires 2 or more populations!|theta haploid.txt"
   "2|Error: --subset: there is no population 4, the data have 3!|theta haploid.txt --populations 15,13,12 --subset 1,4"
@@ -45,14 +51,21 @@ mistakes=(
   "1|Error: The datafile cannot be loaded!|diversity nosuch.txt"
   "1|Error: The datafile cannot be loaded!|diversity bad.txt"
   "1|Error: nofolder/run1.stats (No such file or directory)!|diversity haploid.txt --output nofolder/run1"
+  "2|Error: --pop-map: population map: sample \"s99\" is not in the data!|diversity snps.vcf --pop-map bad.popmap"
+  "2|Error: --pop-map: the isolates of a file in the program's own format have no names!|diversity haploid.txt --pop-map snps.popmap"
+  "1|Error: The datafile cannot be loaded!|diversity short.vcf"
+  "1|Error: The datafile cannot be loaded!|diversity haploid.txt --format vcf"
 )
-cp "$examples/haploid.txt" "$examples/diploid.txt" .
+cp "$examples/haploid.txt" "$examples/diploid.txt" "$examples/snps.vcf" "$examples/snps.popmap" .
 printf '?\t1\n1\t?\n' >allmissing.txt
 printf '1\t1\n1\n' >bad.txt
+printf 's01 North\ns99 South\n' >bad.popmap
+# The example with its last record a sample short.
+sed '$ s/\t[^\t]*$//' snps.vcf >short.vcf
 for row in "${mistakes[@]}"; do
   check_mistake "$row" "^Run 'tessarin.* --help' for the options.$"
 done
-rm -f allmissing.txt bad.txt
+rm -f allmissing.txt bad.txt bad.popmap short.vcf
 
 # --- Help and version: on standard output, status 0 ---
 for command in "" diversity plot theta partitions print; do
@@ -198,5 +211,21 @@ mkdir results
 "$program" diversity haploid.txt --output results/run1 >out.txt 2>/dev/null || fail "--output results/run1 failed"
 [ -s results/run1.stats ] || fail "--output results/run1 wrote no results/run1.stats"
 grep -q "^file	stats	results/run1.stats	$" out.txt || fail "the report does not name results/run1.stats"
+
+# --- SNP data: the packed path writes the .stats file the text table writes
+# (--pairwise keeps diversity on the text table), with a population map,
+# fixed missing data and two jobs; windows and samples beside it ---
+cp "$examples/snps.vcf" "$examples/snps.popmap" .
+snp_settings=(--seed 5 --pop-map snps.popmap --fix-missing --randomizations 19)
+"$program" diversity snps.vcf "${snp_settings[@]}" --jobs 2 --output packed --windows 2000,1000 \
+  --sample-loci 5 --samplings 10 >/dev/null 2>&1 || fail "diversity on SNP data failed"
+"$program" diversity snps.vcf "${snp_settings[@]}" --pairwise --output text >/dev/null 2>&1 ||
+  fail "diversity --pairwise on SNP data failed"
+cmp -s packed.stats text.stats || fail "the packed path's .stats differs from the text table's"
+grep -q "^chrom	start	end	loci	NumDiff	p.NumDiff	" packed.windows || fail "packed.windows has no table"
+grep -q "^sampling	IndAssoc	rBarD$" packed.samples || fail "packed.samples has no table"
+"$program" diversity snps.vcf --windows 1000 --pairwise >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--windows with --pairwise on SNP data is not a usage error"
+rm -f snps.vcf snps.popmap packed.* text.*
 
 exit "$failed"

@@ -25,6 +25,11 @@ TEST(FilePathsTest, OutputNamesKeepTheFolderWhole) {
        "a_very_long_folder_name_of_more_than_31/abcdefghijklmnopqrstuvwxy.stats"},
       {"abcdefghijklmnopqrstuvwxyz1234.txt", ".theta", true, "abcdefghijklmnopqrstuvwxy.theta"},
       {"dir/", ".stats", false, "dir/.stats"},
+      {"d/snps.vcf.gz", ".stats", false, "d/snps.stats"},  // a compressed file's two extensions count as one
+      {"snps.vcf.gz", ".plot", true, "snps.vcf.gz.plot"},
+      {"snps.gz", ".stats", false, "snps.stats"},
+      {"SNPS.VCF.GZ", ".stats", false, "SNPS.stats"},
+      {".gz", ".stats", false, ".gz.stats"},
   };
   for (const NameCase& theCase : kCases) {
     EXPECT_EQ(yarl::FormOutputName(theCase.dataPath, theCase.suffix, theCase.keepExt), theCase.expected)

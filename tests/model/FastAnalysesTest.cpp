@@ -38,23 +38,23 @@ struct DataSpec {
   unsigned int mSeed;
 };
 
-std::string MakeDataText(const DataSpec& iSpec) {
-  std::mt19937 theGen(iSpec.mSeed);
+std::string MakeDataText(const DataSpec& iShape) {
+  std::mt19937 theGen(iShape.mSeed);
   std::uniform_real_distribution<double> theUnit(0.0, 1.0);
-  std::vector<int> theNumAlleles(static_cast<std::size_t>(iSpec.mNumCols));
-  for (int& n : theNumAlleles) n = 1 + static_cast<int>(theGen() % static_cast<unsigned>(iSpec.mMaxAlleles));
+  std::vector<int> theNumAlleles(static_cast<std::size_t>(iShape.mNumCols));
+  for (int& n : theNumAlleles) n = 1 + static_cast<int>(theGen() % static_cast<unsigned>(iShape.mMaxAlleles));
   const auto theAllele = [&](int iCluster, int iCol) {
-    const int theOffset = theUnit(theGen) < iSpec.mNoiseRate ? static_cast<int>(theGen() % 3) : iCluster;
+    const int theOffset = theUnit(theGen) < iShape.mNoiseRate ? static_cast<int>(theGen() % 3) : iCluster;
     return std::to_string(10 * theOffset + static_cast<int>(theGen() % static_cast<unsigned>(theNumAlleles[static_cast<std::size_t>(iCol)])));
   };
   std::string theText;
-  for (int r = 0; r < iSpec.mNumRows; ++r) {
-    const int theCluster = static_cast<int>(theGen() % static_cast<unsigned>(iSpec.mNumClusters));
-    for (int k = 0; k < iSpec.mNumCols; ++k) {
+  for (int r = 0; r < iShape.mNumRows; ++r) {
+    const int theCluster = static_cast<int>(theGen() % static_cast<unsigned>(iShape.mNumClusters));
+    for (int k = 0; k < iShape.mNumCols; ++k) {
       if (k > 0) theText += '\t';
-      for (int a = 0; a < (iSpec.mIsDiploid ? 2 : 1); ++a) {
+      for (int a = 0; a < (iShape.mIsDiploid ? 2 : 1); ++a) {
         if (a > 0) theText += '/';
-        theText += theUnit(theGen) < iSpec.mMissingRate ? (theGen() % 2 == 0 ? "?" : "-") : theAllele(theCluster, k);
+        theText += theUnit(theGen) < iShape.mMissingRate ? (theGen() % 2 == 0 ? "?" : "-") : theAllele(theCluster, k);
       }
     }
     theText += '\n';
@@ -73,17 +73,17 @@ std::vector<int> EvenParts(int iNumElements, int iNumParts) {
 }
 
 // The model of a dataset with its settings and seed; null when the exclusion leaves no data.
-std::unique_ptr<TessarinModel> Prepare(const DataSpec& iSpec, bool iUseReference) {
-  auto theModel = LoadModel(MakeDataText(iSpec));
+std::unique_ptr<TessarinModel> Prepare(const DataSpec& iShape, bool iUseReference) {
+  auto theModel = LoadModel(MakeDataText(iShape));
   theModel->UseReferenceComputation(iUseReference);
-  if (iSpec.mExclusion == kExclude_Isolates && !theModel->ExcludeMissingIso()) return nullptr;
-  if (iSpec.mExclusion == kExclude_Loci && !theModel->ExcludeMissingLoci()) return nullptr;
+  if (iShape.mExclusion == kExclude_Isolates && !theModel->ExcludeMissingIso()) return nullptr;
+  if (iShape.mExclusion == kExclude_Loci && !theModel->ExcludeMissingLoci()) return nullptr;
   const int theNumRows = static_cast<int>(theModel->GetNumRows());
   const int theNumCols = static_cast<int>(theModel->GetNumCols());
-  theModel->mPops.SetParts(EvenParts(theNumRows, std::min(iSpec.mNumPops, theNumRows)));
-  theModel->mLinkages.SetParts(EvenParts(theNumCols, std::min(iSpec.mNumLinkageGroups, theNumCols)));
-  theModel->mDoMissingShuffle = iSpec.mMissingShuffle;
-  theModel->Rng().SetSeed(static_cast<long>(iSpec.mSeed) + 17);
+  theModel->mPops.SetParts(EvenParts(theNumRows, std::min(iShape.mNumPops, theNumRows)));
+  theModel->mLinkages.SetParts(EvenParts(theNumCols, std::min(iShape.mNumLinkageGroups, theNumCols)));
+  theModel->mDoMissingShuffle = iShape.mMissingShuffle;
+  theModel->Rng().SetSeed(static_cast<long>(iShape.mSeed) + 17);
   return theModel;
 }
 
@@ -114,11 +114,11 @@ std::vector<DataSpec> GeneratedSpecs(int iMaxRows, bool iHaploidOnly) {
   return theSpecs;
 }
 
-std::string Describe(const DataSpec& iSpec) {
+std::string Describe(const DataSpec& iShape) {
   std::ostringstream theText;
-  theText << "seed " << iSpec.mSeed << ", " << iSpec.mNumRows << " x " << iSpec.mNumCols
-          << (iSpec.mIsDiploid ? " diploid" : " haploid") << "\n"
-          << MakeDataText(iSpec);
+  theText << "seed " << iShape.mSeed << ", " << iShape.mNumRows << " x " << iShape.mNumCols
+          << (iShape.mIsDiploid ? " diploid" : " haploid") << "\n"
+          << MakeDataText(iShape);
   return theText.str();
 }
 
@@ -138,12 +138,12 @@ std::string Output(TessarinModel& ioModel, Analysis iAnalysis) {
 }
 
 // Draws a few samples of loci of every size and checks the fast sampler against the plain one.
-void ExpectPlotSamplesMatch(const DataSpec& iSpec, int iSamplesPerSize) {
-  const auto theModel = Prepare(iSpec, true);
+void ExpectPlotSamplesMatch(const DataSpec& iShape, int iSamplesPerSize) {
+  const auto theModel = Prepare(iShape, true);
   if (!theModel) return;
   FastPlotSampler theFast(*theModel);
   CombinationMill theMill(static_cast<int>(theModel->GetNumCols()));
-  theMill.Rng().SetSeed(iSpec.mSeed);
+  theMill.Rng().SetSeed(iShape.mSeed);
   std::vector<int> theDistArray;
   for (unsigned int theNumLoci = 1; theNumLoci <= theModel->GetNumCols(); ++theNumLoci) {
     for (int s = 0; s < iSamplesPerSize; ++s) {
@@ -152,8 +152,8 @@ void ExpectPlotSamplesMatch(const DataSpec& iSpec, int iSamplesPerSize) {
       theLoci.Sort();
       const PlotSample thePlain = PlainPlotSample(*theModel, theLoci, theDistArray);
       const PlotSample theFastSample = theFast.Sample(theLoci);
-      ASSERT_EQ(theFastSample.mNumGtypes, thePlain.mNumGtypes) << Describe(iSpec);
-      ASSERT_TRUE(AreSameDouble(theFastSample.mDiversity, thePlain.mDiversity)) << Describe(iSpec);
+      ASSERT_EQ(theFastSample.mNumGtypes, thePlain.mNumGtypes) << Describe(iShape);
+      ASSERT_TRUE(AreSameDouble(theFastSample.mDiversity, thePlain.mDiversity)) << Describe(iShape);
     }
   }
 }
@@ -161,8 +161,8 @@ void ExpectPlotSamplesMatch(const DataSpec& iSpec, int iSamplesPerSize) {
 }  // namespace
 
 TEST(FastAnalysesTest, PlotSamplesMatchThePlainComputation) {
-  for (const DataSpec& theSpec : GeneratedSpecs(40, false)) {
-    ExpectPlotSamplesMatch(theSpec, 5);
+  for (const DataSpec& theShape : GeneratedSpecs(40, false)) {
+    ExpectPlotSamplesMatch(theShape, 5);
     if (HasFatalFailure()) return;
   }
 }
@@ -185,21 +185,21 @@ TEST(FastAnalysesTest, PlotSamplesMatchThePlainComputationOverManyWords) {
 
 TEST(FastAnalysesTest, PlotOfAllLociMatchesThePlainFile) {
   // With a single locus the plot has one row, from the only possible set.
-  for (const DataSpec& theSpec : GeneratedSpecs(30, false)) {
-    if (theSpec.mNumCols != 1) continue;
-    const auto thePlain = Prepare(theSpec, true);
-    const auto theFast = Prepare(theSpec, false);
+  for (const DataSpec& theShape : GeneratedSpecs(30, false)) {
+    if (theShape.mNumCols != 1) continue;
+    const auto thePlain = Prepare(theShape, true);
+    const auto theFast = Prepare(theShape, false);
     if (!thePlain) continue;
     const auto thePlot = [](TessarinModel& ioModel, std::ostream& ioFile) { ioModel.PlotDiv(10, ioFile); };
-    ASSERT_EQ(Output(*theFast, thePlot), Output(*thePlain, thePlot)) << Describe(theSpec);
+    ASSERT_EQ(Output(*theFast, thePlot), Output(*thePlain, thePlot)) << Describe(theShape);
   }
 }
 
 TEST(FastAnalysesTest, ThetaFilesMatchThePlainComputation) {
-  for (const DataSpec& theSpec : GeneratedSpecs(40, false)) {
+  for (const DataSpec& theShape : GeneratedSpecs(40, false)) {
     for (const std::vector<unsigned int>& theChoice : std::vector<std::vector<unsigned int>>{{0, 1, 2, 3}, {2, 0}}) {
-      const auto thePlain = Prepare(theSpec, true);
-      const auto theFast = Prepare(theSpec, false);
+      const auto thePlain = Prepare(theShape, true);
+      const auto theFast = Prepare(theShape, false);
       if (!thePlain) continue;
       Combination theSelection;
       for (const unsigned int thePop : theChoice) {
@@ -210,7 +210,7 @@ TEST(FastAnalysesTest, ThetaFilesMatchThePlainComputation) {
         Combination theCopy = theSelection;
         ioModel.CalcThetaChoiceLoop(ioFile, theCopy, 25);
       };
-      ASSERT_EQ(Output(*theFast, theTheta), Output(*thePlain, theTheta)) << Describe(theSpec);
+      ASSERT_EQ(Output(*theFast, theTheta), Output(*thePlain, theTheta)) << Describe(theShape);
     }
   }
 }
@@ -224,9 +224,9 @@ TEST(FastAnalysesTest, PartitionFilesMatchTheFullWalk) {
   theSpecs.push_back({16, 4, false, 0.0, 1, 2, 0.0, 1, 1, kMissing_Fixed, kExclude_None, 903});
   theSpecs.push_back({12, 3, false, 0.1, 1, 1, 0.0, 1, 1, kMissing_Free, kExclude_None, 904});
   int theNumWithPartitions = 0;
-  for (const DataSpec& theSpec : theSpecs) {
-    const auto thePlain = Prepare(theSpec, true);
-    const auto theFast = Prepare(theSpec, false);
+  for (const DataSpec& theShape : theSpecs) {
+    const auto thePlain = Prepare(theShape, true);
+    const auto theFast = Prepare(theShape, false);
     if (!thePlain || thePlain->GetNumRows() < 4) continue;
     // The full walk doubles with every isolate: the largest sets get one randomisation.
     const unsigned int theNumRandomizations = thePlain->GetNumRows() >= 16 ? 1 : 3;
@@ -236,7 +236,7 @@ TEST(FastAnalysesTest, PartitionFilesMatchTheFullWalk) {
     };
     const std::string thePlainFile = Output(*thePlain, theSearch);
     const int thePlainFound = theNumFound;
-    ASSERT_EQ(Output(*theFast, theSearch), thePlainFile) << Describe(theSpec);
+    ASSERT_EQ(Output(*theFast, theSearch), thePlainFile) << Describe(theShape);
     ASSERT_EQ(theNumFound, thePlainFound);
     if (theNumFound > 0) ++theNumWithPartitions;
   }

@@ -1,0 +1,31 @@
+// The diversity command on SNP data (a VCF or BCF file): read straight into
+// the packed store and analysed there, with windows along the genome and
+// sampled sets of loci.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "cli/CliCommand.h"
+#include "cli/DatasetOptions.h"
+#include "runs/DiversityRun.h"
+#include "runs/SnpDiversityRun.h"
+
+// --windows, --sample-loci and --samplings checked and gathered. Throws
+// UsageError for a malformed window, or one of --sample-loci and
+// --samplings without the other.
+SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::size_t iSampleLoci, long iNumSamplings,
+                                        const DiversitySettings& iSettings);
+
+
+// Whether the data file is read as SNP data: a VCF or BCF file, by content
+// or by --format vcf.
+bool IsSnpDataFile(const DatasetOptions& iOptions);
+// Whether diversity takes the packed path: SNP data without the options
+// only the text table has (--pairwise, --paup, the exclusions, the clone
+// correction).
+bool TakesPackedPath(const DatasetOptions& iOptions, const DiversitySettings& iSettings);
+// Reads the file into the packed store, groups it as the options say and
+// runs; returns the exit status. Throws UsageError for options that do not
+// fit the data, the reader's errors for a file that cannot be read.
+int RunSnpDiversityCommand(const CliIo& iIo, const DatasetOptions& iOptions, const SnpDiversitySettings& iRun);

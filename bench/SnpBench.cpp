@@ -1,0 +1,109 @@
+// The SNP-data cases of the bench: generated diploid genotypes packed site by
+// site (as a variant file is read), then the genome-wide statistics, windows,
+// sampled loci or randomisations. One case a process (its number the first
+// argument, none: the list), so each peak memory is its own.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "snp/PackedStats.h"
+#include "snp/PackedWindows.h"
+
+namespace {
+
+struct SnpCase {
+  const char* mName;
+  std::size_t mSamples;
+  std::size_t mSites;
+  long mRandomizations;
+  long long mWindow;  // base pairs; sites are 10 bp apart; 0: none
+  std::size_t mSampleLoci;
+  long mSamplings;
+};
+
+const std::vector<SnpCase> kCases = {
+    {"snp 1,000 x 100,000 diploid, 5% missing, genome-wide (target 5 s, 1 GB)", 1000, 100000, 0, 0, 0, 0},
+    {"snp 1,000 x 100,000, windows of 100 SNPs with PrCompat (target 10 s)", 1000, 100000, 0, 1000, 0, 0},
+    {"snp 1,000 x 100,000, --sample-loci 100 --samplings 1000 (target 10 s)", 1000, 100000, 0, 0, 100, 1000},
+    {"snp 200 x 10,000, 999 randomisations (target 10 s)", 200, 10000, 999, 0, 0, 0},
+    {"snp 1,000 x 1,000,000, genome-wide (target 60 s, 1 GB)", 1000, 1000000, 0, 0, 0, 0},
+    // PrCompat genome-wide at the largest number of loci that computes it.
+    {"snp 1,000 x 2,000, genome-wide with PrCompat (the cut-off)", 1000, 2000, 0, 0, 0, 0},
+};
+
+// Diploid genotypes at Hardy-Weinberg proportions of a frequency drawn per
+// site, 5% of cells missing, sites 10 bp apart on one chromosome.
+PackedGenotypes Generate(const SnpCase& iCase) {
+  std::uint64_t theState = 0x9E3779B97F4A7C15ULL;
+  const auto theNext = [&theState]() {
+    theState ^= theState << 13;
+    theState ^= theState >> 7;
+    theState ^= theState << 17;
+    return theState;
+  };
+  const auto theUnit = [&]() { return static_cast<double>(theNext() >> 11) / 9007199254740992.0; };
+  PackedGenotypes theData(iCase.mSamples, 2);
+  std::vector<int> theSite(2 * iCase.mSamples);
+  for (std::size_t k = 0; k < iCase.mSites; ++k) {
+    const double p = 0.05 + 0.45 * theUnit();
+    for (std::size_t s = 0; s < iCase.mSamples; ++s) {
+      const bool isMissing = theUnit() < 0.05;
+      theSite[2 * s] = isMissing ? -1 : (theUnit() < p ? 1 : 0);
+      theSite[2 * s + 1] = isMissing ? -1 : (theUnit() < p ? 1 : 0);
+    }
+    theData.AddSite("chr1", 10 * static_cast<long long>(k) + 1, theSite);
+  }
+  return theData;
+}
+
+double CpuSeconds() {
+  timespec theTime{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &theTime);
+  return static_cast<double>(theTime.tv_sec) + 1e-9 * static_cast<double>(theTime.tv_nsec);
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    for (std::size_t c = 0; c < kCases.size(); ++c) std::cout << c << "\t" << kCases[c].mName << "\n";
+    return 0;
+  }
+  const SnpCase& theCase = kCases.at(static_cast<std::size_t>(std::stoul(argv[1])));
+  const unsigned int theJobs = argc > 2 ? static_cast<unsigned int>(std::stoul(argv[2])) : 1;
+  const double theStartWall = WallSeconds();
+  const double theStartCpu = CpuSeconds();
+  const PackedGenotypes theData = Generate(theCase);
+  const double theLoadWall = WallSeconds() - theStartWall;
+  PackedRunSettings theSettings = DefaultPackedSettings(theData);
+  theSettings.mNumRandomizations = theCase.mRandomizations;
+  theSettings.mNumJobs = theJobs;
+  yarl::RandomService theRng;
+  theRng.SetSeed(1);
+  std::ostringstream theOut;
+  std::ostringstream theUnused;
+  if (theCase.mWindow > 0) {
+    WritePackedWindows(theData, theSettings, {theCase.mWindow, theCase.mWindow}, theRng, nullptr, theOut);
+  } else if (theCase.mSamplings > 0) {
+    WritePackedSamplings(theData, theSettings, theCase.mSampleLoci, theCase.mSamplings, theRng, nullptr, theOut);
+  } else {
+    CalcPackedDiversity(theData, theSettings, theRng, nullptr, theUnused, theUnused, theOut);
+  }
+  rusage theUsage{};
+  getrusage(RUSAGE_SELF, &theUsage);
+  std::cout << std::fixed << std::setprecision(2) << "| " << theCase.mName << " | " << theJobs << " | "
+            << theLoadWall << " | " << WallSeconds() - theStartWall - theLoadWall << " | "
+            << WallSeconds() - theStartWall << " | " << CpuSeconds() - theStartCpu << " | "
+            << static_cast<double>(theUsage.ru_maxrss) / 1024.0 << " |" << std::endl;
+  return 0;
+}

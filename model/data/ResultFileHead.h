@@ -1,0 +1,25 @@
+// The opening every result file shares (title, settings report, listing of
+// the data, separator), given as pieces, so that data held other than as the
+// model's table open their files in the same words.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+class Partition;
+
+// "There are n linkage groups: ...", the populations, the data included.
+void WriteSettingsReport(std::ostream& oStream, const Partition& iLinkages, const Partition& iPops,
+                         bool iExcludeLoci, bool iExcludeIso);
+// The table of isolates by loci, iCell giving the text of a cell.
+void WriteListing(std::ostream& oStream, unsigned int iNumRows, unsigned int iNumCols,
+                  const std::function<std::string(unsigned int, unsigned int)>& iCell);
+// The title underlined, what iSettings and iListing write, the separator;
+// the stream then keeps decimal points and trailing zeros.
+void WriteFileOpening(std::ostream& oStream, const std::string& iTitle,
+                      const std::function<void(std::ostream&)>& iSettings,
+                      const std::function<void(std::ostream&)>& iListing);
+// The statistics file's title and its column heads after the opening.
+inline constexpr const char* kStatsFileTitle = "Diversity Stats from Data:";
+void WriteStatsColumnHeads(std::ostream& oStream);

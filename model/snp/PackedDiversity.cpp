@@ -1,0 +1,118 @@
+#include "snp/PackedDiversity.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "Jobs.h"
+#include "data/ResultFileHead.h"
+#include "diversity/ShuffleMap.h"
+#include "diversity/StatsFileRows.h"
+#include "snp/PackedStats.h"
+
+namespace {
+
+std::string AlleleText(int a) { return a < 0 ? "?" : std::to_string(a); }
+
+// What one worker keeps from replicate to replicate.
+struct ReplicateWorker {
+  yarl::RandomService mRng;
+  std::vector<std::uint32_t> mSources;
+  PackedGenotypes mData;
+};
+
+}  // namespace
+
+PackedRunSettings DefaultPackedSettings(const PackedGenotypes& iData) {
+  PackedRunSettings theSettings;
+  theSettings.mPops.SetNumElements(static_cast<int>(iData.NumSamples()));
+  theSettings.mPops.MergeAll();
+  theSettings.mLinkages.SetNumElements(static_cast<int>(iData.NumSites()));
+  theSettings.mLinkages.SplitAll();
+  return theSettings;
+}
+
+PackedRunSettings PackedSettingsOf(const TessarinModel& iModel) {
+  PackedRunSettings theSettings;
+  theSettings.mPops = iModel.mPops;
+  theSettings.mLinkages = iModel.mLinkages;
+  theSettings.mIsMissingFixed = iModel.mDoMissingShuffle == kMissing_Fixed;
+  theSettings.mExcludeLoci = iModel.mExcludeLoci;
+  theSettings.mExcludeIso = iModel.mExcludeIso;
+  theSettings.mNumJobs = iModel.GetNumJobs();
+  return theSettings;
+}
+
+void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const PackedGenotypes& iData,
+                            const PackedRunSettings& iSettings) {
+  const std::size_t n = iData.NumSamples();
+  const std::size_t theNumSites = iData.NumSites();
+  const auto theSettings = [&](std::ostream& ioStream) {
+    WriteSettingsReport(ioStream, iSettings.mLinkages, iSettings.mPops, iSettings.mExcludeLoci, iSettings.mExcludeIso);
+  };
+  const auto theListing = [&](std::ostream& ioStream) {
+    if (n * theNumSites > kMaxListedCells) {
+      ioStream << "Listing of " << n << " isolates x " << theNumSites << " loci left out (more than "
+               << kMaxListedCells << " cells)." << std::endl;
+      return;
+    }
+    WriteListing(ioStream, static_cast<unsigned int>(n), static_cast<unsigned int>(theNumSites),
+                 [&](unsigned int r, unsigned int k) {
+                   const auto [a, b] = iData.Cell(r, k);
+                   return iData.Ploidy() == 1 ? AlleleText(a) : AlleleText(a) + "/" + AlleleText(b);
+                 });
+  };
+  WriteFileOpening(oStream, iTitle, theSettings, theListing);
+}
+
+void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iSettings, bool iDoPrCompat,
+                       yarl::RandomService& ioRng, const std::function<void(long, const StatRow&)>& iOnRow) {
+  const PackedLocusTerms theTerms = ComputeLocusTerms(iData);
+  const unsigned int theNumJobs = std::max(iSettings.mNumJobs, 1u);
+  iOnRow(0, ComputePackedStats(iData, theTerms, iDoPrCompat, theNumJobs));
+  const long theNumReps = iSettings.mNumRandomizations;
+  if (theNumReps <= 0) return;
+  const ShuffleMap theShuffles(iData.NumSamples(), iSettings.mPops, iSettings.mLinkages, iSettings.mIsMissingFixed,
+                               [&](unsigned int r, unsigned int k) { return iData.IsMissing(r, k); });
+  const long theFirstState = ioRng.GetState();
+  std::vector<ReplicateWorker> theWorkers(theNumJobs, ReplicateWorker{{}, {}, iData});
+  const auto theWork = [&](unsigned int iWorker, std::size_t iItem, StatRow& oStats) {
+    ReplicateWorker& theWorker = theWorkers[iWorker];
+    theWorker.mRng.SetSeed(theFirstState);
+    theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * iItem);
+    theShuffles.Draw(theWorker.mRng, theWorker.mSources);
+    iData.Permute(theWorker.mSources, theWorker.mData);
+    oStats = ComputePackedStats(theWorker.mData, theTerms, iDoPrCompat, 1);
+  };
+  const auto theFinish = [&](std::size_t iItem, const StatRow& iStats) { iOnRow(static_cast<long>(iItem) + 1, iStats); };
+  yarl::RunInOrder<StatRow>(
+      theNumJobs, static_cast<std::size_t>(theNumReps), [](std::size_t, StatRow&) {}, theWork, theFinish);
+  ioRng.SetSeed(theFirstState);
+  ioRng.Skip(theShuffles.DrawsPerShuffle() * static_cast<std::uint64_t>(theNumReps));
+}
+
+std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
+                                             yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress,
+                                             std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats) {
+  const bool isPrCompatDone = IsPrCompatAffordable(iData.NumSamples(), iData.NumSites());
+  if (!isPrCompatDone) {
+    ioNotes << "PrCompat written N/A: its pairs of loci take too long with " << iData.NumSites() << " loci of "
+            << iData.NumSamples() << " isolates; --windows gives it along the genome." << std::endl;
+  }
+  WritePackedFileOpening(ioStats, kStatsFileTitle, iData, iSettings);
+  WriteStatsColumnHeads(ioStats);
+  const long theNumReps = iSettings.mNumRandomizations;
+  DiversityTally theTally;
+  theTally.mIsRankable = true;  // the alleles of SNP data are numbers
+  theTally.mNumRandomizations = theNumReps;
+  StatsFileRows theRows(ioStats, theTally);
+  RunPackedDatasets(iData, iSettings, isPrCompatDone, ioRng, [&](long i, const StatRow& iStats) {
+    if (i > 0 && i % 10 == 0) ioConsole << "Doing randomization " << i << " of " << theNumReps << " ..." << std::endl;
+    if (i > 0 && iProgress != nullptr) iProgress->Update(i, theNumReps);
+    theRows.Record(i, iStats);
+  });
+  theRows.WritePValues();
+  return theRows.Summary();
+}

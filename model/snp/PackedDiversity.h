@@ -1,0 +1,52 @@
+// The diversity run on packed data: the statistics file of the observed data
+// and of every randomised dataset, written as the text table's run writes
+// it, and drawn from the generator as it draws (ShuffleMap), so the same
+// data and seed give the same file to the byte.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <vector>
+
+#include "data/Partition.h"
+#include "data/TessarinModel.h"
+#include "diversity/StatsFileRows.h"
+#include "Progress.h"
+#include "RandomService.h"
+#include "snp/PackedGenotypes.h"
+
+// How the data are grouped and randomised, and what the settings report says.
+struct PackedRunSettings {
+  Partition mPops;           // populations over the isolates
+  Partition mLinkages;       // linkage groups over the sites
+  bool mIsMissingFixed = false;
+  bool mExcludeLoci = false;
+  bool mExcludeIso = false;
+  long mNumRandomizations = 0;
+  unsigned int mNumJobs = 1;
+};
+
+// One population and one linkage group per site.
+PackedRunSettings DefaultPackedSettings(const PackedGenotypes& iData);
+// The grouping and missing-data settings of a loaded model, and its jobs.
+PackedRunSettings PackedSettingsOf(const TessarinModel& iModel);
+
+// The listing in result files is left out above this many cells.
+inline constexpr std::size_t kMaxListedCells = 1000000;
+// The opening of a result file on packed data: title, settings, listing.
+void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const PackedGenotypes& iData,
+                            const PackedRunSettings& iSettings);
+
+// The statistics of the observed data (i = 0) and of every randomised
+// dataset, told to iOnRow in order on the calling thread; the replicates are
+// spread over the settings' jobs and drawn from ioRng as the text table's
+// run draws them, leaving it where that run leaves it.
+void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iSettings, bool iDoPrCompat,
+                       yarl::RandomService& ioRng, const std::function<void(long, const StatRow&)>& iOnRow);
+
+// Writes the statistics file to ioStats; console lines ("Doing randomization
+// ...") to ioConsole; one note to ioNotes when PrCompat is left out. The
+// generator ends where the randomisations leave it.
+std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
+                                             yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress,
+                                             std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats);

@@ -1,0 +1,222 @@
+#include "snp/PackedGenotypes.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
+#include "Assert.h"
+#include "data/TessarinModel.h"
+#include "snp/PairDistanceKernels.h"
+
+namespace {
+
+constexpr int kMaxAllele = 32767;
+constexpr std::size_t kMaxClasses = 0xFFFF;
+
+// A cell's alleles low first, a missing allele last.
+PackedGenotypes::ClassAlleles Normalised(int a, int b) {
+  if (a < 0) a = -1;
+  if (b < 0) b = -1;
+  if (a < 0 || (b >= 0 && b < a)) std::swap(a, b);
+  return {a, b};
+}
+
+// The allele number written in iText; -1 for a missing allele.
+int AlleleNumber(const std::string& iText) {
+  if (TessarinModel::IsMissing(iText)) return -1;
+  const bool isPlain = !iText.empty() && iText.size() <= 5 && (iText == "0" || iText[0] != '0') &&
+                       std::all_of(iText.begin(), iText.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!isPlain || std::stoi(iText) > kMaxAllele) {
+    throw std::invalid_argument("allele \"" + iText + "\" is not an allele number");
+  }
+  return std::stoi(iText);
+}
+
+}  // namespace
+
+PackedGenotypes::PackedGenotypes(std::size_t iNumSamples, int iPloidy)
+    : mNumSamples(iNumSamples), mPloidy(iPloidy), mNumPlanes(iPloidy == 1 ? kHaploidPlanes : kDiploidPlanes) {
+  YARL_ASSERT(iPloidy == 1 || iPloidy == 2);
+}
+
+PackedGenotypes PackedGenotypes::FromModel(const TessarinModel& iModel) {
+  const std::size_t theNumRows = iModel.GetNumRows();
+  const std::size_t theNumCols = iModel.GetNumCols();
+  const int thePloidy = iModel.GetPloidy() == kPloidy_Haploid ? 1 : 2;
+  PackedGenotypes theData(theNumRows, thePloidy);
+  std::vector<int> theAlleles(theNumRows * static_cast<std::size_t>(thePloidy));
+  for (std::size_t k = 0; k < theNumCols; ++k) {
+    for (std::size_t r = 0; r < theNumRows; ++r) {
+      if (thePloidy == 1) {
+        theAlleles[r] = AlleleNumber((*iModel.HaploData())[r][k]);
+      } else {
+        const tAllelePair& theCell = (*iModel.DiploData())[r][k];
+        theAlleles[2 * r] = AlleleNumber(theCell.alleleA);
+        theAlleles[2 * r + 1] = AlleleNumber(theCell.alleleB);
+      }
+    }
+    theData.AddSite("1", static_cast<long long>(k) + 1, theAlleles);
+  }
+  return theData;
+}
+
+void PackedGenotypes::AddChrom(const std::string& iChrom, Site& ioSite) {
+  if (!mChromNames.empty() && mChromNames.back() == iChrom) {
+    ioSite.mChrom = static_cast<std::uint32_t>(mChromNames.size() - 1);
+    return;
+  }
+  const auto theFound = std::find(mChromNames.begin(), mChromNames.end(), iChrom);
+  ioSite.mChrom = static_cast<std::uint32_t>(theFound - mChromNames.begin());
+  if (theFound == mChromNames.end()) mChromNames.push_back(iChrom);
+}
+
+void PackedGenotypes::SetBit(std::size_t iBit, std::size_t r, const ClassAlleles& iCell) {
+  std::uint64_t* theWord = MutableWord(iBit / 64, r);
+  const std::uint64_t theMask = std::uint64_t{1} << (iBit % 64);
+  const auto [a, b] = iCell;
+  if (a == 0 || b == 0) theWord[0] |= theMask;
+  if (a == 1 || b == 1) theWord[1] |= theMask;
+  if (mPloidy == 2 && a >= 0 && b < 0) {
+    theWord[2] |= theMask;
+    mHasHalfMissing = true;
+  }
+}
+
+std::uint16_t PackedGenotypes::MultiCode(MultiSite& ioSite, const ClassAlleles& iCell) {
+  const auto theFound = std::find(ioSite.mClasses.begin(), ioSite.mClasses.end(), iCell);
+  if (theFound != ioSite.mClasses.end()) return static_cast<std::uint16_t>(theFound - ioSite.mClasses.begin());
+  if (ioSite.mClasses.size() >= kMaxClasses) throw std::invalid_argument("too many genotypes at one site");
+  ioSite.mClasses.push_back(iCell);
+  return static_cast<std::uint16_t>(ioSite.mClasses.size() - 1);
+}
+
+void PackedGenotypes::AddSite(const std::string& iChrom, long long iPosition, std::span<const int> iAlleles) {
+  YARL_ASSERT(iAlleles.size() == mNumSamples * static_cast<std::size_t>(mPloidy));
+  const bool isBiallelic = std::all_of(iAlleles.begin(), iAlleles.end(), [](int a) { return a <= 1; });
+  if (std::any_of(iAlleles.begin(), iAlleles.end(), [](int a) { return a > kMaxAllele; })) {
+    throw std::invalid_argument("an allele number above " + std::to_string(kMaxAllele));
+  }
+  const auto theCell = [&](std::size_t r) {
+    return mPloidy == 1 ? Normalised(iAlleles[r], iAlleles[r]) : Normalised(iAlleles[2 * r], iAlleles[2 * r + 1]);
+  };
+  Site theSite;
+  theSite.mPosition = iPosition;
+  theSite.mIsMulti = !isBiallelic;
+  if (isBiallelic) {
+    theSite.mIndex = mNumBiallelic++;
+    if (theSite.mIndex / 64 == mNumWords) {
+      if (mNumWords % kBlockWords == 0) mBlocks.emplace_back();
+      ++mNumWords;
+      const std::size_t theWordsInBlock = (mNumWords - 1) % kBlockWords + 1;
+      mBlocks.back().resize(theWordsInBlock * mNumSamples * static_cast<std::size_t>(mNumPlanes), 0);
+    }
+    for (std::size_t r = 0; r < mNumSamples; ++r) SetBit(theSite.mIndex, r, theCell(r));
+  } else {
+    theSite.mIndex = mMulti.size();
+    MultiSite theMulti;
+    std::vector<std::uint16_t> theCodes(mNumSamples);
+    for (std::size_t r = 0; r < mNumSamples; ++r) theCodes[r] = MultiCode(theMulti, theCell(r));
+    const std::size_t theK = theMulti.mClasses.size();
+    theMulti.mDistance.resize(theK * theK);
+    for (std::size_t c1 = 0; c1 < theK; ++c1) {
+      for (std::size_t c2 = 0; c2 < theK; ++c2) {
+        const auto [a1, a2] = theMulti.mClasses[c1];
+        const auto [b1, b2] = theMulti.mClasses[c2];
+        theMulti.mDistance[c1 * theK + c2] = static_cast<std::uint8_t>(PlainCellDistance(mPloidy, a1, a2, b1, b2));
+      }
+    }
+    mMulti.push_back(std::move(theMulti));
+    mMultiCodes.insert(mMultiCodes.end(), theCodes.begin(), theCodes.end());
+  }
+  AddChrom(iChrom, theSite);
+  mSites.push_back(theSite);
+}
+
+PackedGenotypes::ClassAlleles PackedGenotypes::Cell(std::size_t r, std::size_t k) const {
+  const Site& theSite = mSites[k];
+  if (theSite.mIsMulti) return mMulti[theSite.mIndex].mClasses[MultiCodes(theSite.mIndex)[r]];
+  const std::uint64_t* theWord = Word(theSite.mIndex / 64, r);
+  const unsigned theShift = theSite.mIndex % 64;
+  const bool isRef = ((theWord[0] >> theShift) & 1) != 0;
+  const bool isAlt = ((theWord[1] >> theShift) & 1) != 0;
+  const bool isHalf = mPloidy == 2 && ((theWord[2] >> theShift) & 1) != 0;
+  if (mPloidy == 1) return isRef ? ClassAlleles{0, 0} : isAlt ? ClassAlleles{1, 1} : ClassAlleles{-1, -1};
+  if (isHalf) return {isRef ? 0 : 1, -1};
+  if (isRef && isAlt) return {0, 1};
+  if (isRef) return {0, 0};
+  if (isAlt) return {1, 1};
+  return {-1, -1};
+}
+
+bool PackedGenotypes::IsMissing(std::size_t r, std::size_t k) const {
+  const auto [a, b] = Cell(r, k);
+  return a < 0 || b < 0;
+}
+
+void PackedGenotypes::Permute(const std::vector<std::uint32_t>& iSources, PackedGenotypes& oResult) const {
+  YARL_ASSERT(oResult.mNumWords == mNumWords && oResult.mMultiCodes.size() == mMultiCodes.size());
+  YARL_ASSERT(iSources.size() == mNumSamples * mSites.size());
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  // The plane of half-missing cells is all 0 without such cells.
+  const std::size_t theUsedPlanes = mPloidy == 2 && !mHasHalfMissing ? 2 : thePlanes;
+  for (std::vector<std::uint64_t>& theBlock : oResult.mBlocks) std::fill(theBlock.begin(), theBlock.end(), 0);
+  for (std::size_t k = 0; k < mSites.size(); ++k) {
+    const std::uint32_t* theSources = &iSources[k * mNumSamples];
+    const Site& theSite = mSites[k];
+    if (theSite.mIsMulti) {
+      const std::uint16_t* theCodes = MultiCodes(theSite.mIndex);
+      std::uint16_t* theOut = &oResult.mMultiCodes[theSite.mIndex * mNumSamples];
+      for (std::size_t r = 0; r < mNumSamples; ++r) theOut[r] = theCodes[theSources[r]];
+      continue;
+    }
+    const std::size_t w = theSite.mIndex / 64;
+    const unsigned theShift = theSite.mIndex % 64;
+    const std::uint64_t* theIn = Word(w, 0);
+    std::uint64_t* theOut = oResult.MutableWord(w, 0);
+    for (std::size_t r = 0; r < mNumSamples; ++r) {
+      const std::uint64_t* theFrom = &theIn[theSources[r] * thePlanes];
+      for (std::size_t p = 0; p < theUsedPlanes; ++p) theOut[r * thePlanes + p] |= ((theFrom[p] >> theShift) & 1) << theShift;
+    }
+  }
+}
+
+PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) const {
+  PackedGenotypes theSubset(mNumSamples, mPloidy);
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  for (const std::size_t k : iSites) {
+    const Site& theSite = mSites[k];
+    Site theCopy = theSite;
+    if (theSite.mIsMulti) {
+      theCopy.mIndex = theSubset.mMulti.size();
+      theSubset.mMulti.push_back(mMulti[theSite.mIndex]);
+      const std::uint16_t* theCodes = MultiCodes(theSite.mIndex);
+      theSubset.mMultiCodes.insert(theSubset.mMultiCodes.end(), theCodes, theCodes + mNumSamples);
+    } else {
+      // The site's bits, plane by plane, moved to its place in the subset.
+      theCopy.mIndex = theSubset.mNumBiallelic++;
+      if (theCopy.mIndex / 64 == theSubset.mNumWords) {
+        if (theSubset.mNumWords % kBlockWords == 0) theSubset.mBlocks.emplace_back();
+        ++theSubset.mNumWords;
+        const std::size_t theWordsInBlock = (theSubset.mNumWords - 1) % kBlockWords + 1;
+        theSubset.mBlocks.back().resize(theWordsInBlock * mNumSamples * thePlanes, 0);
+      }
+      const unsigned theFrom = theSite.mIndex % 64;
+      const unsigned theTo = theCopy.mIndex % 64;
+      const std::uint64_t* theIn = Word(theSite.mIndex / 64, 0);
+      std::uint64_t* theOut = theSubset.MutableWord(theCopy.mIndex / 64, 0);
+      for (std::size_t i = 0; i < mNumSamples * thePlanes; ++i) theOut[i] |= ((theIn[i] >> theFrom) & 1) << theTo;
+    }
+    theCopy.mChrom = 0;
+    theSubset.AddChrom(Chrom(k), theCopy);
+    theSubset.mSites.push_back(theCopy);
+  }
+  theSubset.mHasHalfMissing = mHasHalfMissing;
+  return theSubset;
+}
+
+std::size_t PackedGenotypes::MemoryBytes() const {
+  std::size_t theBytes = mMultiCodes.capacity() * 2 + mSites.capacity() * sizeof(Site);
+  for (const std::vector<std::uint64_t>& theBlock : mBlocks) theBytes += theBlock.capacity() * 8;
+  for (const MultiSite& theSite : mMulti) theBytes += theSite.mClasses.capacity() * 8 + theSite.mDistance.capacity();
+  return theBytes;
+}

@@ -1,0 +1,144 @@
+#include "snp/PackedWindows.h"
+
+#include <algorithm>
+#include <numeric>
+#include <ostream>
+#include <sstream>
+
+#include "Jobs.h"
+#include "data/StatFormat.h"
+#include "snp/PackedStats.h"
+
+namespace {
+
+// A window's dataset: its sites alone, one linkage group each.
+PackedRunSettings SettingsOfSites(const PackedRunSettings& iSettings, std::size_t iNumSites) {
+  PackedRunSettings theSettings = iSettings;
+  theSettings.mLinkages.SetNumElements(static_cast<int>(iNumSites));
+  theSettings.mLinkages.SplitAll();
+  theSettings.mNumJobs = 1;
+  return theSettings;
+}
+
+void WriteValue(std::ostream& ioStream, int s, double iValue) {
+  if (s == kNumDiff || s == kMaxFreq) {
+    ioStream << static_cast<int>(iValue);
+  } else {
+    WriteStat(ioStream, iValue);
+  }
+}
+
+}  // namespace
+
+std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const WindowShape& iShape) {
+  std::vector<GenomeWindow> theWindows;
+  std::vector<std::vector<std::size_t>> theSitesOfChrom(iData.ChromNames().size());
+  for (std::size_t k = 0; k < iData.NumSites(); ++k) theSitesOfChrom[iData.ChromIndex(k)].push_back(k);
+  for (std::size_t c = 0; c < theSitesOfChrom.size(); ++c) {
+    const std::vector<std::size_t>& theSites = theSitesOfChrom[c];
+    long long theLast = 0;
+    for (const std::size_t k : theSites) theLast = std::max(theLast, iData.Position(k));
+    for (long long theStart = 1; theStart <= theLast; theStart += iShape.mStep) {
+      GenomeWindow theWindow{c, theStart, theStart + iShape.mSize - 1, {}};
+      for (const std::size_t k : theSites) {
+        if (iData.Position(k) >= theWindow.mStart && iData.Position(k) <= theWindow.mEnd) theWindow.mSites.push_back(k);
+      }
+      if (theWindow.mSites.size() >= 2) theWindows.push_back(std::move(theWindow));
+    }
+  }
+  return theWindows;
+}
+
+std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
+                                           const WindowShape& iShape, yarl::RandomService& ioRng,
+                                           yarl::ProgressObserver* iProgress, std::ostream& oWindows) {
+  std::vector<StatCounts> theResults;
+  const std::vector<GenomeWindow> theWindows = ListWindows(iData, iShape);
+  const long theNumReps = iSettings.mNumRandomizations;
+  WritePackedFileOpening(oWindows, "Diversity Stats in Windows:", iData, iSettings);
+  oWindows << "chrom\tstart\tend\tloci";
+  for (int s = 0; s < kNumStats; ++s) {
+    oWindows << "\t" << DiversityStatName(s);
+    if (theNumReps > 0) oWindows << "\tp." << DiversityStatName(s);
+  }
+  oWindows << std::endl;
+  const long theFirstState = ioRng.GetState();
+  const auto theWork = [&](unsigned int, std::size_t w, StatCounts& oCounts) {
+    const GenomeWindow& theWindow = theWindows[w];
+    const PackedGenotypes theSites = iData.Subset(theWindow.mSites);
+    yarl::RandomService theRng;
+    theRng.SetSeed(theFirstState);
+    RunPackedDatasets(theSites, SettingsOfSites(iSettings, theSites.NumSites()), true, theRng,
+                      [&](long i, const StatRow& iStats) {
+                        if (i == 0) {
+                          oCounts = StatCounts();
+                          oCounts.SetObserved(iStats);
+                        } else {
+                          oCounts.Count(iStats);
+                        }
+                      });
+  };
+  const auto theFinish = [&](std::size_t w, const StatCounts& iCounts) {
+    const GenomeWindow& theWindow = theWindows[w];
+    oWindows << iData.ChromNames()[theWindow.mChrom] << "\t" << theWindow.mStart << "\t" << theWindow.mEnd << "\t"
+             << theWindow.mSites.size();
+    for (int s = 0; s < kNumStats; ++s) {
+      oWindows << "\t";
+      WriteValue(oWindows, s, iCounts.Observed()[s]);
+      if (theNumReps > 0) {
+        oWindows << "\t";
+        iCounts.WritePValue(oWindows, s, theNumReps);
+      }
+    }
+    oWindows << std::endl;
+    theResults.push_back(iCounts);
+    if (iProgress != nullptr) iProgress->Update(static_cast<long>(w) + 1, static_cast<long>(theWindows.size()));
+  };
+  yarl::RunInOrder<StatCounts>(
+      std::max(iSettings.mNumJobs, 1u), theWindows.size(), [](std::size_t, StatCounts&) {}, theWork, theFinish);
+  return theResults;
+}
+
+std::vector<std::pair<double, double>> WritePackedSamplings(const PackedGenotypes& iData,
+                                                            const PackedRunSettings& iSettings,
+                                                            std::size_t iNumSites, long iNumSamplings,
+                                                            yarl::RandomService& ioRng,
+                                                            yarl::ProgressObserver* iProgress,
+                                                            std::ostream& oSamples) {
+  WritePackedFileOpening(oSamples, "Diversity Stats of Sampled Loci:", iData, iSettings);
+  oSamples << "sampling\tIndAssoc\trBarD" << std::endl;
+  std::vector<std::size_t> theOrder(iData.NumSites());
+  std::iota(theOrder.begin(), theOrder.end(), std::size_t{0});
+  struct Slot {
+    std::vector<std::size_t> mSites;
+    StatRow mStats{};
+  };
+  // The sets are drawn in turn on the calling thread: a partial shuffle of
+  // the sites, the first iNumSites taken in file order.
+  const auto thePrepare = [&](std::size_t, Slot& oSlot) {
+    const std::size_t theNumSites = theOrder.size();
+    for (std::size_t i = 0; i < iNumSites; ++i) {
+      const auto j = i + static_cast<std::size_t>(ioRng.UniformWhole(static_cast<long>(theNumSites - i)));
+      std::swap(theOrder[i], theOrder[j]);
+    }
+    oSlot.mSites.assign(theOrder.begin(), theOrder.begin() + static_cast<std::ptrdiff_t>(iNumSites));
+    std::sort(oSlot.mSites.begin(), oSlot.mSites.end());
+  };
+  const auto theWork = [&](unsigned int, std::size_t, Slot& ioSlot) {
+    const PackedGenotypes theSites = iData.Subset(ioSlot.mSites);
+    ioSlot.mStats = ComputePackedStats(theSites, ComputeLocusTerms(theSites), false, 1);
+  };
+  std::vector<std::pair<double, double>> theValues;
+  const auto theFinish = [&](std::size_t i, const Slot& iSlot) {
+    oSamples << i + 1 << "\t";
+    WriteStat(oSamples, iSlot.mStats[kIndAssoc]);
+    oSamples << "\t";
+    WriteStat(oSamples, iSlot.mStats[kRBarD]);
+    oSamples << std::endl;
+    theValues.emplace_back(iSlot.mStats[kIndAssoc], iSlot.mStats[kRBarD]);
+    if (iProgress != nullptr) iProgress->Update(static_cast<long>(i) + 1, iNumSamplings);
+  };
+  yarl::RunInOrder<Slot>(std::max(iSettings.mNumJobs, 1u), static_cast<std::size_t>(iNumSamplings), thePrepare,
+                         theWork, theFinish);
+  return theValues;
+}

@@ -1,0 +1,49 @@
+// Statistics along the genome: every window of SIZE base pairs, moved STEP
+// at a time along each chromosome, analysed as a dataset of its own (its
+// sites alone, each its own linkage group, randomised from the run's seed),
+// and the table of windows; and the statistics of random sets of sites.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "snp/PackedDiversity.h"
+
+struct WindowShape {
+  long long mSize = 0;
+  long long mStep = 0;
+};
+
+// One window with at least 2 sites: its chromosome, first and last base pair
+// (inclusive), and its sites in file order.
+struct GenomeWindow {
+  std::size_t mChrom = 0;
+  long long mStart = 0;
+  long long mEnd = 0;
+  std::vector<std::size_t> mSites;
+};
+
+// The windows in genome order: chromosomes in the file's order, start =
+// 1 + k x step up to the chromosome's last site.
+std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const WindowShape& iShape);
+
+// The opening, the header "chrom start end loci" and each statistic (with
+// "p.NAME" after it when randomised), then a row a window. Windows are spread
+// over the settings' jobs; each window's randomisations start from ioRng's
+// state. Returns each window's statistics and counts, in the rows' order.
+std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
+                                           const WindowShape& iShape, yarl::RandomService& ioRng,
+                                           yarl::ProgressObserver* iProgress, std::ostream& oWindows);
+
+// iNumSamplings sets of iNumSites sites drawn without replacement (in turn
+// from ioRng, then analysed over the settings' jobs): IndAssoc and rBarD of
+// each, as the opening, the header "sampling IndAssoc rBarD" and a row a
+// set. Returns the pairs of values.
+std::vector<std::pair<double, double>> WritePackedSamplings(const PackedGenotypes& iData,
+                                                            const PackedRunSettings& iSettings,
+                                                            std::size_t iNumSites, long iNumSamplings,
+                                                            yarl::RandomService& ioRng,
+                                                            yarl::ProgressObserver* iProgress,
+                                                            std::ostream& oSamples);

@@ -1,0 +1,41 @@
+// The relaxed distance between two isolates summed over 64 loci at a time,
+// from bit planes of the packed store (see PackedGenotypes), with the plain
+// per-cell distance beside it as the reference the word-level code is
+// tested against.
+//
+// Haploid planes: R (the allele is 0) and A (the allele is 1); a missing
+// cell has neither. Diploid planes: R (allele 0 present), A (allele 1
+// present) and H (one allele missing); a cell missing both has none.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+inline constexpr int kHaploidPlanes = 2;
+inline constexpr int kDiploidPlanes = 3;
+
+// Present cells differ when their alleles do; a missing allele matches any.
+inline int HaploidWordDistance(const std::uint64_t* a, const std::uint64_t* b) {
+  const std::uint64_t theBothPresent = (a[0] | a[1]) & (b[0] | b[1]);
+  return std::popcount(theBothPresent & (a[1] ^ b[1]));
+}
+
+// Two complete cells are 2 apart less their shared alleles: one apart for
+// each of R and A that differs. A complete cell and x/? are 1 apart when x
+// is not in the complete one, which is when both R and A differ. Two cells
+// each with a missing allele, or ?/? and anything, are 0 apart.
+inline int DiploidWordDistance(const std::uint64_t* a, const std::uint64_t* b) {
+  const std::uint64_t theCompleteA = (a[0] | a[1]) & ~a[2];
+  const std::uint64_t theCompleteB = (b[0] | b[1]) & ~b[2];
+  const std::uint64_t theRefDiffers = a[0] ^ b[0];
+  const std::uint64_t theAltDiffers = a[1] ^ b[1];
+  const std::uint64_t theBothComplete = theCompleteA & theCompleteB;
+  const std::uint64_t theOneHalf = (theCompleteA & b[2]) | (a[2] & theCompleteB);
+  return std::popcount(theBothComplete & (theRefDiffers | theAltDiffers)) +
+         std::popcount((theBothComplete | theOneHalf) & theRefDiffers & theAltDiffers);
+}
+
+// The relaxed distance of two cells from their allele numbers (-1 missing;
+// haploid cells use a1 and b1 only), cell by cell, as the text table
+// defines it.
+int PlainCellDistance(int iPloidy, int a1, int a2, int b1, int b2);
