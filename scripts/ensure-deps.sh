@@ -13,8 +13,9 @@ set -euo pipefail
 # BCF files.
 build=(cmake make g++ libcli11-dev pkg-config libplplot-dev libgraphviz-dev libhts-dev)
 install=("${build[@]}" help2man)
-# clang and its runtime libraries build the fuzz targets (libFuzzer).
-test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev libxml2-utils)
+# clang and its runtime libraries build the fuzz targets (libFuzzer); snakemake
+# runs the workflow test.
+test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev libxml2-utils snakemake)
 
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
