@@ -20,14 +20,6 @@ PackedRunSettings SettingsOfSites(const PackedRunSettings& iSettings, std::size_
   return theSettings;
 }
 
-void WriteValue(std::ostream& ioStream, int s, double iValue) {
-  if (s == kNumDiff || s == kMaxFreq) {
-    ioStream << static_cast<int>(iValue);
-  } else {
-    WriteStat(ioStream, iValue);
-  }
-}
-
 }  // namespace
 
 std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const WindowShape& iShape) {
@@ -84,7 +76,7 @@ std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const P
              << theWindow.mSites.size();
     for (int s = 0; s < kNumStats; ++s) {
       oWindows << "\t";
-      WriteValue(oWindows, s, iCounts.Observed()[s]);
+      WriteDiversityCell(oWindows, s, iCounts.Observed()[s], true);
       if (theNumReps > 0) {
         oWindows << "\t";
         iCounts.WritePValue(oWindows, s, theNumReps);
