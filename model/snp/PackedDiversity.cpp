@@ -96,10 +96,13 @@ void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iS
 std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
                                              yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress,
                                              std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats) {
-  const bool isPrCompatDone = IsPrCompatAffordable(iData.NumSamples(), iData.NumSites());
+  const auto theNumDatasets = static_cast<std::size_t>(std::max(iSettings.mNumRandomizations, 0L)) + 1;
+  const bool isPrCompatDone = IsPrCompatAffordable(iData.NumSamples(), iData.NumSites(), theNumDatasets);
   if (!isPrCompatDone) {
     ioNotes << "PrCompat written N/A: its pairs of loci take too long with " << iData.NumSites() << " loci of "
-            << iData.NumSamples() << " isolates; --windows gives it along the genome." << std::endl;
+            << iData.NumSamples() << " isolates"
+            << (theNumDatasets > 1 ? " and " + std::to_string(theNumDatasets - 1) + " randomisations" : "")
+            << "; --windows gives it along the genome." << std::endl;
   }
   WritePackedFileOpening(ioStats, kStatsFileTitle, iData, iSettings);
   WriteStatsColumnHeads(ioStats);

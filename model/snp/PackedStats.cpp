@@ -344,9 +344,10 @@ void GroupIsolates(const std::vector<std::uint64_t>& iZero, std::size_t n, std::
 
 }  // namespace
 
-bool IsPrCompatAffordable(std::size_t iNumSamples, std::size_t iNumSites) {
+bool IsPrCompatAffordable(std::size_t iNumSamples, std::size_t iNumSites, std::size_t iNumDatasets) {
   const double theSitePairs = 0.5 * static_cast<double>(iNumSites) * (static_cast<double>(iNumSites) - 1.0);
-  return theSitePairs * static_cast<double>((iNumSamples + 63) / 64) <= kMaxPrCompatWork;
+  return theSitePairs * static_cast<double>((iNumSamples + 63) / 64) * static_cast<double>(iNumDatasets) <=
+         kMaxPrCompatWork;
 }
 
 PackedLocusTerms ComputeLocusTerms(const PackedGenotypes& iData) {
