@@ -19,7 +19,6 @@ std::string AlleleText(int a) { return a < 0 ? "?" : std::to_string(a); }
 // What one worker keeps from replicate to replicate.
 struct ReplicateWorker {
   yarl::RandomService mRng;
-  std::vector<std::uint32_t> mSources;
   PackedGenotypes mData;
 };
 
@@ -77,13 +76,15 @@ void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iS
   const ShuffleMap theShuffles(iData.NumSamples(), iSettings.mPops, iSettings.mLinkages, iSettings.mIsMissingFixed,
                                [&](unsigned int r, unsigned int k) { return iData.IsMissing(r, k); });
   const long theFirstState = ioRng.GetState();
-  std::vector<ReplicateWorker> theWorkers(theNumJobs, ReplicateWorker{{}, {}, iData});
+  std::vector<ReplicateWorker> theWorkers(theNumJobs, ReplicateWorker{{}, iData});
   const auto theWork = [&](unsigned int iWorker, std::size_t iItem, StatRow& oStats) {
     ReplicateWorker& theWorker = theWorkers[iWorker];
     theWorker.mRng.SetSeed(theFirstState);
     theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * iItem);
-    theShuffles.Draw(theWorker.mRng, theWorker.mSources);
-    iData.Permute(theWorker.mSources, theWorker.mData);
+    // Each site is moved as soon as its shuffle is drawn, while its sources are in cache.
+    theShuffles.DrawByLocus(theWorker.mRng, [&](std::size_t k, const std::uint32_t* iSources) {
+      iData.PermuteSite(k, iSources, theWorker.mData);
+    });
     oStats = ComputePackedStats(theWorker.mData, theTerms, iDoPrCompat, 1);
   };
   const auto theFinish = [&](std::size_t iItem, const StatRow& iStats) { iOnRow(static_cast<long>(iItem) + 1, iStats); };

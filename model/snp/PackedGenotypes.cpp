@@ -154,29 +154,45 @@ bool PackedGenotypes::IsMissing(std::size_t r, std::size_t k) const {
 }
 
 void PackedGenotypes::Permute(const std::vector<std::uint32_t>& iSources, PackedGenotypes& oResult) const {
-  YARL_ASSERT(oResult.mNumWords == mNumWords && oResult.mMultiCodes.size() == mMultiCodes.size());
   YARL_ASSERT(iSources.size() == mNumSamples * mSites.size());
+  for (std::size_t k = 0; k < mSites.size(); ++k) PermuteSite(k, &iSources[k * mNumSamples], oResult);
+}
+
+namespace {
+
+// Moves the bit iMask of kPlanes planes of each isolate's word from its
+// source isolate's word, iPlanes planes apart.
+template <std::size_t kPlanes>
+void MoveBits(const std::uint64_t* iIn, std::uint64_t* ioOut, std::size_t iNumSamples, std::size_t iPlanes,
+              const std::uint32_t* iSources, std::uint64_t iMask) {
+  for (std::size_t r = 0; r < iNumSamples; ++r) {
+    const std::uint64_t* theFrom = &iIn[iSources[r] * iPlanes];
+    std::uint64_t* theTo = &ioOut[r * iPlanes];
+    for (std::size_t p = 0; p < kPlanes; ++p) theTo[p] = (theTo[p] & ~iMask) | (theFrom[p] & iMask);
+  }
+}
+
+}  // namespace
+
+void PackedGenotypes::PermuteSite(std::size_t k, const std::uint32_t* iSources, PackedGenotypes& oResult) const {
+  YARL_ASSERT(oResult.mNumWords == mNumWords && oResult.mMultiCodes.size() == mMultiCodes.size());
+  const Site& theSite = mSites[k];
+  if (theSite.mIsMulti) {
+    const std::uint16_t* theCodes = MultiCodes(theSite.mIndex);
+    std::uint16_t* theOut = &oResult.mMultiCodes[theSite.mIndex * mNumSamples];
+    for (std::size_t r = 0; r < mNumSamples; ++r) theOut[r] = theCodes[iSources[r]];
+    return;
+  }
+  const std::size_t w = theSite.mIndex / 64;
+  const std::uint64_t theMask = std::uint64_t{1} << (theSite.mIndex % 64);
   const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  const std::uint64_t* theIn = Word(w, 0);
+  std::uint64_t* theOut = oResult.MutableWord(w, 0);
   // The plane of half-missing cells is all 0 without such cells.
-  const std::size_t theUsedPlanes = mPloidy == 2 && !mHasHalfMissing ? 2 : thePlanes;
-  for (std::vector<std::uint64_t>& theBlock : oResult.mBlocks) std::fill(theBlock.begin(), theBlock.end(), 0);
-  for (std::size_t k = 0; k < mSites.size(); ++k) {
-    const std::uint32_t* theSources = &iSources[k * mNumSamples];
-    const Site& theSite = mSites[k];
-    if (theSite.mIsMulti) {
-      const std::uint16_t* theCodes = MultiCodes(theSite.mIndex);
-      std::uint16_t* theOut = &oResult.mMultiCodes[theSite.mIndex * mNumSamples];
-      for (std::size_t r = 0; r < mNumSamples; ++r) theOut[r] = theCodes[theSources[r]];
-      continue;
-    }
-    const std::size_t w = theSite.mIndex / 64;
-    const unsigned theShift = theSite.mIndex % 64;
-    const std::uint64_t* theIn = Word(w, 0);
-    std::uint64_t* theOut = oResult.MutableWord(w, 0);
-    for (std::size_t r = 0; r < mNumSamples; ++r) {
-      const std::uint64_t* theFrom = &theIn[theSources[r] * thePlanes];
-      for (std::size_t p = 0; p < theUsedPlanes; ++p) theOut[r * thePlanes + p] |= ((theFrom[p] >> theShift) & 1) << theShift;
-    }
+  if (thePlanes == 2 || (mPloidy == 2 && !mHasHalfMissing)) {
+    MoveBits<2>(theIn, theOut, mNumSamples, thePlanes, iSources, theMask);
+  } else {
+    MoveBits<3>(theIn, theOut, mNumSamples, thePlanes, iSources, theMask);
   }
 }
 

@@ -74,6 +74,9 @@ class PackedGenotypes {
   // the result is isolate iSources[k * N + r] of these (see ShuffleMap).
   // oResult must have the same shape (a copy) and is overwritten.
   void Permute(const std::vector<std::uint32_t>& iSources, PackedGenotypes& oResult) const;
+  // The same for site k alone, isolate r taken from isolate iSources[r];
+  // the other sites of oResult stay as they are.
+  void PermuteSite(std::size_t k, const std::uint32_t* iSources, PackedGenotypes& oResult) const;
   // The data of the sites iSites only, in that order.
   PackedGenotypes Subset(std::span<const std::size_t> iSites) const;
   std::size_t MemoryBytes() const;
