@@ -6,6 +6,10 @@
 #include <limits>
 #include <typeinfo>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "Assert.h"
 
 namespace yarl {
@@ -91,12 +95,46 @@ constexpr std::uint64_t kLaneStep = 1457850878;  // 16807^8 modulo 2^31 - 1
 }
 
 #if defined(__x86_64__)
-// The same compiled for the processor's 256-bit vector instructions, taken
-// when the processor has them; each operation is the one of the plain build,
-// so the draws are the same.
+// The same with the processor's 256-bit vector instructions, taken when the
+// processor has them: four lanes to a register, each operation the one of
+// the plain code (a 32 x 32-bit product, the same folds, the same division
+// and product of doubles, truncation), so the draws are the same.
+[[gnu::target("avx2")]] inline __m256i NextLaneStates(__m256i iStates) {
+  const __m256i theModulus = _mm256_set1_epi64x(kRandMax);
+  __m256i theValue = _mm256_mul_epu32(iStates, _mm256_set1_epi64x(static_cast<long long>(kLaneStep)));
+  theValue = _mm256_add_epi64(_mm256_and_si256(theValue, theModulus), _mm256_srli_epi64(theValue, 31));
+  theValue = _mm256_add_epi64(_mm256_and_si256(theValue, theModulus), _mm256_srli_epi64(theValue, 31));
+  const __m256i isFull = _mm256_cmpgt_epi64(theValue, _mm256_set1_epi64x(kRandMax - 1));
+  return _mm256_sub_epi64(theValue, _mm256_and_si256(isFull, theModulus));
+}
+
+[[gnu::target("avx2")]] inline __m128i LaneDraws(__m256i iStates, __m256d iNumChoices, __m128i iFloor) {
+  const __m128i theStates =
+      _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(iStates, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+  const __m256d theUnit = _mm256_div_pd(_mm256_cvtepi32_pd(theStates), _mm256_set1_pd(2147483647.0));
+  return _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(iNumChoices, theUnit)), iFloor);
+}
+
 [[gnu::target("avx2")]] std::uint32_t DrawLanesAvx2(std::uint32_t* ioLanes, std::size_t iRounds, double iNumChoices,
                                                    int iFloor, int* oDraws) {
-  return DrawLanesBody(ioLanes, iRounds, iNumChoices, iFloor, oDraws);
+  static_assert(kLanes == 8);
+  __m256i theLow = _mm256_setr_epi64x(ioLanes[0], ioLanes[1], ioLanes[2], ioLanes[3]);
+  __m256i theHigh = _mm256_setr_epi64x(ioLanes[4], ioLanes[5], ioLanes[6], ioLanes[7]);
+  __m256i theLastHigh = theHigh;
+  const __m256d theNumChoices = _mm256_set1_pd(iNumChoices);
+  const __m128i theFloor = _mm_set1_epi32(iFloor);
+  for (std::size_t i = 0; i < iRounds; ++i) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(oDraws + i * kLanes), LaneDraws(theLow, theNumChoices, theFloor));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(oDraws + i * kLanes + 4), LaneDraws(theHigh, theNumChoices, theFloor));
+    theLastHigh = theHigh;
+    theLow = NextLaneStates(theLow);
+    theHigh = NextLaneStates(theHigh);
+  }
+  alignas(32) std::uint64_t theStates[kLanes];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(theStates), theLow);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(theStates + 4), theHigh);
+  for (std::size_t l = 0; l < kLanes; ++l) ioLanes[l] = static_cast<std::uint32_t>(theStates[l]);
+  return static_cast<std::uint32_t>(_mm256_extract_epi64(theLastHigh, 3));
 }
 #endif
 
