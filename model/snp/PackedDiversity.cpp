@@ -20,6 +20,7 @@ std::string AlleleText(int a) { return a < 0 ? "?" : std::to_string(a); }
 struct ReplicateWorker {
   yarl::RandomService mRng;
   PackedGenotypes mData;
+  std::vector<std::uint32_t> mWordSources;  // the sources of the biallelic sites of one word, site by site
 };
 
 }  // namespace
@@ -76,14 +77,25 @@ void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iS
   const ShuffleMap theShuffles(iData.NumSamples(), iSettings.mPops, iSettings.mLinkages, iSettings.mIsMissingFixed,
                                [&](unsigned int r, unsigned int k) { return iData.IsMissing(r, k); });
   const long theFirstState = ioRng.GetState();
-  std::vector<ReplicateWorker> theWorkers(theNumJobs, ReplicateWorker{{}, iData});
+  std::vector<ReplicateWorker> theWorkers(theNumJobs, ReplicateWorker{{}, iData, {}});
   const auto theWork = [&](unsigned int iWorker, std::size_t iItem, StatRow& oStats) {
     ReplicateWorker& theWorker = theWorkers[iWorker];
     theWorker.mRng.SetSeed(theFirstState);
     theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * iItem);
-    // Each site is moved as soon as its shuffle is drawn, while its sources are in cache.
+    // Sites are moved as soon as their shuffles are drawn, while their
+    // sources are in cache: a word of biallelic sites once its last site's are.
+    const std::size_t n = iData.NumSamples();
+    theWorker.mWordSources.resize(64 * n);
     theShuffles.DrawByLocus(theWorker.mRng, [&](std::size_t k, const std::uint32_t* iSources) {
-      iData.PermuteSite(k, iSources, theWorker.mData);
+      if (!iData.IsBiallelic(k)) {
+        iData.PermuteSite(k, iSources, theWorker.mData);
+        return;
+      }
+      const std::size_t theBit = iData.IndexInKind(k);
+      std::copy(iSources, iSources + n, &theWorker.mWordSources[(theBit % 64) * n]);
+      if (theBit % 64 == 63 || theBit + 1 == iData.NumBiallelic()) {
+        iData.PermuteWord(theBit / 64, theWorker.mWordSources.data(), theWorker.mData);
+      }
     });
     oStats = ComputePackedStats(theWorker.mData, theTerms, iDoPrCompat, 1);
   };

@@ -172,7 +172,35 @@ void MoveBits(const std::uint64_t* iIn, std::uint64_t* ioOut, std::size_t iNumSa
   }
 }
 
+// Word by word: each isolate's word of kPlanes planes gathered bit by bit,
+// bit j from the word of isolate iSources[j * iNumSamples + r].
+template <std::size_t kPlanes>
+void GatherBits(const std::uint64_t* iIn, std::uint64_t* oOut, std::size_t iNumSamples, std::size_t iPlanes,
+                const std::uint32_t* iSources, std::size_t iNumBits) {
+  for (std::size_t r = 0; r < iNumSamples; ++r) {
+    std::uint64_t theWord[kPlanes] = {};
+    for (std::size_t j = 0; j < iNumBits; ++j) {
+      const std::uint64_t* theFrom = &iIn[iSources[j * iNumSamples + r] * iPlanes];
+      const std::uint64_t theMask = std::uint64_t{1} << j;
+      for (std::size_t p = 0; p < kPlanes; ++p) theWord[p] |= theFrom[p] & theMask;
+    }
+    for (std::size_t p = 0; p < kPlanes; ++p) oOut[r * iPlanes + p] = theWord[p];
+  }
+}
+
 }  // namespace
+
+void PackedGenotypes::PermuteWord(std::size_t w, const std::uint32_t* iSources, PackedGenotypes& oResult) const {
+  YARL_ASSERT(oResult.mNumWords == mNumWords && w < mNumWords);
+  const std::size_t theNumBits = std::min<std::size_t>(64, mNumBiallelic - w * 64);
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  // The plane of half-missing cells is all 0 without such cells.
+  if (thePlanes == 2 || (mPloidy == 2 && !mHasHalfMissing)) {
+    GatherBits<2>(Word(w, 0), oResult.MutableWord(w, 0), mNumSamples, thePlanes, iSources, theNumBits);
+  } else {
+    GatherBits<3>(Word(w, 0), oResult.MutableWord(w, 0), mNumSamples, thePlanes, iSources, theNumBits);
+  }
+}
 
 void PackedGenotypes::PermuteSite(std::size_t k, const std::uint32_t* iSources, PackedGenotypes& oResult) const {
   YARL_ASSERT(oResult.mNumWords == mNumWords && oResult.mMultiCodes.size() == mMultiCodes.size());

@@ -77,6 +77,10 @@ class PackedGenotypes {
   // The same for site k alone, isolate r taken from isolate iSources[r];
   // the other sites of oResult stay as they are.
   void PermuteSite(std::size_t k, const std::uint32_t* iSources, PackedGenotypes& oResult) const;
+  // The same for the biallelic sites of word w at once (faster: each word
+  // is written once): bit j of the word, biallelic site 64 w + j, takes
+  // isolate r from isolate iSources[j * N + r].
+  void PermuteWord(std::size_t w, const std::uint32_t* iSources, PackedGenotypes& oResult) const;
   // The data of the sites iSites only, in that order.
   PackedGenotypes Subset(std::span<const std::size_t> iSites) const;
   std::size_t MemoryBytes() const;
