@@ -70,16 +70,30 @@ void PackedGenotypes::AddChrom(const std::string& iChrom, Site& ioSite) {
   if (theFound == mChromNames.end()) mChromNames.push_back(iChrom);
 }
 
-void PackedGenotypes::SetBit(std::size_t iBit, std::size_t r, const ClassAlleles& iCell) {
-  std::uint64_t* theWord = MutableWord(iBit / 64, r);
-  const std::uint64_t theMask = std::uint64_t{1} << (iBit % 64);
-  const auto [a, b] = iCell;
-  if (a == 0 || b == 0) theWord[0] |= theMask;
-  if (a == 1 || b == 1) theWord[1] |= theMask;
-  if (mPloidy == 2 && a >= 0 && b < 0) {
-    theWord[2] |= theMask;
-    mHasHalfMissing = true;
+void PackedGenotypes::SetBits(std::size_t iBit, std::span<const int> iAlleles) {
+  std::uint64_t* theWords = MutableWord(iBit / 64, 0);
+  const unsigned theShift = iBit % 64;
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  const auto theBit = [theShift](bool iIsSet) { return static_cast<std::uint64_t>(iIsSet) << theShift; };
+  if (mPloidy == 1) {
+    for (std::size_t r = 0; r < mNumSamples; ++r) {
+      const int a = iAlleles[r];
+      theWords[r * thePlanes] |= theBit(a == 0);
+      theWords[r * thePlanes + 1] |= theBit(a == 1);
+    }
+    return;
   }
+  bool hasHalfMissing = false;
+  for (std::size_t r = 0; r < mNumSamples; ++r) {
+    const int a = iAlleles[2 * r];
+    const int b = iAlleles[2 * r + 1];
+    const bool isHalfMissing = (a < 0) != (b < 0);
+    theWords[r * thePlanes] |= theBit(a == 0 || b == 0);
+    theWords[r * thePlanes + 1] |= theBit(a == 1 || b == 1);
+    theWords[r * thePlanes + 2] |= theBit(isHalfMissing);
+    hasHalfMissing |= isHalfMissing;
+  }
+  mHasHalfMissing |= hasHalfMissing;
 }
 
 std::uint16_t PackedGenotypes::MultiCode(MultiSite& ioSite, const ClassAlleles& iCell) {
@@ -92,10 +106,9 @@ std::uint16_t PackedGenotypes::MultiCode(MultiSite& ioSite, const ClassAlleles& 
 
 void PackedGenotypes::AddSite(const std::string& iChrom, long long iPosition, std::span<const int> iAlleles) {
   YARL_ASSERT(iAlleles.size() == mNumSamples * static_cast<std::size_t>(mPloidy));
-  const bool isBiallelic = std::all_of(iAlleles.begin(), iAlleles.end(), [](int a) { return a <= 1; });
-  if (std::any_of(iAlleles.begin(), iAlleles.end(), [](int a) { return a > kMaxAllele; })) {
-    throw std::invalid_argument("an allele number above " + std::to_string(kMaxAllele));
-  }
+  const int theLargest = iAlleles.empty() ? -1 : *std::max_element(iAlleles.begin(), iAlleles.end());
+  const bool isBiallelic = theLargest <= 1;
+  if (theLargest > kMaxAllele) throw std::invalid_argument("an allele number above " + std::to_string(kMaxAllele));
   const auto theCell = [&](std::size_t r) {
     return mPloidy == 1 ? Normalised(iAlleles[r], iAlleles[r]) : Normalised(iAlleles[2 * r], iAlleles[2 * r + 1]);
   };
@@ -110,7 +123,7 @@ void PackedGenotypes::AddSite(const std::string& iChrom, long long iPosition, st
       const std::size_t theWordsInBlock = (mNumWords - 1) % kBlockWords + 1;
       mBlocks.back().resize(theWordsInBlock * mNumSamples * static_cast<std::size_t>(mNumPlanes), 0);
     }
-    for (std::size_t r = 0; r < mNumSamples; ++r) SetBit(theSite.mIndex, r, theCell(r));
+    SetBits(theSite.mIndex, iAlleles);
   } else {
     theSite.mIndex = mMulti.size();
     MultiSite theMulti;

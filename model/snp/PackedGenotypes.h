@@ -97,7 +97,9 @@ class PackedGenotypes {
     std::vector<std::uint8_t> mDistance;  // K x K relaxed distances
   };
   void AddChrom(const std::string& iChrom, Site& ioSite);
-  void SetBit(std::size_t iBit, std::size_t r, const ClassAlleles& iCell);
+  // Sets the bits of biallelic site iBit from the alleles AddSite takes,
+  // with no branch on the data: reading a large file spends much time here.
+  void SetBits(std::size_t iBit, std::span<const int> iAlleles);
   std::uint16_t MultiCode(MultiSite& ioSite, const ClassAlleles& iCell);
 
   std::size_t mNumSamples = 0;
