@@ -3,37 +3,22 @@
 // lie inside the file, each no shorter than its head, and whose ranges fit
 // the run; its tally is then read by the merge's reader of its command,
 // which may refuse it but must not fail.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "Assert.h"
+#include "ScratchFile.h"
 #include "Error.h"
 #include "runs/PieceFile.h"
 #include "runs/PieceTallies.h"
 
-namespace {
-
-// A file of this process's own, rewritten for every input.
-const std::string& ScratchPath() {
-  static const std::string thePath = "/tmp/tessarin-piece-fuzz-" + std::to_string(::getpid());
-  return thePath;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
-  std::FILE* theFile = std::fopen(ScratchPath().c_str(), "wb");
-  YARL_ASSERT(theFile != nullptr);
-  YARL_ASSERT(std::fwrite(iData, 1, iSize, theFile) == iSize);
-  YARL_ASSERT(std::fclose(theFile) == 0);
+  const std::string& thePath = WriteScratchFile("piece", iData, iSize);
   try {
-    const Piece thePiece = ReadPiece(ScratchPath());
-    const auto theFileSize = static_cast<long long>(std::filesystem::file_size(ScratchPath()));
+    const Piece thePiece = ReadPiece(thePath);
+    const auto theFileSize = static_cast<long long>(std::filesystem::file_size(thePath));
     for (const PieceText& theText : thePiece.mTexts) {
       YARL_ASSERT(theText.mHeadSize <= theText.mSize && theText.mOffset + theText.mSize <= theFileSize);
     }
