@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "Assert.h"
 #include "Jobs.h"
 #include "data/ResultFileHead.h"
 #include "diversity/ShuffleMap.h"
@@ -68,20 +69,24 @@ void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const Pac
 }
 
 void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iSettings, bool iDoPrCompat,
-                       yarl::RandomService& ioRng, const std::function<void(long, const StatRow&)>& iOnRow) {
+                       yarl::RandomService& ioRng, const std::function<void(long, const StatRow&)>& iOnRow,
+                       long iFirst, long iLast) {
   const PackedLocusTerms theTerms = ComputeLocusTerms(iData);
   const unsigned int theNumJobs = std::max(iSettings.mNumJobs, 1u);
   iOnRow(0, ComputePackedStats(iData, theTerms, iDoPrCompat, theNumJobs));
   const long theNumReps = iSettings.mNumRandomizations;
   if (theNumReps <= 0) return;
+  const long theLast = iLast < 0 ? theNumReps : iLast;
+  YARL_ASSERT(1 <= iFirst && theLast <= theNumReps);
   const ShuffleMap theShuffles(iData.NumSamples(), iSettings.mPops, iSettings.mLinkages, iSettings.mIsMissingFixed,
                                [&](unsigned int r, unsigned int k) { return iData.IsMissing(r, k); });
   const long theFirstState = ioRng.GetState();
-  std::vector<ReplicateWorker> theWorkers(theNumJobs, ReplicateWorker{{}, iData, {}});
+  const auto theNumComputed = static_cast<std::size_t>(std::max(theLast - iFirst + 1, 0L));
+  std::vector<ReplicateWorker> theWorkers(theNumComputed > 0 ? theNumJobs : 0, ReplicateWorker{{}, iData, {}});
   const auto theWork = [&](unsigned int iWorker, std::size_t iItem, StatRow& oStats) {
     ReplicateWorker& theWorker = theWorkers[iWorker];
     theWorker.mRng.SetSeed(theFirstState);
-    theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * iItem);
+    theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * (static_cast<std::uint64_t>(iFirst - 1) + iItem));
     // Sites are moved as soon as their shuffles are drawn, while their
     // sources are in cache: a word of biallelic sites once its last site's are.
     const std::size_t n = iData.NumSamples();
@@ -99,16 +104,19 @@ void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iS
     });
     oStats = ComputePackedStats(theWorker.mData, theTerms, iDoPrCompat, 1);
   };
-  const auto theFinish = [&](std::size_t iItem, const StatRow& iStats) { iOnRow(static_cast<long>(iItem) + 1, iStats); };
-  yarl::RunInOrder<StatRow>(
-      theNumJobs, static_cast<std::size_t>(theNumReps), [](std::size_t, StatRow&) {}, theWork, theFinish);
+  const auto theFinish = [&](std::size_t iItem, const StatRow& iStats) {
+    iOnRow(iFirst + static_cast<long>(iItem), iStats);
+  };
+  yarl::RunInOrder<StatRow>(theNumJobs, theNumComputed, [](std::size_t, StatRow&) {}, theWork, theFinish);
   ioRng.SetSeed(theFirstState);
   ioRng.Skip(theShuffles.DrawsPerShuffle() * static_cast<std::uint64_t>(theNumReps));
 }
 
 std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
                                              yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress,
-                                             std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats) {
+                                             std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats,
+                                             DiversityPiece* ioPiece) {
+  // Every piece of a run cut by replicates counts the whole run's datasets, so all agree.
   const auto theNumDatasets = static_cast<std::size_t>(std::max(iSettings.mNumRandomizations, 0L)) + 1;
   const bool isPrCompatDone = IsPrCompatAffordable(iData.NumSamples(), iData.NumSites(), theNumDatasets);
   if (!isPrCompatDone) {
@@ -124,11 +132,19 @@ std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const
   theTally.mIsRankable = true;  // the alleles of SNP data are numbers
   theTally.mNumRandomizations = theNumReps;
   StatsFileRows theRows(ioStats, theTally);
-  RunPackedDatasets(iData, iSettings, isPrCompatDone, ioRng, [&](long i, const StatRow& iStats) {
+  const long theFirst = ioPiece ? ioPiece->mFirst : 1;
+  const long theLast = ioPiece ? ioPiece->mLast : theNumReps;
+  const auto theOnRow = [&](long i, const StatRow& iStats) {
     if (i > 0 && i % 10 == 0) ioConsole << "Doing randomization " << i << " of " << theNumReps << " ..." << std::endl;
-    if (i > 0 && iProgress != nullptr) iProgress->Update(i, theNumReps);
+    if (i > 0 && iProgress != nullptr) iProgress->Update(i - theFirst + 1, theLast - theFirst + 1);
     theRows.Record(i, iStats);
-  });
+    if (i == 0 && ioPiece) ioPiece->mHeadSizes = {static_cast<long long>(ioStats.tellp()), 0};
+  };
+  RunPackedDatasets(iData, iSettings, isPrCompatDone, ioRng, theOnRow, theFirst, theLast);
+  if (ioPiece) {
+    ioPiece->mTally = theTally;
+    return {};
+  }
   theRows.WritePValues();
   return theRows.Summary();
 }
