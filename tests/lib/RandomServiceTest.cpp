@@ -114,7 +114,7 @@ class HalfGenerator : public yarl::RandomService {
 // the same state, for this generator and for one that draws its own way.
 TEST(RandomServiceTest, BatchOfDrawsEqualsSingleDraws) {
   for (const long theSeed : {1L, 4711L, 2147483646L}) {
-    // Up to 2^20 choices a batch takes the whole quotient, beyond it doubles.
+    // Small and large ranges, and a floor below zero.
     for (const auto& [theFloor, theCeiling] : {std::pair{0L, 0L}, std::pair{3L, 9L}, std::pair{100L, 2099L},
                                                std::pair{0L, 1048575L}, std::pair{-7L, 1048569L},
                                                std::pair{1L, 2000000000L}}) {
@@ -122,7 +122,7 @@ TEST(RandomServiceTest, BatchOfDrawsEqualsSingleDraws) {
       yarl::RandomService theBatch;
       theSingle.SetSeed(theSeed);
       theBatch.SetSeed(theSeed);
-      // Even and odd counts, and batches of one and none.
+      // Even and odd counts, fewer than the eight draws made side by side, one and none.
       for (const std::size_t theCount : {500U, 37U, 3U, 1U, 0U}) {
         std::vector<int> theDraws;
         theBatch.UniformWholes(theFloor, theCeiling, theCount, theDraws);
@@ -138,26 +138,29 @@ TEST(RandomServiceTest, BatchOfDrawsEqualsSingleDraws) {
   EXPECT_EQ(theDraws, (std::vector<int>{5, 5, 5}));
 }
 
-// The states where choices x state / (2^31 - 1) comes nearest to a whole
-// number from above (the first state at or past each k x (2^31 - 1) /
-// choices) and just before it, for the largest number of choices a batch
-// takes by whole quotient and for the next, which it takes in doubles.
-TEST(RandomServiceTest, BatchDrawsNearWholeQuotientsEqualSingleDraws) {
+// A batch of eight draws (one round of the states drawn side by side)
+// starting at each state where choices x state / (2^31 - 1) comes nearest to
+// a whole number, from above and from below, for ranges up to the largest a
+// batch draws side by side: each draw is the one made alone.
+TEST(RandomServiceTest, BatchDrawsNearWholeNumbersEqualSingleDraws) {
   constexpr std::int64_t kModulus = 2147483647;
-  for (const long theChoices : {1048576L, 1048577L}) {
-    for (std::int64_t k = 1; k < theChoices; k += 1009) {
+  for (const std::int64_t theChoices : {1000003LL, 1073741824LL, 2147483646LL}) {
+    for (std::int64_t k = 1; k < 2000; ++k) {
       const std::int64_t theAbove = (k * kModulus + theChoices - 1) / theChoices;
       for (const std::int64_t theState : {theAbove - 1, theAbove}) {
-        // The state before theState: the period is 2^31 - 2.
         yarl::RandomService theSingle;
         yarl::RandomService theBatch;
         for (yarl::RandomService* theRng : {&theSingle, &theBatch}) {
+          // The state before theState: the period is 2^31 - 2.
           theRng->SetSeed(static_cast<long>(theState));
           theRng->Skip(2147483645ULL);
         }
         std::vector<int> theDraws;
-        theBatch.UniformWholes(0, theChoices - 1, 1, theDraws);
-        ASSERT_EQ(theDraws.front(), theSingle.UniformWhole(0, theChoices - 1)) << theChoices << " " << theState;
+        theBatch.UniformWholes(0, static_cast<long>(theChoices - 1), 8, theDraws);
+        for (const int theDraw : theDraws) {
+          ASSERT_EQ(theDraw, theSingle.UniformWhole(0, static_cast<long>(theChoices - 1)))
+              << theChoices << " " << theState;
+        }
       }
     }
   }
