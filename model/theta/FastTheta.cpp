@@ -2,6 +2,7 @@
 // population, counting codes in arrays instead of text-keyed tables.
 #include "theta/FastTheta.h"
 
+#include <numeric>
 #include <utility>
 
 #include "data/TessarinModel.h"
@@ -66,5 +67,52 @@ void FastTheta::ShufflePops(yarl::RandomService& ioRng, missing_t iDoMissingShuf
       if (isMissingFixed && (mCodes.IsMissing(theNew, k) || mCodes.IsMissing(theOld, k))) continue;
       mCodes.SwapCells(theNew, theOld, k);
     }
+  }
+}
+
+void FastTheta::ReplayShuffles(yarl::RandomService& ioRng, missing_t iDoMissingShuffle, std::uint64_t iNumShuffles) {
+  // A locus where no chosen isolate is missing (every locus, when missing
+  // data move) exchanges whole rows' cells at every swap; the others are
+  // shuffled cell by cell, as ShufflePops does.
+  const bool isMissingFixed = iDoMissingShuffle == kMissing_Fixed;
+  std::vector<std::size_t> theRowLoci;
+  std::vector<std::size_t> theCellLoci;
+  for (std::size_t k = 0; k < mCodes.NumCols(); ++k) {
+    bool hasMissing = false;
+    for (std::size_t j = 0; isMissingFixed && !hasMissing && j < mPool.size(); ++j) {
+      hasMissing = mCodes.IsMissing(static_cast<std::size_t>(mPool[j]), k);
+    }
+    (hasMissing ? theCellLoci : theRowLoci).push_back(k);
+  }
+
+  // theRowAt[r]: the row whose cells the row loci hold at row r.
+  std::vector<std::size_t> theRowAt(mCodes.NumRows());
+  std::iota(theRowAt.begin(), theRowAt.end(), std::size_t{0});
+  std::vector<int> theDraws;
+  const auto thePoolSize = static_cast<long>(mPool.size());
+  for (std::uint64_t n = 0; n < iNumShuffles; ++n) {
+    ioRng.UniformWholes(0, thePoolSize - 1, mPool.size(), theDraws);
+    for (std::size_t j = 0; j < mPool.size(); ++j) {
+      const auto theOld = static_cast<std::size_t>(mPool[j]);
+      const auto theNew = static_cast<std::size_t>(mPool[static_cast<std::size_t>(theDraws[j])]);
+      if (theNew == theOld) continue;
+      std::swap(theRowAt[theNew], theRowAt[theOld]);
+      for (const std::size_t k : theCellLoci) {
+        if (!mCodes.IsMissing(theNew, k) && !mCodes.IsMissing(theOld, k)) mCodes.SwapCells(theNew, theOld, k);
+      }
+    }
+  }
+
+  // Each cycle r, theRowAt[r], theRowAt[theRowAt[r]], ... is put in place by
+  // exchanging its neighbours in turn.
+  std::vector<char> isPlaced(theRowAt.size(), 0);
+  for (std::size_t r = 0; r < theRowAt.size(); ++r) {
+    std::size_t theRow = r;
+    while (!isPlaced[theRow] && theRowAt[theRow] != r) {
+      isPlaced[theRow] = 1;
+      for (const std::size_t k : theRowLoci) mCodes.SwapCells(theRow, theRowAt[theRow], k);
+      theRow = theRowAt[theRow];
+    }
+    isPlaced[theRow] = 1;
   }
 }
