@@ -53,6 +53,25 @@ cut_and_compare summary diploid.txt "--randomizations 6 --seed 8 --populations 1
 cut_and_compare plot haploid.txt "--samplings 12 --seed 7" 1-12
 cut_and_compare plot haploid.txt "--samplings 12 --seed 7 --figures" 1-1 2-11 12-12
 cut_and_compare plot diploid.txt "--samplings 10 --seed 8 --jobs 2" 1-5 6-10
+# theta: every replicate shuffles the one before, so each piece replays the shuffles before its own.
+cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4" 1-12
+cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --jobs 3" 1-6 7-12
+cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --fix-missing --jobs 1" 1-1 2-10 11-12
+cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 5 --seed 9 --subset 3,1 --fix-missing" 1-1 2-2 3-3 4-4 5-5
+cut_and_compare theta diploid.txt "--populations 16,14 --randomizations 10 --seed 6 --figures --jobs 3" 1-3 4-10
+
+# A subset too long for a file name names the theta file by its suffix alone, at the merge as in the whole run.
+rm -rf pieces whole merged && mkdir pieces whole merged
+long=(haploid.txt --populations 2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2 --subset 1,3,5,7,9,11,13,15,17,19
+  --randomizations 6 --seed 2)
+"$program" theta "${long[@]}" --output whole/run --quiet >/dev/null || fail "long subset: whole run failed"
+for range in 1-2 3-6; do
+  "$program" theta "${long[@]}" --replicates $range --output pieces/$range --quiet >/dev/null || fail "long subset: $range"
+done
+"$program" merge pieces/1-2.piece pieces/3-6.piece --output merged/run >/dev/null || fail "long subset: merge failed"
+[ "$(ls whole)" = "1,3,5,7,9,11,13,15,17,19.theta" ] || fail "long subset: the whole run wrote $(ls whole)"
+cmp -s whole/1,3,5,7,9,11,13,15,17,19.theta merged/1,3,5,7,9,11,13,15,17,19.theta || fail "long subset: merged $(ls merged)"
+rm -rf whole merged
 
 # --figures at the merge draws what the whole run's --figures draws.
 rm -rf pieces whole.* merged.* && mkdir pieces
@@ -76,6 +95,10 @@ cut haploid.txt 4 7-10 late
 "$program" summary haploid.txt --randomizations 10 --seed 4 --replicates 6-10 --output pieces/summary --quiet >/dev/null
 cut haploid.txt 5 6-10 seed5
 cut diploid.txt 4 6-10 diploid
+"$program" theta haploid.txt --populations 15,13,12 --randomizations 10 --seed 4 --subset 1,2 --replicates 1-5 \
+  --output pieces/theta12 --quiet >/dev/null
+"$program" theta haploid.txt --populations 15,13,12 --randomizations 10 --seed 4 --subset 1,3 --replicates 6-10 \
+  --output pieces/theta13 --quiet >/dev/null
 head -c 2000 pieces/b.piece >pieces/truncated.piece
 sed 's/^7\t/8\t/' pieces/b.piece >pieces/edited.piece
 cmp -s pieces/b.piece pieces/edited.piece && fail "the edited piece is not edited"
@@ -97,6 +120,7 @@ a.piece|Error: no piece holds replicates 6-10 (after a.piece)!
 a.piece seed5.piece|Error: seed5.piece and a.piece are pieces of different runs (command, options or number of replicates)!
 a.piece diploid.piece|Error: diploid.piece and a.piece are pieces of runs on different data files!
 a.piece summary.piece|Error: summary.piece and a.piece are pieces of different runs (command, options or number of replicates)!
+theta12.piece theta13.piece|Error: theta13.piece and theta12.piece are pieces of different runs (command, options or number of replicates)!
 a.piece truncated.piece|Error: truncated.piece is not a complete piece file!
 a.piece edited.piece|Error: edited.piece is damaged: its checksum does not match its contents!
 a.piece ../haploid.txt|Error: ../haploid.txt is not a piece file of tessarin!
@@ -113,8 +137,10 @@ for row in \
   "2|Error: --replicates: 'x' is not a range such as 1-250!|diversity haploid.txt --randomizations 10 --seed 1 --replicates x" \
   "2|Error: --replicates: the run has 0 replicates, not 1!|diversity haploid.txt --seed 1 --replicates 1-1" \
   "2|Error: --figures goes to 'tessarin merge' when a run is cut by --replicates!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --figures" \
-  "2|Error: --paup cannot be cut by --replicates: the NEXUS file names the run's own log file!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --paup"; do
-  check_mistake "$row" "tessarin diversity --help"
+  "2|Error: --paup cannot be cut by --replicates: the NEXUS file names the run's own log file!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --paup" \
+  "2|Error: --replicates needs --seed, the same for every piece of the run!|theta haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5" \
+  "2|Error: --replicates: the run has 0 replicates, not 1!|theta haploid.txt --populations 15,13,12 --seed 1 --replicates 1-1"; do
+  check_mistake "$row" "tessarin [a-z]* --help"
 done
 
 # tessarin pieces shares the randomizations out evenly, the first pieces taking one more.
