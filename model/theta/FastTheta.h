@@ -32,8 +32,8 @@ class FastTheta {
   // missing on either side staying put when missing data are fixed.
   void ShufflePops(yarl::RandomService& ioRng, missing_t iDoMissingShuffle);
   // Leaves the codes and ioRng as iNumShuffles calls of ShufflePops would,
-  // the draws the same but the loci without a fixed missing cell moved once,
-  // by the permutation of rows the shuffles make up.
+  // with the same draws, but moves each locus once, by the permutation of
+  // rows the shuffles make up there.
   void ReplayShuffles(yarl::RandomService& ioRng, missing_t iDoMissingShuffle, std::uint64_t iNumShuffles);
 
  private:
