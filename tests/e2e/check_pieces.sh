@@ -33,8 +33,8 @@ cut_and_compare() {
     cmp -s "$files" "merged.${files#whole.}" || fail "$data $options cut as $*: merged.${files#whole.} differs"
   done
   [ "$(ls merged.* | wc -l)" = "$(ls whole.* | wc -l)" ] || fail "$data $options: merged $(ls merged.*)"
-  # The merge reports the statistics the whole run reports (summary prints a table of its own).
-  [ "$command" = summary ] && return
+  # The merge reports the statistics the whole run reports (summary and amova print tables of their own).
+  [ "$command" = summary ] || [ "$command" = amova ] && return
   # shellcheck disable=SC2086
   "$program" "$command" "$data" $options --output whole --quiet | grep -v "^file" >whole.report
   grep -v "^file" merge.out | cmp -s - whole.report || fail "$data $options $*: the merge's report differs"
@@ -59,6 +59,15 @@ cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --
 cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --fix-missing --jobs 1" 1-1 2-10 11-12
 cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 5 --seed 9 --subset 3,1 --fix-missing" 1-1 2-2 3-3 4-4 5-5
 cut_and_compare theta diploid.txt "--populations 16,14 --randomizations 10 --seed 6 --figures --jobs 3" 1-3 4-10
+# amova: every permutation starts from the observed design, so a piece skips the draws before its own.
+{
+  echo "isolate region population"
+  for i in $(seq 1 40); do echo "$i R$(((i - 1) / 20 + 1)) P$(((i - 1) / 10 + 1))"; done
+} >strata.txt
+cut_and_compare amova haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4" 1-12
+cut_and_compare amova haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --jobs 3" 1-5 6-12
+cut_and_compare amova haploid.txt "--strata strata.txt --randomizations 9 --seed 3 --jobs 3" 1-1 2-8 9-9
+cut_and_compare amova diploid.txt "--populations 16,14 --randomizations 4 --seed 2" 1-1 2-2 3-3 4-4
 
 # A subset too long for a file name names the theta file by its suffix alone, at the merge as in the whole run.
 rm -rf pieces whole merged && mkdir pieces whole merged
@@ -139,7 +148,8 @@ for row in \
   "2|Error: --figures goes to 'tessarin merge' when a run is cut by --replicates!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --figures" \
   "2|Error: --paup cannot be cut by --replicates: the NEXUS file names the run's own log file!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --paup" \
   "2|Error: --replicates needs --seed, the same for every piece of the run!|theta haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5" \
-  "2|Error: --replicates: the run has 0 replicates, not 1!|theta haploid.txt --populations 15,13,12 --seed 1 --replicates 1-1"; do
+  "2|Error: --replicates: the run has 0 replicates, not 1!|theta haploid.txt --populations 15,13,12 --seed 1 --replicates 1-1" \
+  "2|Error: --replicates needs --seed, the same for every piece of the run!|amova haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5"; do
   check_mistake "$row" "tessarin [a-z]* --help"
 done
 
