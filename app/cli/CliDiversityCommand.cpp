@@ -46,23 +46,22 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       ->check(CLI::Range(1L, kMaxRandomizations).description(""))
       ->type_name("R");
   AddPieceOptions(*theCommand, theOptions->mPiece);
+  AddRegionOption(*theCommand, theOptions->mPiece);
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     const DiversitySettings& theSettings = theOptions->mSettings;
-    RefuseUnseededPiece(theOptions->mPiece, theDataset);
-    const bool isPiece = !theOptions->mPiece.mReplicates.empty();
     const SnpDiversitySettings theSnpRun = ParseSnpRunOptions(theOptions->mWindows, theOptions->mSampleLoci,
                                                               theOptions->mNumSamplings, theSettings);
+    RefuseUnseededPiece(theOptions->mPiece, theDataset,
+                        theSettings.mNumRandomizations > 0 || theSnpRun.mNumSamplings > 0);
     if (TakesPackedPath(theDataset, theSettings)) {
-      if (isPiece) {
-        throw UsageError("--replicates does not yet cut runs on SNP data read into the packed store (a VCF or "
-                         "BCF file without --pairwise, --paup, the exclusions or --clone-correct)");
-      }
       SnpDiversitySettings theRun = theSnpRun;
       theRun.mDoFigures = theOptions->mDoFigures;
-      theRun.mSubtitle = theDataset.mDataPath;
-      return RunSnpDiversityCommand(iIo, theDataset, theRun);
+      return RunSnpDiversityCommand(iIo, *theCommand, theDataset, theOptions->mPiece, theRun);
+    }
+    if (!theOptions->mPiece.mRegion.empty()) {
+      throw UsageError("--region needs --windows: it cuts the run's windows along the genome");
     }
     if (IsSnpDataFile(theDataset) && (theSnpRun.mWindows.mSize > 0 || theSnpRun.mNumSamplings > 0)) {
       throw UsageError("--windows and --sample-loci do not combine with --pairwise, --paup, the exclusions or "

@@ -7,6 +7,7 @@
 
 #include "figures/DiversityFigures.h"
 #include "figures/FigureSubtitle.h"
+#include "figures/GenomeFigures.h"
 #include "figures/PlotFigure.h"
 #include "session/TessarinApp.h"
 #include "figures/ThetaFigure.h"
@@ -59,6 +60,10 @@ void WriteResultFigures(const std::string& iSubtitle, const RunContext& iContext
   if (const std::string theStats = FileOfKind(ioResult, "stats"); !theStats.empty()) {
     Add(WriteDiversityFigures(theStats, FileOfKind(ioResult, "pairs"), FigureBase(theStats, kStatFileSuffix),
                               theSubtitle, theFiles));
+  }
+  if (const std::string theStats = FileOfKind(ioResult, "stats"); !theStats.empty()) {
+    Add(WriteGenomeFigures(theStats, FileOfKind(ioResult, "windows"), FileOfKind(ioResult, "samples"), theSubtitle,
+                           theFiles));
   }
   if (const std::string thePlot = FileOfKind(ioResult, "plot"); !thePlot.empty()) {
     Add(WritePlotFigure(thePlot, FigureBase(thePlot, kPlotFileSuffix), theSubtitle, theFiles));

@@ -1,16 +1,21 @@
 // tessarin pieces: how a run is cut into pieces. Given the number of pieces
 // and the run's options, it prints one --replicates range a line, the
-// randomizations (or samplings) shared out as evenly as whole numbers allow (the first
-// pieces take one more), so a workflow needs no arithmetic of its own.
+// randomizations (or samplings) shared out as evenly as whole numbers allow
+// (the first pieces take one more), so a workflow needs no arithmetic of its
+// own; given --regions DATA, it adds a line "region CHROM" for each
+// chromosome of the SNP data file, in the file's order.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommand.h"
 #include "cli/UsageError.h"
+#include "formats/VcfReader.h"
 
 namespace {
 
@@ -29,13 +34,22 @@ long ValueOf(const std::vector<std::string>& iOptions, const std::string& iName)
   return 0;
 }
 
-// The number of replicates among a command's options: the value of
-// --randomizations, or of --samplings for the plot; 0 when neither is there.
+// The number of replicates among a command's options: the larger of
+// --randomizations and --samplings (a piece's range cuts both); 0 when
+// neither is there.
 long ReplicatesOf(const std::vector<std::string>& iOptions) {
-  for (const char* theName : {"--randomizations", "--samplings"}) {
-    if (const long theNum = ValueOf(iOptions, theName); theNum > 0) return theNum;
-  }
-  return 0;
+  return std::max(ValueOf(iOptions, "--randomizations"), ValueOf(iOptions, "--samplings"));
+}
+
+// The chromosomes of a SNP data file, in the order they first appear.
+std::vector<std::string> ChromosomesOf(const std::string& iPath) {
+  std::vector<std::string> theChroms;
+  ReadVcf(iPath, [](const VcfSamples&) {}, [&](const VcfSite& iSite, std::span<const int>) {
+    if (std::find(theChroms.begin(), theChroms.end(), iSite.mChrom) == theChroms.end()) {
+      theChroms.push_back(iSite.mChrom);
+    }
+  });
+  return theChroms;
 }
 
 }  // namespace
@@ -43,6 +57,7 @@ long ReplicatesOf(const std::vector<std::string>& iOptions) {
 CliCommand AddPiecesCommand(CLI::App& ioTool) {
   struct Options {
     long mCount = 0;
+    std::string mRegionsData;
     std::vector<std::string> mRunOptions;
   };
   auto theOptions = std::make_shared<Options>();
@@ -52,18 +67,30 @@ CliCommand AddPiecesCommand(CLI::App& ioTool) {
       ->required()
       ->check(CLI::Range(1L, kMaxRandomizations).description(""))
       ->type_name("COUNT");
+  theCommand->add_option("--regions", theOptions->mRegionsData,
+                         "Also a line 'region CHROM' for each chromosome of this SNP data file (runs with --windows)")
+      ->type_name("DATA");
   theCommand->add_option("OPTIONS", theOptions->mRunOptions, "The run's options after --, e.g. -- --randomizations 999")
       ->type_name("OPTIONS...");
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const long theNum = ReplicatesOf(theOptions->mRunOptions);
-    if (theNum == 0) throw UsageError("the run's options hold no --randomizations or --samplings to cut into pieces");
+    const bool hasRegions = !theOptions->mRegionsData.empty();
+    if (theNum == 0 && !hasRegions) {
+      throw UsageError("the run's options hold no --randomizations or --samplings to cut into pieces");
+    }
     const long theCount = std::min(theOptions->mCount, theNum);
     long theFirst = 1;
     for (long k = 0; k < theCount; ++k) {
       const long theSize = theNum / theCount + (k < theNum % theCount ? 1 : 0);
       iIo.mOut << theFirst << "-" << theFirst + theSize - 1 << "\n";
       theFirst += theSize;
+    }
+    if (hasRegions) {
+      if (!IsVcfFile(theOptions->mRegionsData)) {
+        throw UsageError("--regions: " + theOptions->mRegionsData + " is no VCF or BCF file");
+      }
+      for (const std::string& theChrom : ChromosomesOf(theOptions->mRegionsData)) iIo.mOut << "region " << theChrom << "\n";
     }
     return 0;
   };

@@ -12,13 +12,26 @@
 namespace {
 
 // The options that do not change a byte of the results.
-constexpr std::array<const char*, 6> kNotResultOptions = {"--output", "--jobs", "--quiet", "--replicates", "--figures",
-                                                          "--help"};
+constexpr std::array<const char*, 7> kNotResultOptions = {"--output", "--jobs",    "--quiet", "--replicates",
+                                                          "--region", "--figures", "--help"};
 
 // A whole number of at most 18 digits, or -1.
 long ParseWhole(const std::string& iText) {
   if (iText.empty() || iText.size() > 18 || iText.find_first_not_of("0123456789") != std::string::npos) return -1;
   return std::stol(iText);
+}
+
+// The request every piece starts from: which run it belongs to.
+PieceRequest NewPieceRequest(const CLI::App& iCommand, const DatasetOptions& iDataset, long iNumReplicates,
+                             bool iDoFigures, const std::string& iSubtitle) {
+  if (iDoFigures) throw UsageError("--figures goes to 'tessarin merge' when a run is cut into pieces");
+  PieceRequest theRequest;
+  theRequest.mRun.mData = yarl::FileChecksum(iDataset.mDataPath);
+  theRequest.mRun.mCommand = iCommand.get_name();
+  theRequest.mRun.mSettings = ResultSettings(iCommand);
+  theRequest.mRun.mNumReplicates = iNumReplicates;
+  theRequest.mSubtitle = iSubtitle;
+  return theRequest;
 }
 
 }  // namespace
@@ -43,9 +56,21 @@ std::string ResultSettings(const CLI::App& iCommand) {
   return theSettings;
 }
 
-void RefuseUnseededPiece(const PieceOptions& iOptions, const DatasetOptions& iDataset) {
-  if (!iOptions.mReplicates.empty() && iDataset.mSeed == 0) {
-    throw UsageError("--replicates needs --seed, the same for every piece of the run");
+void AddRegionOption(CLI::App& ioCommand, PieceOptions& oOptions) {
+  ioCommand.add_option("--region", oOptions.mRegion,
+                       "With --windows: compute only the windows that start in CHROM (or in its base pairs FROM to TO) "
+                       "and write them to NAME.piece, for 'tessarin merge'")
+      ->type_name("CHROM[:FROM-TO]");
+}
+
+void RefuseUnseededPiece(const PieceOptions& iOptions, const DatasetOptions& iDataset, bool iIsRandom) {
+  if (!iOptions.mReplicates.empty() && !iOptions.mRegion.empty()) {
+    throw UsageError("--region and --replicates make different pieces: give one of them");
+  }
+  if (iDataset.mSeed != 0) return;
+  if (!iOptions.mReplicates.empty()) throw UsageError("--replicates needs --seed, the same for every piece of the run");
+  if (!iOptions.mRegion.empty() && iIsRandom) {
+    throw UsageError("--region needs --seed when the run randomizes or samples, the same for every piece of the run");
   }
 }
 
@@ -63,15 +88,38 @@ void RequestPiece(const CLI::App& iCommand, const PieceOptions& iOptions, const 
     throw UsageError("--replicates: the run has " + std::to_string(iNumReplicates) + " replicates, not " +
                      std::to_string(theLast));
   }
-  if (iDoFigures) throw UsageError("--figures goes to 'tessarin merge' when a run is cut by --replicates");
-
-  PieceRequest theRequest;
-  theRequest.mRun.mData = yarl::FileChecksum(iDataset.mDataPath);
-  theRequest.mRun.mCommand = iCommand.get_name();
-  theRequest.mRun.mSettings = ResultSettings(iCommand);
-  theRequest.mRun.mNumReplicates = iNumReplicates;
-  theRequest.mSubtitle = iSubtitle;
+  PieceRequest theRequest = NewPieceRequest(iCommand, iDataset, iNumReplicates, iDoFigures, iSubtitle);
   theRequest.mFirst = theFirst;
   theRequest.mLast = theLast;
+  ioContext.mPiece = theRequest;
+}
+
+GenomeRegion ParseRegion(const std::string& iText, const std::vector<std::string>& iChromNames) {
+  const auto isChrom = [&](const std::string& iName) {
+    return std::find(iChromNames.begin(), iChromNames.end(), iName) != iChromNames.end();
+  };
+  if (isChrom(iText)) return {iText};
+  const std::size_t theColon = iText.rfind(':');
+  const std::size_t theDash = iText.find('-', theColon == std::string::npos ? iText.size() : theColon);
+  if (theDash == std::string::npos) throw UsageError("--region: the data have no chromosome '" + iText + "'");
+  const long theFrom = ParseWhole(iText.substr(theColon + 1, theDash - theColon - 1));
+  const long theTo = ParseWhole(iText.substr(theDash + 1));
+  if (theFrom < 1 || theTo < theFrom) {
+    throw UsageError("--region: '" + iText + "' is not CHROM or CHROM:FROM-TO with 1 <= FROM <= TO");
+  }
+  const GenomeRegion theRegion{iText.substr(0, theColon), theFrom, theTo};
+  if (!isChrom(theRegion.mChrom)) {
+    throw UsageError("--region: the data have no chromosome '" + theRegion.mChrom + "'");
+  }
+  return theRegion;
+}
+
+void RequestWindowsPiece(const CLI::App& iCommand, const DatasetOptions& iDataset, long iNumReplicates,
+                         long iNumWindows, long iFirstWindow, long iLastWindow, bool iDoFigures,
+                         const std::string& iSubtitle, RunContext& ioContext) {
+  PieceRequest theRequest = NewPieceRequest(iCommand, iDataset, iNumReplicates, iDoFigures, iSubtitle);
+  theRequest.mRun.mNumWindows = iNumWindows;
+  theRequest.mFirstWindow = iFirstWindow;
+  theRequest.mLastWindow = iLastWindow;
   ioContext.mPiece = theRequest;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/DatasetOptions.h"
 #include "runs/AnalysisRun.h"
@@ -14,9 +15,12 @@ class App;
 
 struct PieceOptions {
   std::string mReplicates;  // as typed; empty: the whole run
+  std::string mRegion;      // --region CHROM[:FROM-TO] as typed; empty: none
 };
 
 void AddPieceOptions(CLI::App& ioCommand, PieceOptions& oOptions);
+// --region, for the commands that compute windows along the genome.
+void AddRegionOption(CLI::App& ioCommand, PieceOptions& oOptions);
 
 // The command's options that shape its results, as typed and in the order
 // the command lists them: every option but those of where the files go,
@@ -24,8 +28,9 @@ void AddPieceOptions(CLI::App& ioCommand, PieceOptions& oOptions);
 std::string ResultSettings(const CLI::App& iCommand);
 
 // Throws UsageError when a piece is asked for without --seed: each piece
-// would draw a seed of its own. Called before the run would draw one.
-void RefuseUnseededPiece(const PieceOptions& iOptions, const DatasetOptions& iDataset);
+// would draw a seed of its own. Called before the run would draw one; a
+// piece of a region needs it only when the run draws (iIsRandom).
+void RefuseUnseededPiece(const PieceOptions& iOptions, const DatasetOptions& iDataset, bool iIsRandom = true);
 
 // Puts the piece asked for into ioContext, if any. iNumReplicates is the
 // run's number of replicates, iSubtitle its figures' subtitle. Throws
@@ -33,3 +38,22 @@ void RefuseUnseededPiece(const PieceOptions& iOptions, const DatasetOptions& iDa
 // merge draws them).
 void RequestPiece(const CLI::App& iCommand, const PieceOptions& iOptions, const DatasetOptions& iDataset,
                   long iNumReplicates, bool iDoFigures, const std::string& iSubtitle, RunContext& ioContext);
+
+// A part of the genome: a chromosome, or the base pairs mFrom to mTo of it.
+struct GenomeRegion {
+  std::string mChrom;
+  long long mFrom = 1;
+  long long mTo = 0;  // 0: to the chromosome's end
+};
+
+// Reads --region: CHROM, or CHROM:FROM-TO in base pairs (a name holding ':'
+// is taken whole unless it ends in a range). Throws UsageError when the
+// range is malformed or the chromosome is not among iChromNames.
+GenomeRegion ParseRegion(const std::string& iText, const std::vector<std::string>& iChromNames);
+
+// Puts the piece of a run along the genome that computes the windows
+// iFirstWindow to iLastWindow (numbered from 1 of iNumWindows; none when
+// iLast < iFirst) into ioContext, as RequestPiece does for replicates.
+void RequestWindowsPiece(const CLI::App& iCommand, const DatasetOptions& iDataset, long iNumReplicates,
+                         long iNumWindows, long iFirstWindow, long iLastWindow, bool iDoFigures,
+                         const std::string& iSubtitle, RunContext& ioContext);

@@ -1,5 +1,6 @@
 #include "cli/SnpDiversityCommand.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -10,7 +11,9 @@
 #include "Error.h"
 #include "Jobs.h"
 #include "ProgressLine.h"
+#include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
+#include "FilePaths.h"
 #include "formats/PopMap.h"
 #include "formats/VcfReader.h"
 #include "snp/PackedVcfReading.h"
@@ -65,9 +68,57 @@ std::vector<std::size_t> RowsOfPopMap(const std::string& iPath, const std::vecto
   }
 }
 
+// The piece --replicates or --region asks for, if any, put into ioContext.
+// Replicate k of a piece is randomisation k and sampled set k, so one
+// range cuts both; the windows are cut by region.
+void RequestSnpPiece(const CLI::App& iCommand, const DatasetOptions& iOptions, const PieceOptions& iPiece,
+                     const PackedGenotypes& iData, const SnpDiversitySettings& iRun, RunContext& ioContext) {
+  const long theNumReplicates = std::max(iRun.mNumRandomizations, iRun.mNumSamplings);
+  const bool isWindowed = iRun.mWindows.mSize > 0;
+  const std::vector<GenomeWindow> theWindows = isWindowed ? ListWindows(iData, iRun.mWindows) : std::vector<GenomeWindow>{};
+  const auto theNumWindows = static_cast<long>(theWindows.size());
+  if (!iPiece.mReplicates.empty()) {
+    RequestPiece(iCommand, iPiece, iOptions, theNumReplicates, iRun.mDoFigures, iRun.mSubtitle, ioContext);
+    ioContext.mPiece->mRun.mNumWindows = theNumWindows;
+  }
+  if (iPiece.mRegion.empty()) return;
+  if (!isWindowed) throw UsageError("--region needs --windows: it cuts the run's windows along the genome");
+  const GenomeRegion theRegion = ParseRegion(iPiece.mRegion, iData.ChromNames());
+  const auto theChrom = static_cast<std::size_t>(
+      std::find(iData.ChromNames().begin(), iData.ChromNames().end(), theRegion.mChrom) - iData.ChromNames().begin());
+  const auto isInRegion = [&](const GenomeWindow& iWindow) {
+    return iWindow.mChrom == theChrom && iWindow.mStart >= theRegion.mFrom &&
+           (theRegion.mTo == 0 || iWindow.mStart <= theRegion.mTo);
+  };
+  // The windows of a region follow each other in genome order.
+  const auto theFirst = std::find_if(theWindows.begin(), theWindows.end(), isInRegion);
+  const auto theEnd = std::find_if_not(theFirst, theWindows.end(), isInRegion);
+  RequestWindowsPiece(iCommand, iOptions, theNumReplicates, theNumWindows, (theFirst - theWindows.begin()) + 1,
+                      theEnd - theWindows.begin(), iRun.mDoFigures, iRun.mSubtitle, ioContext);
+}
+
+// The figures' subtitle: the data file's name and the run's settings.
+std::string SnpFigureSubtitle(const std::string& iDataPath, const SnpDiversitySettings& iRun,
+                              const std::optional<long>& iSeed) {
+  std::string theFolder;
+  std::string theSubtitle;
+  yarl::SplitFolder(iDataPath, theFolder, theSubtitle);
+  if (iRun.mNumRandomizations > 0) theSubtitle += "; " + std::to_string(iRun.mNumRandomizations) + " randomisations";
+  if (iRun.mWindows.mSize > 0) {
+    theSubtitle += "; windows of " + std::to_string(iRun.mWindows.mSize) + " bp every " +
+                   std::to_string(iRun.mWindows.mStep) + " bp";
+  }
+  if (iRun.mNumSamplings > 0) {
+    theSubtitle += "; " + std::to_string(iRun.mNumSamplings) + " sets of " + std::to_string(iRun.mSampleLoci) + " loci";
+  }
+  if (iSeed) theSubtitle += "; seed " + std::to_string(*iSeed);
+  return theSubtitle;
+}
+
 }  // namespace
 
-int RunSnpDiversityCommand(const CliIo& iIo, const DatasetOptions& iOptions, const SnpDiversitySettings& iRun) {
+int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const DatasetOptions& iOptions,
+                           const PieceOptions& iPiece, const SnpDiversitySettings& iRun) {
   if (!iOptions.mLinkageGroups.empty()) ParseSizeList(iOptions.mLinkageGroups, "--linkage-groups");
   if (!iOptions.mPopulations.empty()) ParseSizeList(iOptions.mPopulations, "--populations");
   if (!iOptions.mPopulations.empty() && !iOptions.mPopMapPath.empty()) {
@@ -101,12 +152,16 @@ int RunSnpDiversityCommand(const CliIo& iIo, const DatasetOptions& iOptions, con
     throw UsageError("--sample-loci: a set holds 2 to " + std::to_string(theData->NumSites()) +
                      " loci (the loci of the data)");
   }
-  const RunContext theContext =
+  RunContext theContext =
       MakeCommandRunContext(iOptions, iRun.mNumRandomizations > 0 || iRun.mNumSamplings > 0, iIo.mErr);
+  SnpDiversitySettings theRun = iRun;
+  theRun.mSubtitle = SnpFigureSubtitle(iOptions.mDataPath, iRun, theContext.mSeed);
+  RequestSnpPiece(iCommand, iOptions, iPiece, *theData, theRun, theContext);
   std::optional<yarl::ProgressLine> theProgress;
   if (!iOptions.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "randomizations");
-  const RunResult theResult = RunSnpDiversity(*theData, theSettings, theContext, iRun,
-                                              theProgress ? &*theProgress : nullptr, iIo.mErr);
+  RunResult theResult = RunSnpDiversity(*theData, theSettings, theContext, theRun,
+                                        theProgress ? &*theProgress : nullptr, iIo.mErr);
+  if (theRun.mDoFigures) WriteResultFigures(theRun.mSubtitle, theContext, theResult, iIo.mErr);
   WriteReportHeader(iIo.mOut);
   WriteRunReport(iIo.mOut, theResult);
   return 0;

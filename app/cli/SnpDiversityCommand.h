@@ -8,6 +8,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/DatasetOptions.h"
+#include "cli/PieceOptions.h"
 #include "runs/DiversityRun.h"
 #include "runs/SnpDiversityRun.h"
 
@@ -26,6 +27,8 @@ bool IsSnpDataFile(const DatasetOptions& iOptions);
 // correction).
 bool TakesPackedPath(const DatasetOptions& iOptions, const DiversitySettings& iSettings);
 // Reads the file into the packed store, groups it as the options say and
-// runs; returns the exit status. Throws UsageError for options that do not
-// fit the data, the reader's errors for a file that cannot be read.
-int RunSnpDiversityCommand(const CliIo& iIo, const DatasetOptions& iOptions, const SnpDiversitySettings& iRun);
+// runs, or computes the piece iPiece asks for; returns the exit status.
+// Throws UsageError for options that do not fit the data, the reader's
+// errors for a file that cannot be read.
+int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const DatasetOptions& iOptions,
+                           const PieceOptions& iPiece, const SnpDiversitySettings& iRun);

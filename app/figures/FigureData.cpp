@@ -176,3 +176,39 @@ ThetaData ReadTheta(std::istream& iStream) {
   }
   return theData;
 }
+
+std::vector<WindowRow> ReadWindows(std::istream& iStream) {
+  const std::vector<std::string> theHeads = SplitTabs(SkipTo(iStream, "chrom\tstart\tend\tloci\t"));
+  const auto theColumn = [&](const char* iName) {
+    return static_cast<std::size_t>(std::find(theHeads.begin(), theHeads.end(), iName) - theHeads.begin());
+  };
+  const std::size_t theRBarD = theColumn("rBarD");
+  const std::size_t theP = theColumn("p.rBarD");
+  if (theRBarD == theHeads.size()) FailFormat("the windows have no rBarD column");
+  std::vector<WindowRow> theRows;
+  std::string theLine;
+  while (std::getline(iStream, theLine)) {
+    const std::vector<std::string> theFields = SplitTabs(theLine);
+    if (theFields.size() != theHeads.size()) FailFormat("a window's row does not fit the header");
+    WindowRow theRow;
+    theRow.mChrom = theFields[0];
+    theRow.mStart = static_cast<long long>(ReadResultNumber(theFields[1]));
+    theRow.mEnd = static_cast<long long>(ReadResultNumber(theFields[2]));
+    theRow.mRBarD = ReadResultNumber(theFields[theRBarD]);
+    theRow.mRBarDP = theP == theHeads.size() ? kNotANumber : ReadResultNumber(theFields[theP]);
+    theRows.push_back(theRow);
+  }
+  return theRows;
+}
+
+std::vector<double> ReadSampledRBarD(std::istream& iStream) {
+  SkipTo(iStream, "sampling\tIndAssoc\trBarD");
+  std::vector<double> theValues;
+  std::string theLine;
+  while (std::getline(iStream, theLine)) {
+    const std::vector<std::string> theFields = SplitTabs(theLine);
+    if (theFields.size() != 3) FailFormat("a sampled set's row does not have 3 columns");
+    theValues.push_back(ReadResultNumber(theFields[2]));
+  }
+  return theValues;
+}

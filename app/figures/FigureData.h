@@ -1,7 +1,7 @@
 // Reading the text result files back for the figures: the rows of the
 // statistics file with its P values, the observed row of the pairwise file
-// with its P values, the rows of the plot file and the thetas of a theta
-// file. Figures are drawn from these files alone, so they show what the
+// with its P values, the rows of the plot file, the thetas of a theta file,
+// and the rows of the windows and sampled loci of SNP data. Figures are drawn from these files alone, so they show what the
 // files say and can never change them. A value written "N/A" reads as NaN;
 // a file that is not laid out as the analyses write it is a FormatError.
 #pragma once
@@ -49,6 +49,15 @@ struct ThetaData {
   std::string mPValue;              // as written; empty without randomisations
 };
 
+// A .windows file: each window's place, rBarD and the P value of rBarD.
+struct WindowRow {
+  std::string mChrom;
+  long long mStart = 0;
+  long long mEnd = 0;
+  double mRBarD = 0.0;
+  double mRBarDP = 1.0;  // as written, or its bound when written "< bound"; NaN without randomisations
+};
+
 // Opens a result file for reading; throws FileOpenError naming it.
 void OpenResultFile(std::ifstream& oFile, const std::string& iName);
 
@@ -56,6 +65,9 @@ DiversityStatsData ReadDiversityStats(std::istream& iStream);
 PairsData ReadPairs(std::istream& iStream);
 std::vector<PlotRow> ReadPlot(std::istream& iStream);
 ThetaData ReadTheta(std::istream& iStream);
+std::vector<WindowRow> ReadWindows(std::istream& iStream);
+// The rBarD of each set of a .samples file, in order.
+std::vector<double> ReadSampledRBarD(std::istream& iStream);
 
 // A statistic or P value as written: a number, "N/A" (NaN), or "< number"
 // (the number, with oIsBound set). Throws FormatError on anything else.

@@ -14,13 +14,16 @@
 #include "data/TessarinModel.h"
 #include "runs/PieceFile.h"
 
-// A run cut by replicates: only mFirst to mLast are computed, and the
+// A run cut by replicates: only mFirst to mLast are computed (or, for a run
+// along the genome, the windows mFirstWindow to mLastWindow), and the
 // result files are gathered into one piece file (runs/PieceFiles.h).
 struct PieceRequest {
   PieceRun mRun;
   std::string mSubtitle;  // the figures' subtitle, for the merge to draw them
   long mFirst = 1;
   long mLast = 0;
+  long mFirstWindow = 1;
+  long mLastWindow = 0;
 };
 
 struct RunContext {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <tuple>
 
 #include "Error.h"
 #include "FilePaths.h"
@@ -35,28 +36,57 @@ void CheckSameRun(const Piece& iFirst, const Piece& iPiece) {
   if (!isSame) ThrowMismatch(thePair + " are pieces of different runs (their observed results differ)");
 }
 
-// Throws unless the pieces, in order of their first replicate, hold 1 to N once each.
-void CheckCoverage(const std::vector<Piece>& iPieces) {
-  const long theNum = iPieces.front().mRun.mNumReplicates;
+// What pieces hold: replicates, or windows along the genome.
+struct Units {
+  const char* mName;  // "replicate" or "window"
+  long Piece::*mFirst;
+  long Piece::*mLast;
+  long PieceRun::*mNum;
+};
+constexpr Units kReplicates = {"replicate", &Piece::mFirst, &Piece::mLast, &PieceRun::mNumReplicates};
+constexpr Units kWindows = {"window", &Piece::mFirstWindow, &Piece::mLastWindow, &PieceRun::mNumWindows};
+
+// Throws unless the pieces that hold some of iUnits hold 1 to N once each.
+void CheckCoverage(std::vector<const Piece*> iPieces, const Units& iUnits) {
+  std::erase_if(iPieces, [&](const Piece* p) { return p->*iUnits.mLast < p->*iUnits.mFirst; });
+  std::stable_sort(iPieces.begin(), iPieces.end(),
+                   [&](const Piece* a, const Piece* b) { return a->*iUnits.mFirst < b->*iUnits.mFirst; });
+  const auto theNoun = [&](long iFirst, long iLast) {
+    return std::string(iUnits.mName) + (iLast > iFirst ? "s " : " ") + Range(iFirst, iLast);
+  };
   long theNext = 1;
   const Piece* thePrevious = nullptr;
-  for (const Piece& thePiece : iPieces) {
-    if (thePiece.mFirst < theNext) {
-      ThrowMismatch(thePrevious->mPath + " and " + thePiece.mPath + " both hold replicate" +
-                    (std::min(theNext - 1, thePiece.mLast) > thePiece.mFirst ? "s " : " ") +
-                    Range(thePiece.mFirst, std::min(theNext - 1, thePiece.mLast)));
+  for (const Piece* thePiece : iPieces) {
+    const long theFirst = thePiece->*iUnits.mFirst;
+    const long theLast = thePiece->*iUnits.mLast;
+    if (theFirst < theNext) {
+      ThrowMismatch(thePrevious->mPath + " and " + thePiece->mPath + " both hold " +
+                    theNoun(theFirst, std::min(theNext - 1, theLast)));
     }
-    if (thePiece.mFirst > theNext) {
-      ThrowMismatch("no piece holds replicate" + std::string(thePiece.mFirst - 1 > theNext ? "s " : " ") +
-                    Range(theNext, thePiece.mFirst - 1) + " (between " +
-                    (thePrevious ? thePrevious->mPath + " and " : "the start and ") + thePiece.mPath + ")");
+    if (theFirst > theNext) {
+      ThrowMismatch("no piece holds " + theNoun(theNext, theFirst - 1) + " (between " +
+                    (thePrevious ? thePrevious->mPath + " and " : "the start and ") + thePiece->mPath + ")");
     }
-    theNext = thePiece.mLast + 1;
-    thePrevious = &thePiece;
+    theNext = theLast + 1;
+    thePrevious = thePiece;
   }
+  const long theNum = iPieces.empty() ? 0 : iPieces.front()->mRun.*iUnits.mNum;
   if (theNext <= theNum) {
-    ThrowMismatch("no piece holds replicate" + std::string(theNum > theNext ? "s " : " ") + Range(theNext, theNum) +
-                  " (after " + thePrevious->mPath + ")");
+    ThrowMismatch("no piece holds " + theNoun(theNext, theNum) + " (after " + thePrevious->mPath + ")");
+  }
+}
+
+// Throws unless the pieces hold every replicate and every window once.
+void CheckCoverage(const std::vector<Piece>& iPieces) {
+  std::vector<const Piece*> thePieces;
+  for (const Piece& thePiece : iPieces) thePieces.push_back(&thePiece);
+  for (const Units& theUnits : {kReplicates, kWindows}) {
+    const long theNum = iPieces.front().mRun.*theUnits.mNum;
+    const bool isHeld = std::any_of(iPieces.begin(), iPieces.end(), [&](const Piece& p) { return p.*theUnits.mLast >= p.*theUnits.mFirst; });
+    if (theNum > 0 && !isHeld) {
+      ThrowMismatch("no piece holds " + std::string(theUnits.mName) + (theNum > 1 ? "s " : " ") + Range(1, theNum));
+    }
+    CheckCoverage(thePieces, theUnits);
   }
 }
 
@@ -80,8 +110,12 @@ MergeResult RunMerge(const std::vector<std::string>& iPiecePaths, const std::str
     thePiece.mTally.clear();
     thePieces.push_back(std::move(thePiece));
   }
-  std::stable_sort(thePieces.begin(), thePieces.end(),
-                   [](const Piece& a, const Piece& b) { return a.mFirst < b.mFirst; });
+  // Pieces of replicates in their order, then pieces of windows in theirs:
+  // each adds rows to one result file and none to the others.
+  std::stable_sort(thePieces.begin(), thePieces.end(), [](const Piece& a, const Piece& b) {
+    return std::tuple(a.mLast < a.mFirst, a.mFirst, a.mFirstWindow) <
+           std::tuple(b.mLast < b.mFirst, b.mFirst, b.mFirstWindow);
+  });
   CheckCoverage(thePieces);
 
   // Each result file: the head with the observed data once, then every piece's replicates in order.

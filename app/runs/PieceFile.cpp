@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kPieceMagic = "tessarin piece 1";
+const char* const kPieceMagic = "tessarin piece 2";
 constexpr std::size_t kBufferSize = 65536;
 
 // A line of text without line breaks.
@@ -66,6 +66,11 @@ class HeaderReader {
   const std::string& mPath;
 };
 
+// Whether iFirst to iLast are some of 1 to iNum, or none (iLast = iFirst - 1).
+bool IsRange(long iFirst, long iLast, long iNum) {
+  return iFirst >= 1 && iLast >= iFirst - 1 && iLast <= iNum;
+}
+
 }  // namespace
 
 void WritePiece(std::ostream& ioOut, Piece& ioPiece, const std::vector<std::string>& iTextPaths) {
@@ -89,7 +94,8 @@ void WritePiece(std::ostream& ioOut, Piece& ioPiece, const std::vector<std::stri
   std::ostringstream theHeader;
   theHeader << kPieceMagic << "\ndata " << ioPiece.mRun.mData << "\ncommand " << ioPiece.mRun.mCommand << "\nsettings "
             << OneLine(ioPiece.mRun.mSettings) << "\nsubtitle " << OneLine(ioPiece.mSubtitle) << "\nreplicates "
-            << ioPiece.mFirst << " " << ioPiece.mLast << " " << ioPiece.mRun.mNumReplicates << "\ntexts "
+            << ioPiece.mFirst << " " << ioPiece.mLast << " " << ioPiece.mRun.mNumReplicates << "\nwindows "
+            << ioPiece.mFirstWindow << " " << ioPiece.mLastWindow << " " << ioPiece.mRun.mNumWindows << "\ntexts "
             << ioPiece.mTexts.size() << "\n";
   for (const PieceText& theText : ioPiece.mTexts) {
     theHeader << "text " << theText.mKind << " " << theText.mSuffix << " " << (theText.mKeepExt ? 1 : 0) << " "
@@ -111,7 +117,11 @@ Piece ReadPiece(const std::string& iPath) {
   std::ifstream theIn(iPath, std::ios::binary);
   if (!theIn) throw yarl::FileOpenError((iPath + " could not be read").c_str(), iPath.c_str());
   std::string theMagic;
-  if (!std::getline(theIn, theMagic) || theMagic != kPieceMagic) ThrowDamaged(iPath, "is not a piece file of tessarin");
+  if (!std::getline(theIn, theMagic)) ThrowDamaged(iPath, "is not a piece file of tessarin");
+  if (theMagic != kPieceMagic) {
+    ThrowDamaged(iPath, theMagic.rfind("tessarin piece ", 0) == 0 ? "is a piece file of another version of tessarin"
+                                                                   : "is not a piece file of tessarin");
+  }
   yarl::Checksum theSum;
   theSum.Add(theMagic + "\n");
   HeaderReader theHeader(theIn, theSum, iPath);
@@ -124,6 +134,7 @@ Piece ReadPiece(const std::string& iPath) {
   thePiece.mSubtitle = theHeader.NextText("subtitle");
   std::size_t theNumTexts = 0;
   if (!(theHeader.Next("replicates") >> thePiece.mFirst >> thePiece.mLast >> thePiece.mRun.mNumReplicates) ||
+      !(theHeader.Next("windows") >> thePiece.mFirstWindow >> thePiece.mLastWindow >> thePiece.mRun.mNumWindows) ||
       !(theHeader.Next("texts") >> theNumTexts) || theNumTexts > 16) {
     ThrowDamaged(iPath, "is damaged: a line is unreadable");
   }
@@ -158,9 +169,9 @@ Piece ReadPiece(const std::string& iPath) {
   if (theEnd.substr(4) != theSum.Hex() || theIn.peek() != std::char_traits<char>::eof()) {
     ThrowDamaged(iPath, "is damaged: its checksum does not match its contents");
   }
-  const long theNum = thePiece.mRun.mNumReplicates;
-  if (thePiece.mFirst < 1 || thePiece.mFirst > thePiece.mLast || thePiece.mLast > theNum) {
-    ThrowDamaged(iPath, "is damaged: its replicates are out of range");
+  if (!IsRange(thePiece.mFirst, thePiece.mLast, thePiece.mRun.mNumReplicates) ||
+      !IsRange(thePiece.mFirstWindow, thePiece.mLastWindow, thePiece.mRun.mNumWindows)) {
+    ThrowDamaged(iPath, "is damaged: its replicates or windows are out of range");
   }
   for (const PieceText& theText : thePiece.mTexts) {
     if (theText.mHeadSize > theText.mSize) ThrowDamaged(iPath, "is damaged: a text is shorter than its head");

@@ -3,7 +3,7 @@
 // the replicates it holds, the tally the run's closing lines (the P values)
 // are made from, and the text it wrote to each result file: the file's head
 // with the observed data, which every piece writes alike, then the lines of
-// its replicates. The last line holds a checksum of everything before it,
+// its replicates (or its windows along the genome). The last line holds a checksum of everything before it,
 // so a damaged or truncated piece is recognised.
 #pragma once
 
@@ -17,6 +17,7 @@ struct PieceRun {
   std::string mCommand;   // e.g. "diversity"
   std::string mSettings;  // the command's options that shape its results, as given
   long mNumReplicates = 0;
+  long mNumWindows = 0;   // windows along the genome, for runs that have them
 
   bool operator==(const PieceRun&) const = default;
 };
@@ -36,8 +37,10 @@ struct Piece {
   std::string mPath;
   PieceRun mRun;
   std::string mSubtitle;  // the figures' subtitle of the run
-  long mFirst = 0;        // the replicates held, numbered from 1
+  long mFirst = 1;        // the replicates held, numbered from 1 (none: mLast < mFirst)
   long mLast = 0;
+  long mFirstWindow = 1;  // the windows held, numbered from 1 in genome order (none: mLastWindow < mFirstWindow)
+  long mLastWindow = 0;
   std::string mTally;     // the run's own text of its tally
   std::vector<PieceText> mTexts;
 };

@@ -13,6 +13,8 @@ PieceFiles::PieceFiles(const RunContext& iContext, const PieceRequest& iRequest)
   mPiece.mSubtitle = iRequest.mSubtitle;
   mPiece.mFirst = iRequest.mFirst;
   mPiece.mLast = iRequest.mLast;
+  mPiece.mFirstWindow = iRequest.mFirstWindow;
+  mPiece.mLastWindow = iRequest.mLastWindow;
   mTexts.Refuse(yarl::FormOutputName(mOutputBase, kPieceFileSuffix, false));
 }
 

@@ -1,15 +1,13 @@
 #include "runs/SnpDiversityRun.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include <cmath>
-
 #include "FilePaths.h"
-#include "figures/HistogramFigure.h"
-#include "figures/WindowsFigure.h"
 #include "snp/PackedStats.h"
 #include "runs/OutputFiles.h"
+#include "runs/PieceFiles.h"
 #include "session/TessarinApp.h"
 
 namespace {
@@ -21,12 +19,52 @@ yarl::RandomService SeededRng(const RunContext& iContext) {
   return theRng;
 }
 
+// A piece of the run: the same files' texts gathered into one piece file,
+// holding the replicates of the statistics and the sampled sets the piece
+// asks for, or its windows.
+RunResult RunSnpDiversityPiece(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
+                               const RunContext& iContext, const SnpDiversitySettings& iRun,
+                               yarl::ProgressObserver* iProgress, std::ostream& ioNotes) {
+  const PieceRequest& theRequest = *iContext.mPiece;
+  ReportStage(iContext, "Initialising output files");
+  PieceFiles theFiles(iContext, theRequest);
+  std::ostringstream theConsole;
+  ReportStage(iContext, "Calculating stats");
+  DiversityPiece thePiece;
+  thePiece.mFirst = theRequest.mFirst;
+  thePiece.mLast = std::min(theRequest.mLast, iRun.mNumRandomizations);
+  yarl::RandomService theRng = SeededRng(iContext);
+  CalcPackedDiversity(iData, iSettings, theRng, iProgress, theConsole, ioNotes,
+                      theFiles.Open("stats", kStatFileSuffix, false), &thePiece);
+  std::vector<long long> theHeadSizes = {thePiece.mHeadSizes[0]};
+  if (iRun.mWindows.mSize > 0) {
+    RowRange theRange{theRequest.mFirstWindow, theRequest.mLastWindow};
+    yarl::RandomService theWindowRng = SeededRng(iContext);
+    WritePackedWindows(iData, iSettings, iRun.mWindows, theWindowRng, iProgress,
+                       theFiles.Open("windows", kWindowsFileSuffix, false), &theRange);
+    theHeadSizes.push_back(theRange.mHeadSize);
+  }
+  if (iRun.mNumSamplings > 0) {
+    RowRange theRange{theRequest.mFirst, std::min(theRequest.mLast, iRun.mNumSamplings)};
+    yarl::RandomService theSamplingRng = SeededRng(iContext);
+    WritePackedSamplings(iData, iSettings, iRun.mSampleLoci, iRun.mNumSamplings, theSamplingRng, iProgress,
+                         theFiles.Open("samples", kSamplesFileSuffix, false), &theRange);
+    theHeadSizes.push_back(theRange.mHeadSize);
+  }
+  std::ostringstream theTally;
+  thePiece.mTally.Write(theTally);
+  RunResult theResult;
+  theResult.mFiles.emplace_back("piece", theFiles.Commit(theHeadSizes, theTally.str()));
+  return theResult;
+}
+
 }  // namespace
 
 RunResult RunSnpDiversity(const PackedGenotypes& iData, PackedRunSettings iSettings, const RunContext& iContext,
                           const SnpDiversitySettings& iRun, yarl::ProgressObserver* iProgress, std::ostream& ioNotes) {
-  ReportStage(iContext, "Initialising output files");
   iSettings.mNumRandomizations = iRun.mNumRandomizations;
+  if (iContext.mPiece) return RunSnpDiversityPiece(iData, iSettings, iContext, iRun, iProgress, ioNotes);
+  ReportStage(iContext, "Initialising output files");
   const std::string theStatsName = yarl::FormOutputName(iContext.mOutputBase, kStatFileSuffix, false);
   const std::string theWindowsName = yarl::FormOutputName(iContext.mOutputBase, kWindowsFileSuffix, false);
   const std::string theSamplesName = yarl::FormOutputName(iContext.mOutputBase, kSamplesFileSuffix, false);
@@ -45,54 +83,18 @@ RunResult RunSnpDiversity(const PackedGenotypes& iData, PackedRunSettings iSetti
                                          theFiles.Open(theStatsName));
   theFiles.Close(theStatsName);
   theResult.mFiles.emplace_back("stats", theStatsName);
-  const double theGenomeRBarD = ComputePackedStats(iData, ComputeLocusTerms(iData), false, iSettings.mNumJobs)[kRBarD];
   if (isWindowed) {
     yarl::RandomService theWindowRng = SeededRng(iContext);
-    const std::vector<StatCounts> theCounts =
-        WritePackedWindows(iData, iSettings, iRun.mWindows, theWindowRng, iProgress, theFiles.Open(theWindowsName));
+    WritePackedWindows(iData, iSettings, iRun.mWindows, theWindowRng, iProgress, theFiles.Open(theWindowsName));
     theFiles.Close(theWindowsName);
     theResult.mFiles.emplace_back("windows", theWindowsName);
-    if (iRun.mDoFigures) {
-      const std::vector<GenomeWindow> theWindows = ListWindows(iData, iRun.mWindows);
-      std::vector<WindowPoint> thePoints;
-      std::vector<double> theLengths(iData.ChromNames().size(), 0.0);
-      for (std::size_t w = 0; w < theWindows.size(); ++w) {
-        const GenomeWindow& theWindow = theWindows[w];
-        const bool isMarked = iRun.mNumRandomizations > 0 &&
-                              theCounts[w].PValueBound(kRBarD, iRun.mNumRandomizations) <= 0.05;
-        thePoints.push_back({theWindow.mChrom, 0.5 * static_cast<double>(theWindow.mStart + theWindow.mEnd),
-                             theCounts[w].Observed()[kRBarD], isMarked});
-        theLengths[theWindow.mChrom] = static_cast<double>(theWindow.mEnd);
-      }
-      if (CanDrawWindows(thePoints)) {
-        const std::string theName = theWindowsName + ".svg";
-        theFiles.Open(theName) << DrawWindows(thePoints, iData.ChromNames(), theLengths, iRun.mSubtitle);
-        theFiles.Close(theName);
-        theResult.mFiles.emplace_back("figure-windows", theName);
-      }
-    }
   }
   if (isSampled) {
     yarl::RandomService theSamplingRng = SeededRng(iContext);
-    const auto theValues = WritePackedSamplings(iData, iSettings, iRun.mSampleLoci, iRun.mNumSamplings,
-                                                theSamplingRng, iProgress, theFiles.Open(theSamplesName));
+    WritePackedSamplings(iData, iSettings, iRun.mSampleLoci, iRun.mNumSamplings, theSamplingRng, iProgress,
+                         theFiles.Open(theSamplesName));
     theFiles.Close(theSamplesName);
     theResult.mFiles.emplace_back("samples", theSamplesName);
-    if (iRun.mDoFigures) {
-      HistogramFigure theFigure;
-      theFigure.mStatistic = "rBarD";
-      for (const auto& [theIndex, theRBarD] : theValues) theFigure.mReplicates.push_back(theRBarD);
-      theFigure.mObserved = theGenomeRBarD;
-      theFigure.mDatasets = "sets of " + std::to_string(iRun.mSampleLoci) + " loci";
-      theFigure.mShowsPValue = false;
-      theFigure.mSubtitle = iRun.mSubtitle;
-      if (std::isfinite(theGenomeRBarD) && CanDrawHistogram(theFigure)) {
-        const std::string theName = theSamplesName + ".svg";
-        theFiles.Open(theName) << DrawHistogram(theFigure);
-        theFiles.Close(theName);
-        theResult.mFiles.emplace_back("figure-samples", theName);
-      }
-    }
   }
   theFiles.Commit();
   return theResult;

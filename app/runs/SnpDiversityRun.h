@@ -16,7 +16,7 @@ struct SnpDiversitySettings {
   WindowShape mWindows;          // size 0: no windows
   std::size_t mSampleLoci = 0;  // loci a sampled set holds; 0: no samplings
   long mNumSamplings = 0;
-  bool mDoFigures = false;      // NAME.windows.svg and NAME.samples.svg
+  bool mDoFigures = false;      // the command draws the figures from the files written
   std::string mSubtitle;        // of the figures: the data file and the settings
 };
 

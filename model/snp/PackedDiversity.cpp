@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "Assert.h"
 #include "Jobs.h"
 #include "data/ResultFileHead.h"
 #include "diversity/ShuffleMap.h"
@@ -68,34 +69,40 @@ void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const Pac
 }
 
 void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iSettings, bool iDoPrCompat,
-                       yarl::RandomService& ioRng, const std::function<void(long, const StatRow&)>& iOnRow) {
+                       yarl::RandomService& ioRng, const std::function<void(long, const StatRow&)>& iOnRow,
+                       long iFirst, long iLast) {
   const PackedLocusTerms theTerms = ComputeLocusTerms(iData);
   const unsigned int theNumJobs = std::max(iSettings.mNumJobs, 1u);
   iOnRow(0, ComputePackedStats(iData, theTerms, iDoPrCompat, theNumJobs));
   const long theNumReps = iSettings.mNumRandomizations;
   if (theNumReps <= 0) return;
+  const long theLast = iLast < 0 ? theNumReps : iLast;
+  YARL_ASSERT(1 <= iFirst && theLast <= theNumReps);
   const ShuffleMap theShuffles(iData.NumSamples(), iSettings.mPops, iSettings.mLinkages, iSettings.mIsMissingFixed,
                                [&](unsigned int r, unsigned int k) { return iData.IsMissing(r, k); });
   const long theFirstState = ioRng.GetState();
-  std::vector<ReplicateWorker> theWorkers(theNumJobs, ReplicateWorker{{}, {}, iData});
+  const auto theNumComputed = static_cast<std::size_t>(std::max(theLast - iFirst + 1, 0L));
+  std::vector<ReplicateWorker> theWorkers(theNumComputed > 0 ? theNumJobs : 0, ReplicateWorker{{}, {}, iData});
   const auto theWork = [&](unsigned int iWorker, std::size_t iItem, StatRow& oStats) {
     ReplicateWorker& theWorker = theWorkers[iWorker];
     theWorker.mRng.SetSeed(theFirstState);
-    theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * iItem);
+    theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * (static_cast<std::uint64_t>(iFirst - 1) + iItem));
     theShuffles.Draw(theWorker.mRng, theWorker.mSources);
     iData.Permute(theWorker.mSources, theWorker.mData);
     oStats = ComputePackedStats(theWorker.mData, theTerms, iDoPrCompat, 1);
   };
-  const auto theFinish = [&](std::size_t iItem, const StatRow& iStats) { iOnRow(static_cast<long>(iItem) + 1, iStats); };
-  yarl::RunInOrder<StatRow>(
-      theNumJobs, static_cast<std::size_t>(theNumReps), [](std::size_t, StatRow&) {}, theWork, theFinish);
+  const auto theFinish = [&](std::size_t iItem, const StatRow& iStats) {
+    iOnRow(iFirst + static_cast<long>(iItem), iStats);
+  };
+  yarl::RunInOrder<StatRow>(theNumJobs, theNumComputed, [](std::size_t, StatRow&) {}, theWork, theFinish);
   ioRng.SetSeed(theFirstState);
   ioRng.Skip(theShuffles.DrawsPerShuffle() * static_cast<std::uint64_t>(theNumReps));
 }
 
 std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
                                              yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress,
-                                             std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats) {
+                                             std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats,
+                                             DiversityPiece* ioPiece) {
   const bool isPrCompatDone = IsPrCompatAffordable(iData.NumSamples(), iData.NumSites());
   if (!isPrCompatDone) {
     ioNotes << "PrCompat written N/A: its pairs of loci take too long with " << iData.NumSites() << " loci of "
@@ -108,11 +115,19 @@ std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const
   theTally.mIsRankable = true;  // the alleles of SNP data are numbers
   theTally.mNumRandomizations = theNumReps;
   StatsFileRows theRows(ioStats, theTally);
-  RunPackedDatasets(iData, iSettings, isPrCompatDone, ioRng, [&](long i, const StatRow& iStats) {
+  const long theFirst = ioPiece ? ioPiece->mFirst : 1;
+  const long theLast = ioPiece ? ioPiece->mLast : theNumReps;
+  const auto theOnRow = [&](long i, const StatRow& iStats) {
     if (i > 0 && i % 10 == 0) ioConsole << "Doing randomization " << i << " of " << theNumReps << " ..." << std::endl;
-    if (i > 0 && iProgress != nullptr) iProgress->Update(i, theNumReps);
+    if (i > 0 && iProgress != nullptr) iProgress->Update(i - theFirst + 1, theLast - theFirst + 1);
     theRows.Record(i, iStats);
-  });
+    if (i == 0 && ioPiece) ioPiece->mHeadSizes = {static_cast<long long>(ioStats.tellp()), 0};
+  };
+  RunPackedDatasets(iData, iSettings, isPrCompatDone, ioRng, theOnRow, theFirst, theLast);
+  if (ioPiece) {
+    ioPiece->mTally = theTally;
+    return {};
+  }
   theRows.WritePValues();
   return theRows.Summary();
 }

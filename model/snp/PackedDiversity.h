@@ -37,16 +37,20 @@ inline constexpr std::size_t kMaxListedCells = 1000000;
 void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const PackedGenotypes& iData,
                             const PackedRunSettings& iSettings);
 
-// The statistics of the observed data (i = 0) and of every randomised
-// dataset, told to iOnRow in order on the calling thread; the replicates are
-// spread over the settings' jobs and drawn from ioRng as the text table's
-// run draws them, leaving it where that run leaves it.
+// The statistics of the observed data (i = 0) and of the randomised
+// datasets iFirst to iLast (-1: the last), told to iOnRow in order on the
+// calling thread; the replicates are spread over the settings' jobs and
+// drawn from ioRng as the text table's run draws them, leaving it where
+// that run leaves it.
 void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iSettings, bool iDoPrCompat,
-                       yarl::RandomService& ioRng, const std::function<void(long, const StatRow&)>& iOnRow);
+                       yarl::RandomService& ioRng, const std::function<void(long, const StatRow&)>& iOnRow,
+                       long iFirst = 1, long iLast = -1);
 
 // Writes the statistics file to ioStats; console lines ("Doing randomization
 // ...") to ioConsole; one note to ioNotes when PrCompat is left out. The
-// generator ends where the randomisations leave it.
+// generator ends where the randomisations leave it. With ioPiece, only its
+// replicates are computed and the P values are left to its tally.
 std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
                                              yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress,
-                                             std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats);
+                                             std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats,
+                                             DiversityPiece* ioPiece = nullptr);

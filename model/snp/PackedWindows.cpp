@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "Assert.h"
 #include "Jobs.h"
 #include "data/StatFormat.h"
 #include "snp/PackedStats.h"
@@ -43,9 +44,13 @@ std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const Window
 
 std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
                                            const WindowShape& iShape, yarl::RandomService& ioRng,
-                                           yarl::ProgressObserver* iProgress, std::ostream& oWindows) {
+                                           yarl::ProgressObserver* iProgress, std::ostream& oWindows,
+                                           RowRange* ioRange) {
   std::vector<StatCounts> theResults;
-  const std::vector<GenomeWindow> theWindows = ListWindows(iData, iShape);
+  std::vector<GenomeWindow> theWindows = ListWindows(iData, iShape);
+  const std::size_t theFirst = ioRange ? static_cast<std::size_t>(ioRange->mFirst - 1) : 0;
+  const std::size_t theEnd = ioRange ? static_cast<std::size_t>(std::max(ioRange->mLast, ioRange->mFirst - 1)) : theWindows.size();
+  YARL_ASSERT(theFirst <= theEnd && theEnd <= theWindows.size());
   const long theNumReps = iSettings.mNumRandomizations;
   WritePackedFileOpening(oWindows, "Diversity Stats in Windows:", iData, iSettings);
   oWindows << "chrom\tstart\tend\tloci";
@@ -54,9 +59,10 @@ std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const P
     if (theNumReps > 0) oWindows << "\tp." << DiversityStatName(s);
   }
   oWindows << std::endl;
+  if (ioRange) ioRange->mHeadSize = static_cast<long long>(oWindows.tellp());
   const long theFirstState = ioRng.GetState();
-  const auto theWork = [&](unsigned int, std::size_t w, StatCounts& oCounts) {
-    const GenomeWindow& theWindow = theWindows[w];
+  const auto theWork = [&](unsigned int, std::size_t i, StatCounts& oCounts) {
+    const GenomeWindow& theWindow = theWindows[theFirst + i];
     const PackedGenotypes theSites = iData.Subset(theWindow.mSites);
     yarl::RandomService theRng;
     theRng.SetSeed(theFirstState);
@@ -70,8 +76,8 @@ std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const P
                         }
                       });
   };
-  const auto theFinish = [&](std::size_t w, const StatCounts& iCounts) {
-    const GenomeWindow& theWindow = theWindows[w];
+  const auto theFinish = [&](std::size_t i, const StatCounts& iCounts) {
+    const GenomeWindow& theWindow = theWindows[theFirst + i];
     oWindows << iData.ChromNames()[theWindow.mChrom] << "\t" << theWindow.mStart << "\t" << theWindow.mEnd << "\t"
              << theWindow.mSites.size();
     for (int s = 0; s < kNumStats; ++s) {
@@ -84,10 +90,10 @@ std::vector<StatCounts> WritePackedWindows(const PackedGenotypes& iData, const P
     }
     oWindows << std::endl;
     theResults.push_back(iCounts);
-    if (iProgress != nullptr) iProgress->Update(static_cast<long>(w) + 1, static_cast<long>(theWindows.size()));
+    if (iProgress != nullptr) iProgress->Update(static_cast<long>(i) + 1, static_cast<long>(theEnd - theFirst));
   };
   yarl::RunInOrder<StatCounts>(
-      std::max(iSettings.mNumJobs, 1u), theWindows.size(), [](std::size_t, StatCounts&) {}, theWork, theFinish);
+      std::max(iSettings.mNumJobs, 1u), theEnd - theFirst, [](std::size_t, StatCounts&) {}, theWork, theFinish);
   return theResults;
 }
 
@@ -96,9 +102,13 @@ std::vector<std::pair<double, double>> WritePackedSamplings(const PackedGenotype
                                                             std::size_t iNumSites, long iNumSamplings,
                                                             yarl::RandomService& ioRng,
                                                             yarl::ProgressObserver* iProgress,
-                                                            std::ostream& oSamples) {
+                                                            std::ostream& oSamples, RowRange* ioRange) {
   WritePackedFileOpening(oSamples, "Diversity Stats of Sampled Loci:", iData, iSettings);
   oSamples << "sampling\tIndAssoc\trBarD" << std::endl;
+  if (ioRange) ioRange->mHeadSize = static_cast<long long>(oSamples.tellp());
+  const long theFirst = ioRange ? ioRange->mFirst : 1;
+  const long theLast = ioRange ? ioRange->mLast : iNumSamplings;
+  YARL_ASSERT(theFirst >= 1 && theLast <= iNumSamplings);
   std::vector<std::size_t> theOrder(iData.NumSites());
   std::iota(theOrder.begin(), theOrder.end(), std::size_t{0});
   struct Slot {
@@ -106,13 +116,19 @@ std::vector<std::pair<double, double>> WritePackedSamplings(const PackedGenotype
     StatRow mStats{};
   };
   // The sets are drawn in turn on the calling thread: a partial shuffle of
-  // the sites, the first iNumSites taken in file order.
-  const auto thePrepare = [&](std::size_t, Slot& oSlot) {
+  // the sites, each set's shuffle going on from the last one's order, the
+  // first iNumSites taken in file order. A piece first replays the shuffles
+  // of the sets before its own.
+  const auto theShuffle = [&]() {
     const std::size_t theNumSites = theOrder.size();
     for (std::size_t i = 0; i < iNumSites; ++i) {
       const auto j = i + static_cast<std::size_t>(ioRng.UniformWhole(static_cast<long>(theNumSites - i)));
       std::swap(theOrder[i], theOrder[j]);
     }
+  };
+  for (long s = 1; s < theFirst && theFirst <= theLast; ++s) theShuffle();
+  const auto thePrepare = [&](std::size_t, Slot& oSlot) {
+    theShuffle();
     oSlot.mSites.assign(theOrder.begin(), theOrder.begin() + static_cast<std::ptrdiff_t>(iNumSites));
     std::sort(oSlot.mSites.begin(), oSlot.mSites.end());
   };
@@ -122,15 +138,15 @@ std::vector<std::pair<double, double>> WritePackedSamplings(const PackedGenotype
   };
   std::vector<std::pair<double, double>> theValues;
   const auto theFinish = [&](std::size_t i, const Slot& iSlot) {
-    oSamples << i + 1 << "\t";
+    oSamples << theFirst + static_cast<long>(i) << "\t";
     WriteStat(oSamples, iSlot.mStats[kIndAssoc]);
     oSamples << "\t";
     WriteStat(oSamples, iSlot.mStats[kRBarD]);
     oSamples << std::endl;
     theValues.emplace_back(iSlot.mStats[kIndAssoc], iSlot.mStats[kRBarD]);
-    if (iProgress != nullptr) iProgress->Update(static_cast<long>(i) + 1, iNumSamplings);
+    if (iProgress != nullptr) iProgress->Update(static_cast<long>(i) + 1, theLast - theFirst + 1);
   };
-  yarl::RunInOrder<Slot>(std::max(iSettings.mNumJobs, 1u), static_cast<std::size_t>(iNumSamplings), thePrepare,
-                         theWork, theFinish);
+  yarl::RunInOrder<Slot>(std::max(iSettings.mNumJobs, 1u), static_cast<std::size_t>(std::max(theLast - theFirst + 1, 0L)),
+                         thePrepare, theWork, theFinish);
   return theValues;
 }

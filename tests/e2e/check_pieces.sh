@@ -1,32 +1,39 @@
 #!/usr/bin/env bash
 # Runs cut by --replicates and joined by tessarin merge: the merged files
 # equal the whole run's to the byte, P values included, however the
-# replicates are cut and in whatever order the pieces are named; the merge
-# refuses pieces that overlap, leave a gap, belong to another run or data
-# file, or are damaged, and then writes nothing.
+# replicates (or the windows along the genome of SNP data) are cut and in
+# whatever order the pieces are named; the merge refuses pieces that
+# overlap, leave a gap, belong to another run or data file, or are damaged,
+# and then writes nothing.
 #
 #   bash check_pieces.sh <path-to-tessarin> <examples-dir>
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 take_program_and_examples "bash check_pieces.sh <path-to-tessarin> <examples-dir>" "$@"
 enter_scratch
-cp "$examples/haploid.txt" "$examples/diploid.txt" .
+cp "$examples/haploid.txt" "$examples/diploid.txt" "$examples/snps.vcf" "$examples/snps.popmap" .
 
-# cut_and_compare COMMAND DATA "OPTIONS" RANGE...: the pieces of RANGE...,
-# merged in reverse order, against the whole run with the same options.
+# cut_and_compare COMMAND DATA "OPTIONS" PIECE...: the pieces, each a range
+# of replicates (1-5) or a region of the genome (chr1, chr1:1-15000), merged
+# in reverse order, against the whole run with the same options.
 cut_and_compare() {
-  local command=$1 data=$2 options=$3 range pieces=() files
+  local command=$1 data=$2 options=$3 range pieces=() files piece k=0
   shift 3
   rm -rf pieces whole.* merged.* && mkdir pieces
   # shellcheck disable=SC2086
   "$program" "$command" "$data" $options --output whole --quiet >/dev/null || fail "$data $options: whole run failed"
   for range in "$@"; do
+    k=$((k + 1))
+    case $range in
+      [0-9]*-[0-9]*) piece=(--replicates "$range") ;;
+      *) piece=(--region "$range") ;;
+    esac
     # shellcheck disable=SC2086
-    "$program" "$command" "$data" ${options/--figures/} --replicates "$range" --output "pieces/$range" --quiet >piece.out ||
+    "$program" "$command" "$data" ${options/--figures/} "${piece[@]}" --output "pieces/p$k" --quiet >piece.out ||
       fail "$data $options: piece $range failed"
-    [ "$(ls pieces | grep -c "^$range\.")" = 1 ] || fail "$data $options $range: wrote $(ls pieces)"
-    grep -q "^file	piece	pieces/$range.piece	$" piece.out || fail "$range: no piece reported: $(cat piece.out)"
-    pieces=("pieces/$range.piece" "${pieces[@]}")
+    [ "$(ls pieces | grep -c "^p$k\.")" = 1 ] || fail "$data $options $range: wrote $(ls pieces)"
+    grep -q "^file	piece	pieces/p$k.piece	$" piece.out || fail "$range: no piece reported: $(cat piece.out)"
+    pieces=("pieces/p$k.piece" "${pieces[@]}")
   done
   "$program" merge "${pieces[@]}" --output merged $([[ "$options" == *--figures* ]] && echo --figures) >merge.out || fail "$data $options $*: merge failed"
   for files in whole.*; do
@@ -53,6 +60,13 @@ cut_and_compare summary diploid.txt "--randomizations 6 --seed 8 --populations 1
 cut_and_compare plot haploid.txt "--samplings 12 --seed 7" 1-12
 cut_and_compare plot haploid.txt "--samplings 12 --seed 7 --figures" 1-1 2-11 12-12
 cut_and_compare plot diploid.txt "--samplings 10 --seed 8 --jobs 2" 1-5 6-10
+# SNP data: a range cuts the randomisations and the sampled sets alike (12
+# sets, 9 randomisations), the windows are cut by region.
+snp="--randomizations 9 --seed 4 --windows 20000,10000 --sample-loci 5 --samplings 12 --pop-map snps.popmap"
+cut_and_compare diversity snps.vcf "$snp" 1-12 chr1 chr2
+cut_and_compare diversity snps.vcf "$snp --figures --jobs 3" 1-1 2-9 10-12 chr1:1-15000 chr2 chr1:15001-99999999
+cut_and_compare diversity snps.vcf "--randomizations 6 --seed 2 --fix-missing --populations 20,20" 1-2 3-6
+cut_and_compare diversity snps.vcf "--windows 5000,2500" chr2 chr1
 # theta: every replicate shuffles the one before, so each piece replays the shuffles before its own.
 cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4" 1-12
 cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --jobs 3" 1-6 7-12
@@ -111,6 +125,11 @@ cut diploid.txt 4 6-10 diploid
 head -c 2000 pieces/b.piece >pieces/truncated.piece
 sed 's/^7\t/8\t/' pieces/b.piece >pieces/edited.piece
 cmp -s pieces/b.piece pieces/edited.piece && fail "the edited piece is not edited"
+snp_cut() { "$program" diversity snps.vcf --randomizations 4 --seed 1 --windows 10000 "$@" --quiet >/dev/null; }
+snp_cut --replicates 1-4 --output pieces/reps
+snp_cut --region chr1 --output pieces/chr1
+snp_cut --region chr1:1-10000 --output pieces/first
+snp_cut --region chr2 --output pieces/chr2
 cd pieces || exit 2
 while IFS='|' read -r pieces message; do
   # shellcheck disable=SC2086
@@ -134,6 +153,10 @@ a.piece truncated.piece|Error: truncated.piece is not a complete piece file!
 a.piece edited.piece|Error: edited.piece is damaged: its checksum does not match its contents!
 a.piece ../haploid.txt|Error: ../haploid.txt is not a piece file of tessarin!
 a.piece missing.piece|Error: missing.piece could not be read!
+reps.piece chr1.piece|Error: no piece holds windows 4-6 (after chr1.piece)!
+reps.piece chr1.piece first.piece chr2.piece|Error: chr1.piece and first.piece both hold window 1!
+chr1.piece chr2.piece|Error: no piece holds replicates 1-4!
+reps.piece|Error: no piece holds windows 1-6!
 EOF2
 cd .. || exit 2
 
@@ -145,8 +168,15 @@ for row in \
   "2|Error: --replicates: '0-4' is not a range such as 1-250!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 0-4" \
   "2|Error: --replicates: 'x' is not a range such as 1-250!|diversity haploid.txt --randomizations 10 --seed 1 --replicates x" \
   "2|Error: --replicates: the run has 0 replicates, not 1!|diversity haploid.txt --seed 1 --replicates 1-1" \
-  "2|Error: --figures goes to 'tessarin merge' when a run is cut by --replicates!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --figures" \
+  "2|Error: --figures goes to 'tessarin merge' when a run is cut into pieces!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --figures" \
   "2|Error: --paup cannot be cut by --replicates: the NEXUS file names the run's own log file!|diversity haploid.txt --randomizations 10 --seed 1 --replicates 1-5 --paup" \
+  "2|Error: --region needs --windows: it cuts the run's windows along the genome!|diversity snps.vcf --region chr1" \
+  "2|Error: --region needs --windows: it cuts the run's windows along the genome!|diversity haploid.txt --region chr1" \
+  "2|Error: --region: the data have no chromosome 'chr3'!|diversity snps.vcf --windows 1000 --region chr3" \
+  "2|Error: --region: 'chr1:9-8' is not CHROM or CHROM:FROM-TO with 1 <= FROM <= TO!|diversity snps.vcf --windows 1000 --region chr1:9-8" \
+  "2|Error: --region and --replicates make different pieces: give one of them!|diversity snps.vcf --windows 1000 --randomizations 4 --seed 1 --region chr1 --replicates 1-4" \
+  "2|Error: --region needs --seed when the run randomizes or samples, the same for every piece of the run!|diversity snps.vcf --windows 1000 --randomizations 4 --region chr1" \
+  "2|Error: --replicates: the run has 12 replicates, not 13!|diversity snps.vcf --randomizations 4 --sample-loci 3 --samplings 12 --seed 1 --replicates 1-13" \
   "2|Error: --replicates needs --seed, the same for every piece of the run!|theta haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5" \
   "2|Error: --replicates: the run has 0 replicates, not 1!|theta haploid.txt --populations 15,13,12 --seed 1 --replicates 1-1" \
   "2|Error: --replicates needs --seed, the same for every piece of the run!|amova haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5"; do
@@ -158,6 +188,10 @@ done
   fail "pieces 4 of 10: $("$program" pieces 4 -- --randomizations 10)"
 [ "$("$program" pieces 5 -- --randomizations=2 | tr '\n' ' ')" = "1-1 2-2 " ] || fail "pieces 5 of 2"
 [ "$("$program" pieces 2 -- --samplings 11 | tr '\n' ' ')" = "1-6 7-11 " ] || fail "pieces 2 of 11 samplings"
+[ "$("$program" pieces 2 --regions snps.vcf -- --randomizations 3 --samplings 4 | tr '\n' ' ')" = "1-2 3-4 region chr1 region chr2 " ] ||
+  fail "pieces 2 with regions: $("$program" pieces 2 --regions snps.vcf -- --randomizations 3 --samplings 4)"
+[ "$("$program" pieces 2 --regions snps.vcf -- --windows 1000 | tr '\n' ' ')" = "region chr1 region chr2 " ] ||
+  fail "pieces of regions alone"
 check_mistake "2|Error: the run's options hold no --randomizations or --samplings to cut into pieces!|pieces 3 -- --seed 2" \
   "tessarin pieces --help"
 

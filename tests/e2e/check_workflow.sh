@@ -67,4 +67,20 @@ snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=divers
 "$program" diversity pop.txt --randomizations 3 --seed 8 --output single2 --quiet >/dev/null
 cmp -s single2.stats run2.stats || fail "run2.stats differs from the whole run's"
 
+# SNP data along the genome: the windows cut one piece a chromosome
+# (regions=auto), the randomisations in two pieces.
+awk 'BEGIN { srand(5); printf "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
+       for (s = 1; s <= 16; s++) printf "\ts%d", s; print "";
+       for (c = 1; c <= 3; c++) for (k = 1; k <= 30; k++) { printf "chr%d\t%d\t.\tA\tG\t.\t.\t.\tGT", c, 100 * k;
+         for (s = 1; s <= 16; s++) printf "\t%s/%s", (rand() < 0.1 ? "." : int(rand() * 2)), int(rand() * 2); print "" } }' >snps.vcf
+options="--randomizations 5 --seed 6 --windows 1000,500"
+# shellcheck disable=SC2086
+"$program" diversity snps.vcf $options --output single5 --quiet >/dev/null || fail "the whole SNP run failed"
+PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=snps.vcf command=diversity \
+  "options=$options" pieces=2 regions=auto output=run5 >snakemake.log 2>&1 ||
+  fail "snakemake by region failed: $(tail -n 20 snakemake.log)"
+for kind in stats windows; do
+  cmp -s single5.$kind run5.$kind || fail "run5.$kind differs from the whole run's"
+done
+
 exit $failed

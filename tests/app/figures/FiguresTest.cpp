@@ -507,6 +507,33 @@ TEST(FigureDataTest, ReadsTheFilesTheAnalysesWrite) {
   EXPECT_TRUE(theTheta.mPValue.empty());
 }
 
+// The tables of SNP runs, written here as the run lays them out.
+TEST(FigureDataTest, ReadsWindowsAndSampledSets) {
+  std::istringstream theWindows(
+      "Diversity Stats in Windows:\n(opening)\n"
+      "chrom\tstart\tend\tloci\tIndAssoc\tp.IndAssoc\trBarD\tp.rBarD\n"
+      "chr1\t1\t1000\t4\t0.5\t0.2\t0.1\t< 0.0500000\n"
+      "chr1:a\t501\t1500\t2\tN/A\tN/A\tN/A\tN/A\n");
+  const std::vector<WindowRow> theRows = ReadWindows(theWindows);
+  ASSERT_EQ(theRows.size(), 2u);
+  EXPECT_EQ(theRows[1].mChrom, "chr1:a");
+  EXPECT_EQ(theRows[1].mStart, 501);
+  EXPECT_EQ(theRows[1].mEnd, 1500);
+  EXPECT_DOUBLE_EQ(theRows[0].mRBarD, 0.1);
+  EXPECT_DOUBLE_EQ(theRows[0].mRBarDP, 0.05);
+  EXPECT_TRUE(std::isnan(theRows[1].mRBarD));
+  std::istringstream theUnrandomised("chrom\tstart\tend\tloci\trBarD\nc\t1\t10\t3\t0.25\n");
+  EXPECT_TRUE(std::isnan(ReadWindows(theUnrandomised).at(0).mRBarDP));
+  std::istringstream theShortRow("chrom\tstart\tend\tloci\trBarD\nc\t1\t10\n");
+  EXPECT_THROW(ReadWindows(theShortRow), yarl::FormatError);
+
+  std::istringstream theSamples("(opening)\nsampling\tIndAssoc\trBarD\n1\t0.3\t0.01\n2\t-0.1\tN/A\n");
+  const std::vector<double> theValues = ReadSampledRBarD(theSamples);
+  ASSERT_EQ(theValues.size(), 2u);
+  EXPECT_DOUBLE_EQ(theValues[0], 0.01);
+  EXPECT_TRUE(std::isnan(theValues[1]));
+}
+
 TEST(FigureDataTest, FilesOfAnotherLayoutAreRefused) {
   for (const char* theText :
        {"", "Replicate\tA\tB\n\n1\t2\n", "Replicate\tA\n\n1\t2\n", "Replicate\tA\n\nObserved\tx\n"}) {

@@ -1,12 +1,13 @@
 // The SNP diversity run's files: the statistics file as the packed run
-// writes it, the windows and samples tables, their figures, all staged and
-// committed together.
+// writes it, the windows and samples tables, staged and committed together,
+// and the figures drawn from them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "cli/CliFigures.h"
 #include "runs/SnpDiversityRun.h"
 #include "snp/SnpTestData.h"
 
@@ -52,15 +53,16 @@ TEST(SnpDiversityRunTest, WritesStatsWindowsSamplesAndFigures) {
   theRun.mDoFigures = true;
   theRun.mSubtitle = "x.vcf";
   std::ostringstream theNotes;
-  const RunResult theResult =
-      RunSnpDiversity(theData, DefaultPackedSettings(theData), theContext, theRun, nullptr, theNotes);
+  RunResult theResult = RunSnpDiversity(theData, DefaultPackedSettings(theData), theContext, theRun, nullptr, theNotes);
+  WriteResultFigures(theRun.mSubtitle, theContext, theResult, theNotes);
 
   std::vector<std::string> theKinds;
   for (const auto& [theKind, theName] : theResult.mFiles) {
     theKinds.push_back(theKind);
     EXPECT_TRUE(fs::exists(theName)) << theName;
   }
-  EXPECT_EQ(theKinds, (std::vector<std::string>{"stats", "windows", "figure-windows", "samples", "figure-samples"}));
+  EXPECT_EQ(theKinds, (std::vector<std::string>{"stats", "windows", "samples", "figure-IndAssoc", "figure-rBarD",
+                                                "figure-rBarS", "figure-windows", "figure-samples"}));
   EXPECT_NE(ReadFile(theDir / "x.windows.svg").find("<svg"), std::string::npos);
   EXPECT_NE(ReadFile(theDir / "x.samples.svg").find("<svg"), std::string::npos);
 
