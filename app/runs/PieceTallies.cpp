@@ -115,7 +115,9 @@ class ThetaPieceTally : public PieceTally {
   }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
-    if (ioFiles.size() != 1 || ioFiles.front().first != "theta") throw yarl::FormatError("the pieces hold no theta file");
+    if (ioFiles.size() != 1 || ioFiles.front().first != "theta") {
+      throw yarl::FormatError("the pieces hold no theta file");
+    }
     WriteThetaPValue(mSum, *ioFiles.front().second);
     return {ThetaSummary(mSum, *ioFiles.front().second, true)};
   }
@@ -140,7 +142,9 @@ class AmovaPieceTally : public PieceTally {
   }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
-    if (ioFiles.size() != 1 || ioFiles.front().first != "amova") throw yarl::FormatError("the pieces hold no AMOVA file");
+    if (ioFiles.size() != 1 || ioFiles.front().first != "amova") {
+      throw yarl::FormatError("the pieces hold no AMOVA file");
+    }
     const TextTable thePhis = AmovaPhiCells(mSum);
     WriteTabSeparated(*ioFiles.front().second, thePhis);
     std::vector<StatSummary> theSummary;

@@ -32,7 +32,8 @@ bool IsFitting(const std::string& iSuffix) {
 }  // namespace
 
 std::string FormThetaFileSuffix(const Combination& iSortedPops, bool iIsAll) {
-  const std::string theSuffix = "." + (iIsAll ? std::string("all") : FormPopList(iSortedPops, false)) + kThetaFileSuffix;
+  const std::string theSuffix =
+      "." + (iIsAll ? std::string("all") : FormPopList(iSortedPops, false)) + kThetaFileSuffix;
   return IsFitting(theSuffix) ? theSuffix : "." + FormPopList(iSortedPops, true) + kThetaFileSuffix;
 }
 

@@ -83,6 +83,7 @@ void FastTheta::ReplayShuffles(yarl::RandomService& ioRng, missing_t iDoMissingS
     std::vector<std::size_t> mLoci;
     std::vector<std::uint32_t> mRowAt;  // per row r: the row whose cells these loci hold at r
   };
+  if (mPool.empty()) return;  // no draw is made
   const bool isMissingFixed = iDoMissingShuffle == kMissing_Fixed;
   std::vector<LocusGroup> theGroups;
   std::map<std::vector<char>, std::size_t> theGroupOf;

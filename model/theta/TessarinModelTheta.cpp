@@ -207,7 +207,8 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
     } else {
       for (std::uint64_t n = 0; n < theNumReplayed; ++n) theShufflePlain();
     }
-    yarl::RunInOrder<ReplicateSlot>(theNumJobs, static_cast<std::size_t>(theNumComputed), thePrepare, theWork, theFinish);
+    yarl::RunInOrder<ReplicateSlot>(theNumJobs, static_cast<std::size_t>(theNumComputed), thePrepare, theWork,
+                                    theFinish);
   } catch (...) {
     mLinkages = theLinkages;
     RestoreWorkingData();

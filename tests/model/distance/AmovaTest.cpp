@@ -192,8 +192,9 @@ TEST(AmovaTest, PiecesAddUpToTheWholeRun) {
     const AmovaResult theWhole = CalcAmova(theDistances, theDesign, 60, theRng, 1, nullptr);
     std::ostringstream theWholeText;
     WriteAmovaTally(theWholeText, theWhole);
-    const bool isTested = std::any_of(theWhole.mPhis.begin(), theWhole.mPhis.end(),
-                                      [](const AmovaPhi& iPhi) { return iPhi.mNumAsLarge > 0 && iPhi.mNumAsLarge < 60; });
+    const bool isTested = std::any_of(theWhole.mPhis.begin(), theWhole.mPhis.end(), [](const AmovaPhi& iPhi) {
+      return iPhi.mNumAsLarge > 0 && iPhi.mNumAsLarge < 60;
+    });
     ASSERT_TRUE(isTested) << "some count between none and all, so that a wrong cut shows";
     for (const auto& theCut : theCuts) {
       for (const unsigned int theJobs : {1u, 3u}) {
@@ -236,8 +237,9 @@ TEST(AmovaTest, TallyRefusesOtherRunsAndBadText) {
 
   std::ostringstream theGood;
   WriteAmovaTally(theGood, theTally);
-  for (const auto& [theFrom, theTo] : std::vector<std::pair<std::string, std::string>>{
-           {" 7\n", " 100\n"}, {" 7\n", " -1\n"}, {"phis 3", "phis 4"}, {"phis 3", "phis 2"}, {"Phi_ST 0x", "Phi_ST x"}}) {
+  const std::vector<std::pair<std::string, std::string>> theEdits = {
+      {" 7\n", " 100\n"}, {" 7\n", " -1\n"}, {"phis 3", "phis 4"}, {"phis 3", "phis 2"}, {"Phi_ST 0x", "Phi_ST x"}};
+  for (const auto& [theFrom, theTo] : theEdits) {
     std::string theText = theGood.str();
     ASSERT_NE(theText.find(theFrom), std::string::npos) << theFrom;
     theText.replace(theText.find(theFrom), theFrom.size(), theTo);

@@ -99,7 +99,10 @@ std::string JoinedPieces(const Case& iCase, const std::vector<std::pair<long, lo
 
 TEST(ThetaPieceTest, JoinedPiecesAreTheWholeRun) {
   const std::vector<std::vector<std::pair<long, long>>> theCuts = {
-      {{1, 9}}, {{1, 4}, {5, 9}}, {{1, 1}, {2, 8}, {9, 9}}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}}};
+      {{1, 9}},
+      {{1, 4}, {5, 9}},
+      {{1, 1}, {2, 8}, {9, 9}},
+      {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}}};
   std::vector<Case> theCases;
   for (const bool isPlain : {false, true}) {
     for (const missing_t theMissing : {kMissing_Free, kMissing_Fixed}) {
