@@ -65,7 +65,7 @@ test-tsan: deps
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTESSARIN_FUZZ=ON -DTESSARIN_TESTS=OFF
-	cmake --build build-fuzz -j$(JOBS) --target ParserFuzz DialogueFuzz FormatFuzz VcfFuzz
+	cmake --build build-fuzz -j$(JOBS) --target ParserFuzz DialogueFuzz FormatFuzz VcfFuzz PieceFuzz
 
 fuzz: fuzz-build
 	bash fuzz/run.sh $(FUZZ_SECONDS) build-fuzz

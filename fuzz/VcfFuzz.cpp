@@ -3,39 +3,24 @@
 // error of the program's hierarchy whose description opens with "VCF file",
 // or gives a table that the program's own parser loads: one row per sample
 // named, every row with the same number of loci, one population.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "Assert.h"
+#include "ScratchFile.h"
 #include "Error.h"
 #include "data/TessarinModel.h"
 #include "formats/DataFormats.h"
 #include "formats/DataLoading.h"
 #include "formats/VcfReader.h"
 
-namespace {
-
-// A file of this process's own, rewritten for every input.
-const std::string& ScratchPath() {
-  static const std::string thePath = "/tmp/tessarin-vcf-fuzz-" + std::to_string(::getpid());
-  return thePath;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
-  std::FILE* theFile = std::fopen(ScratchPath().c_str(), "wb");
-  YARL_ASSERT(theFile != nullptr);
-  YARL_ASSERT(std::fwrite(iData, 1, iSize, theFile) == iSize);
-  YARL_ASSERT(std::fclose(theFile) == 0);
-  const bool isVcf = IsVcfFile(ScratchPath());
+  const std::string& thePath = WriteScratchFile("vcf", iData, iSize);
+  const bool isVcf = IsVcfFile(thePath);
   try {
-    const ImportedData theData = ImportVcfFile(ScratchPath());
+    const ImportedData theData = ImportVcfFile(thePath);
     YARL_ASSERT(isVcf);
     TessarinModel theModel;
     std::ostringstream theConsole;

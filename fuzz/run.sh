@@ -17,7 +17,7 @@ report="$build/fuzz-report.txt"
 : >"$report"
 
 status=0
-for target in ParserFuzz:parser DialogueFuzz:dialogue FormatFuzz:formats VcfFuzz:vcf; do
+for target in ParserFuzz:parser DialogueFuzz:dialogue FormatFuzz:formats VcfFuzz:vcf PieceFuzz:piece; do
   program=$build/${target%%:*}
   corpus=${target##*:}
   work=$build/corpus/$corpus

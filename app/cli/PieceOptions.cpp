@@ -38,8 +38,8 @@ PieceRequest NewPieceRequest(const CLI::App& iCommand, const DatasetOptions& iDa
 
 void AddPieceOptions(CLI::App& ioCommand, PieceOptions& oOptions) {
   ioCommand.add_option("--replicates", oOptions.mReplicates,
-                       "Compute only the randomizations (plot: samplings) FROM to TO (numbered from 1) and write them to NAME.piece, "
-                       "for 'tessarin merge'; needs --seed")
+                       "Compute only the randomizations (and sampled sets of loci; plot: samplings) FROM to TO (numbered from 1) "
+                       "and write them to NAME.piece, for 'tessarin merge'; needs --seed")
       ->type_name("FROM-TO");
 }
 
