@@ -9,6 +9,8 @@
 #include <ostream>
 
 #include "cli/CliCommand.h"
+#include "cli/CommandReport.h"
+#include "cli/PieceOptions.h"
 #include "cli/UsageError.h"
 #include "distance/AmovaReport.h"
 #include "distance/AmovaStrata.h"
@@ -20,6 +22,7 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
     DatasetOptions mDataset;
     std::string mStrataPath;
     long mNumRandomizations = 0;
+    PieceOptions mPiece;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
@@ -35,9 +38,11 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
                    "Permutations per Phi statistic for the P values (default 0)")
       ->check(CLI::Range(0L, kMaxRandomizations).description(""))
       ->type_name("N");
+  AddPieceOptions(*theCommand, theOptions->mPiece);
 
-  const auto theRun = [theOptions](const CliIo& iIo) {
+  const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
+    RefuseUnseededPiece(theOptions->mPiece, theDataset);
     DatasetNames theNames;
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
     AmovaRunSettings theSettings;
@@ -54,9 +59,15 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
       }
       theSettings.mDesign = DesignFromStrata(theStrata, theNames.mIsolates, &theSettings.mDesignNote);
     }
-    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "permutations");
     const AmovaRunResult theResult = RunAmova(*theModel, theContext, theSettings);
+    if (theResult.mIsPiece) {
+      WriteReportHeader(iIo.mOut);
+      WriteRunReport(iIo.mOut, RunResult{{}, {{"piece", theResult.mFileName}}});
+      return 0;
+    }
     WriteAligned(iIo.mOut, AmovaCells(theResult.mAmova));
     iIo.mOut << '\n';
     WriteAligned(iIo.mOut, AmovaPhiCells(theResult.mAmova));

@@ -8,6 +8,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
+#include "cli/PieceOptions.h"
 #include "runs/ThetaRun.h"
 #include "cli/UsageError.h"
 
@@ -63,6 +64,7 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
     std::string mSubset;
     long mNumRandomizations = 0;
     bool mDoFigures = false;
+    PieceOptions mPiece;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand("theta", "Population differentiation (file .theta)");
@@ -77,15 +79,19 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
       ->check(CLI::Range(0L, kMaxRandomizations).description(""))
       ->type_name("N");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
+  AddPieceOptions(*theCommand, theOptions->mPiece);
 
-  const auto theRun = [theOptions](const CliIo& iIo) {
+  const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
+    RefuseUnseededPiece(theOptions->mPiece, theDataset);
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     if (const char* theRefusal = ThetaRefusal(*theModel)) throw UsageError(theRefusal);
     ThetaSettings theSettings;
     SelectPopulations(theSettings, theOptions->mSubset, theModel->mPops.GetNumParts(), iIo.mErr);
     theSettings.mNumRandomizations = static_cast<unsigned int>(theOptions->mNumRandomizations);
-    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, theOptions->mDoFigures,
+                 RunFigureSubtitle(*theModel, theContext, ThetaFigureSettings(theSettings)), theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
     ThetaRunResult theResult = RunTheta(*theModel, theContext, theSettings);
     if (theOptions->mDoFigures) {

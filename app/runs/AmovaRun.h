@@ -14,9 +14,14 @@ struct AmovaRunSettings {
   long mNumRandomizations = 0;  // permutations per Phi statistic; 0 for none
 };
 
+// The suffix of the AMOVA file.
+inline constexpr const char* kAmovaFileSuffix = ".amova";
+
 struct AmovaRunResult {
-  AmovaResult mAmova;
-  std::string mFileName;
+  AmovaResult mAmova;     // of a piece: its permutations' counts only
+  std::string mFileName;  // the AMOVA file, or the piece file
+  bool mIsPiece = false;
 };
 
+// With a piece asked for in iContext, only the piece file is written.
 AmovaRunResult RunAmova(TessarinModel& ioModel, const RunContext& iContext, const AmovaRunSettings& iSettings);

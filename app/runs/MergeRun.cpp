@@ -9,6 +9,7 @@
 #include "runs/OutputFiles.h"
 #include "runs/PieceFile.h"
 #include "runs/PieceTallies.h"
+#include "runs/ThetaFileName.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ MergeResult RunMerge(const std::vector<std::string>& iPiecePaths, const std::str
   ResultFiles theFiles("", iIsStaged);
   std::vector<std::pair<std::string, std::ostream*>> theStreams;
   for (const PieceText& theText : thePieces.front().mTexts) {
-    const std::string theName = yarl::FormOutputName(iOutputBase, theText.mSuffix.c_str(), theText.mKeepExt);
+    const std::string theName = FormFittedOutputName(iOutputBase, theText.mSuffix, theText.mKeepExt);
     for (const Piece& thePiece : thePieces) {
       if (yarl::IsSameFile(theName, thePiece.mPath)) {
         ThrowMismatch("the result file " + theName + " would replace the piece " + thePiece.mPath);

@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "FilePaths.h"
+#include "runs/ThetaFileName.h"
 
 const char* const kPieceFileSuffix = ".piece";
 
@@ -23,7 +24,7 @@ std::ofstream& PieceFiles::Open(const char* iKind, const char* iSuffix, bool iKe
   theText.mSuffix = iSuffix;
   theText.mKeepExt = iKeepExt;
   mPiece.mTexts.push_back(theText);
-  mNames.push_back(yarl::FormOutputName(mOutputBase, iSuffix, iKeepExt));
+  mNames.push_back(FormFittedOutputName(mOutputBase, iSuffix, iKeepExt));
   return mTexts.Open(mNames.back());
 }
 

@@ -6,8 +6,10 @@
 #include "Error.h"
 #include "clonality/SummaryTable.h"
 #include "clonality/SummaryTally.h"
+#include "distance/AmovaReport.h"
 #include "diversity/DiversityTally.h"
 #include "plot/PlotTally.h"
+#include "theta/ThetaTally.h"
 
 namespace {
 
@@ -98,11 +100,70 @@ class PlotPieceTally : public PieceTally {
   std::vector<PlotTally> mPieces;
 };
 
+class ThetaPieceTally : public PieceTally {
+ public:
+  bool Add(const std::string& iText) override {
+    std::istringstream theText(iText);
+    ThetaTally theTally;
+    if (!ThetaTally::Read(theText, theTally)) return false;
+    if (!mHasAny) {
+      mSum = theTally;
+      mHasAny = true;
+      return true;
+    }
+    return mSum.Add(theTally);
+  }
+
+  std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
+    if (ioFiles.size() != 1 || ioFiles.front().first != "theta") {
+      throw yarl::FormatError("the pieces hold no theta file");
+    }
+    WriteThetaPValue(mSum, *ioFiles.front().second);
+    return {ThetaSummary(mSum, *ioFiles.front().second, true)};
+  }
+
+ private:
+  ThetaTally mSum;
+  bool mHasAny = false;
+};
+
+class AmovaPieceTally : public PieceTally {
+ public:
+  bool Add(const std::string& iText) override {
+    std::istringstream theText(iText);
+    AmovaResult theTally;
+    if (!ReadAmovaTally(theText, theTally)) return false;
+    if (!mHasAny) {
+      mSum = std::move(theTally);
+      mHasAny = true;
+      return true;
+    }
+    return AddAmovaTally(mSum, theTally);
+  }
+
+  std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
+    if (ioFiles.size() != 1 || ioFiles.front().first != "amova") {
+      throw yarl::FormatError("the pieces hold no AMOVA file");
+    }
+    const TextTable thePhis = AmovaPhiCells(mSum);
+    WriteTabSeparated(*ioFiles.front().second, thePhis);
+    std::vector<StatSummary> theSummary;
+    for (const std::vector<std::string>& theRow : thePhis) theSummary.push_back({theRow[0], theRow[1], theRow[2]});
+    return theSummary;
+  }
+
+ private:
+  AmovaResult mSum;
+  bool mHasAny = false;
+};
+
 }  // namespace
 
 std::unique_ptr<PieceTally> MakePieceTally(const std::string& iCommand) {
   if (iCommand == "diversity") return std::make_unique<DiversityPieceTally>();
   if (iCommand == "summary") return std::make_unique<SummaryPieceTally>();
   if (iCommand == "plot") return std::make_unique<PlotPieceTally>();
+  if (iCommand == "theta") return std::make_unique<ThetaPieceTally>();
+  if (iCommand == "amova") return std::make_unique<AmovaPieceTally>();
   return nullptr;
 }

@@ -22,17 +22,29 @@ std::string FormPopList(const Combination& iSortedPops, bool iAsRanges) {
   return theList;
 }
 
-std::string FormThetaFileName(const std::string& iDataPath, const Combination& iSortedPops, bool iIsAll) {
-  // The suffix fits when at least one character of the data file name stays in front of it.
-  const auto isFitting = [](const std::string& iSuffix) {
-    return iSuffix.size() < static_cast<std::string::size_type>(yarl::kOutputNameLimit);
-  };
-  std::string theSuffix = "." + (iIsAll ? std::string("all") : FormPopList(iSortedPops, false)) + kThetaFileSuffix;
-  if (!isFitting(theSuffix)) theSuffix = "." + FormPopList(iSortedPops, true) + kThetaFileSuffix;
-  if (isFitting(theSuffix)) return yarl::FormOutputName(iDataPath, theSuffix.c_str(), true);
+namespace {
 
+// The suffix fits when at least one character of the data file name stays in front of it.
+bool IsFitting(const std::string& iSuffix) {
+  return iSuffix.size() < static_cast<std::string::size_type>(yarl::kOutputNameLimit);
+}
+
+}  // namespace
+
+std::string FormThetaFileSuffix(const Combination& iSortedPops, bool iIsAll) {
+  const std::string theSuffix =
+      "." + (iIsAll ? std::string("all") : FormPopList(iSortedPops, false)) + kThetaFileSuffix;
+  return IsFitting(theSuffix) ? theSuffix : "." + FormPopList(iSortedPops, true) + kThetaFileSuffix;
+}
+
+std::string FormThetaFileName(const std::string& iDataPath, const Combination& iSortedPops, bool iIsAll) {
+  return FormFittedOutputName(iDataPath, FormThetaFileSuffix(iSortedPops, iIsAll), true);
+}
+
+std::string FormFittedOutputName(const std::string& iDataPath, const std::string& iSuffix, bool iKeepExt) {
+  if (IsFitting(iSuffix)) return yarl::FormOutputName(iDataPath, iSuffix.c_str(), iKeepExt);
   std::string theFolder;
   std::string theFileName;
   yarl::SplitFolder(iDataPath, theFolder, theFileName);
-  return theFolder + theSuffix.substr(1);
+  return theFolder + iSuffix.substr(1);
 }

@@ -14,4 +14,13 @@
 // iAsRanges.
 std::string FormPopList(const Combination& iSortedPops, bool iAsRanges);
 
+// The suffix of the theta file: ".all.theta", ".1,3.theta", or with ranges when too long.
+std::string FormThetaFileSuffix(const Combination& iSortedPops, bool iIsAll);
+
 std::string FormThetaFileName(const std::string& iDataPath, const Combination& iSortedPops, bool iIsAll);
+
+// The name yarl::FormOutputName gives when the suffix fits the length limit
+// with at least one character of the name before it, else the suffix alone
+// without its leading dot, beside the data file. The suffixes of the other
+// result files always fit.
+std::string FormFittedOutputName(const std::string& iDataPath, const std::string& iSuffix, bool iKeepExt);

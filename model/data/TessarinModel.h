@@ -44,6 +44,7 @@ class StreamScanner;
 class FastStats;
 struct DiversityPiece;
 struct PlotTally;
+struct ThetaPiece;
 
 bool IsNotDigit(const char& iChar);
 
@@ -212,9 +213,11 @@ class TessarinModel {
 
   // --- Population differentiation (TessarinModelTheta.cpp) ---
   // Returns the observed theta; oPValue, when given, receives the P value as
-  // the file writes it (empty without randomisations).
+  // the file writes it (empty without randomisations). With ioPiece (and
+  // randomisations), only its replicates are computed and their tally is
+  // handed back in it instead of the P value being written.
   double CalcThetaChoiceLoop(std::ostream& ioResults, Combination& iSelectedPops, unsigned int iNumRandomizations,
-                             std::string* oPValue = nullptr);
+                             std::string* oPValue = nullptr, ThetaPiece* ioPiece = nullptr);
   void CalcThetaChoice(double& oTheta, Combination& iSelectedPops) const;
   void ShufflePops(Combination& iSelectedPops);
 

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <istream>
 #include <numeric>
+#include <ostream>
 
 #include "Assert.h"
 #include "Error.h"
 #include "Jobs.h"
 #include "Progress.h"
 #include "RandomService.h"
+#include "data/ExactNumber.h"
 
 namespace {
 
@@ -162,7 +167,8 @@ void CheckAmovaDesign(const AmovaDesign& iDesign) {
 }
 
 AmovaResult CalcAmova(const DistanceMatrix& iDistances, const AmovaDesign& iDesign, long iNumRandomizations,
-                      yarl::RandomService& ioRng, unsigned int iNumJobs, yarl::ProgressObserver* iProgress) {
+                      yarl::RandomService& ioRng, unsigned int iNumJobs, yarl::ProgressObserver* iProgress,
+                      const AmovaPiece* iPiece) {
   CheckAmovaDesign(iDesign);
   YARL_ASSERT(iDesign.mPopOfIsolate.size() == iDistances.mSize);
   const int theNumPops = iDesign.NumPops();
@@ -251,6 +257,20 @@ AmovaResult CalcAmova(const DistanceMatrix& iDistances, const AmovaDesign& iDesi
     ioSlot.mPhis.push_back(thePhi(theWithin, 1));
     ioSlot.mPhis.push_back(thePhi(theRegionsMoved(ioSlot.mRegions), 2));
   };
+  // The permutations made: all, or the piece's. Each draws a fixed number
+  // of times (one draw per element of each shuffle but the last), so a
+  // piece moves the generator past the permutations before its own.
+  const long theFirst = iPiece ? iPiece->mFirst : 1;
+  const long theLast = iPiece ? iPiece->mLast : iNumRandomizations;
+  YARL_ASSERT(1 <= theFirst && theFirst <= theLast && theLast <= iNumRandomizations);
+  const auto theNumComputed = theLast - theFirst + 1;
+  const auto theDrawsOf = [](std::size_t iSize) { return static_cast<std::uint64_t>(iSize > 1 ? iSize - 1 : 0); };
+  std::uint64_t theDrawsPerReplicate = theDrawsOf(theEveryone.size());
+  if (isNested) {
+    for (const std::vector<int>& thePlaces : theRegionIsolates) theDrawsPerReplicate += theDrawsOf(thePlaces.size());
+    theDrawsPerReplicate += theDrawsOf(thePopPlaces.size());
+  }
+  ioRng.Skip(theDrawsPerReplicate * static_cast<std::uint64_t>(theFirst - 1));
   const auto theFinish = [&](std::size_t iItem, const Replicate& iSlot) {
     for (std::size_t k = 0; k < iSlot.mPhis.size(); ++k) {
       const double theObserved = theResult.mPhis[k].mValue;
@@ -258,9 +278,51 @@ AmovaResult CalcAmova(const DistanceMatrix& iDistances, const AmovaDesign& iDesi
         ++theResult.mPhis[k].mNumAsLarge;
       }
     }
-    if (iProgress != nullptr) iProgress->Update(static_cast<long>(iItem + 1), iNumRandomizations);
+    if (iProgress != nullptr) iProgress->Update(static_cast<long>(iItem + 1), theNumComputed);
   };
-  yarl::RunInOrder<Replicate>(iNumJobs, static_cast<std::size_t>(iNumRandomizations), thePrepare, theWork,
-                              theFinish);
+  yarl::RunInOrder<Replicate>(iNumJobs, static_cast<std::size_t>(theNumComputed), thePrepare, theWork, theFinish);
   return theResult;
+}
+
+void WriteAmovaTally(std::ostream& ioStream, const AmovaResult& iResult) {
+  ioStream << "randomizations " << iResult.mNumRandomizations << "\nphis " << iResult.mPhis.size() << "\n";
+  for (const AmovaPhi& thePhi : iResult.mPhis) {
+    ioStream << thePhi.mName << " ";
+    WriteExact(ioStream, thePhi.mValue);
+    ioStream << " " << thePhi.mNumAsLarge << "\n";
+  }
+}
+
+bool ReadAmovaTally(std::istream& ioStream, AmovaResult& oResult) {
+  AmovaResult theResult;
+  std::string theKey;
+  std::size_t theNumPhis = 0;
+  if (!(ioStream >> theKey >> theResult.mNumRandomizations) || theKey != "randomizations" ||
+      theResult.mNumRandomizations < 1) {
+    return false;
+  }
+  if (!(ioStream >> theKey >> theNumPhis) || theKey != "phis" || theNumPhis < 1 || theNumPhis > 3) return false;
+  for (std::size_t k = 0; k < theNumPhis; ++k) {
+    AmovaPhi thePhi;
+    if (!(ioStream >> thePhi.mName) || !ReadExact(ioStream, thePhi.mValue) || !(ioStream >> thePhi.mNumAsLarge) ||
+        thePhi.mNumAsLarge < 0 || thePhi.mNumAsLarge > theResult.mNumRandomizations) {
+      return false;
+    }
+    theResult.mPhis.push_back(thePhi);
+  }
+  ioStream >> std::ws;
+  if (!ioStream.eof()) return false;
+  oResult = std::move(theResult);
+  return true;
+}
+
+bool AddAmovaTally(AmovaResult& ioSum, const AmovaResult& iOther) {
+  bool isSame = iOther.mNumRandomizations == ioSum.mNumRandomizations && iOther.mPhis.size() == ioSum.mPhis.size();
+  for (std::size_t k = 0; isSame && k < ioSum.mPhis.size(); ++k) {
+    isSame = iOther.mPhis[k].mName == ioSum.mPhis[k].mName &&
+             std::memcmp(&iOther.mPhis[k].mValue, &ioSum.mPhis[k].mValue, sizeof(double)) == 0;
+  }
+  if (!isSame) return false;
+  for (std::size_t k = 0; k < ioSum.mPhis.size(); ++k) ioSum.mPhis[k].mNumAsLarge += iOther.mPhis[k].mNumAsLarge;
+  return true;
 }

@@ -7,6 +7,7 @@
 // among regions (Phi_CT).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,25 @@ struct AmovaResult {
 // regions as populations.
 void CheckAmovaDesign(const AmovaDesign& iDesign);
 
+// A piece of a run: only permutations mFirst to mLast (numbered from 1) are made.
+struct AmovaPiece {
+  long mFirst = 1;
+  long mLast = 0;
+};
+
 // The table and the Phi statistics, each tested with iNumRandomizations
 // permutations drawn from ioRng in order, worked on iNumJobs threads; the
 // result does not depend on iNumJobs. iProgress (may be null) is told of
-// every permutation.
+// every permutation. With iPiece, only its permutations are made, drawn as
+// the whole run draws them, and counted in the result.
 AmovaResult CalcAmova(const DistanceMatrix& iDistances, const AmovaDesign& iDesign, long iNumRandomizations,
-                      yarl::RandomService& ioRng, unsigned int iNumJobs, yarl::ProgressObserver* iProgress);
+                      yarl::RandomService& ioRng, unsigned int iNumJobs, yarl::ProgressObserver* iProgress,
+                      const AmovaPiece* iPiece = nullptr);
+
+// The Phi statistics' part of a result (values, counts, randomisations) as
+// text, every number exact; Read returns false on anything else.
+void WriteAmovaTally(std::ostream& ioStream, const AmovaResult& iResult);
+bool ReadAmovaTally(std::istream& ioStream, AmovaResult& oResult);
+// Adds the counts of iOther, a piece of the same run, to ioSum; false,
+// changing nothing, when its Phi statistics or randomisations differ.
+bool AddAmovaTally(AmovaResult& ioSum, const AmovaResult& iOther);

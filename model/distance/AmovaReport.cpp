@@ -46,13 +46,18 @@ TextTable AmovaPhiCells(const AmovaResult& iResult) {
   return theTable;
 }
 
-void WriteAmovaFile(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
-                    const AmovaResult& iResult) {
+void WriteAmovaFileHead(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
+                        const AmovaResult& iResult) {
   const std::string theTitle = "Analysis of Molecular Variance:";
   oStream << theTitle << '\n' << std::string(theTitle.size(), '-') << "\n\n";
   iModel.InitFileWithSettings(oStream);
   oStream << "Design\t" << iDesignNote << '\n' << "Randomizations\t" << iResult.mNumRandomizations << "\n\n";
   WriteTabSeparated(oStream, AmovaCells(iResult));
   oStream << '\n';
+}
+
+void WriteAmovaFile(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
+                    const AmovaResult& iResult) {
+  WriteAmovaFileHead(oStream, iModel, iDesignNote, iResult);
   WriteTabSeparated(oStream, AmovaPhiCells(iResult));
 }

@@ -20,3 +20,6 @@ TextTable AmovaPhiCells(const AmovaResult& iResult);
 // (iDesignNote), the randomisations, the table and the Phi statistics.
 void WriteAmovaFile(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
                     const AmovaResult& iResult);
+// The same file up to the Phi statistics, which do not depend on the permutations.
+void WriteAmovaFileHead(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
+                        const AmovaResult& iResult);

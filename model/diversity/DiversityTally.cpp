@@ -1,11 +1,11 @@
 #include "diversity/DiversityTally.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <ostream>
 
+#include "data/ExactNumber.h"
 #include "data/StatFormat.h"
 
 namespace {
@@ -61,15 +61,6 @@ bool ReadKeyLine(std::istream& ioStream, const char* iKey, std::istringstream& o
   return true;
 }
 
-// A double written in hexadecimal (or nan, inf), so it reads back to the same bits.
-bool ReadExact(std::istream& ioStream, double& oValue) {
-  std::string theWord;
-  if (!(ioStream >> theWord)) return false;
-  char* theEnd = nullptr;
-  oValue = std::strtod(theWord.c_str(), &theEnd);
-  return theEnd == theWord.c_str() + theWord.size();
-}
-
 }  // namespace
 
 const char* DiversityStatName(int s) { return kStatNames[s]; }
@@ -103,7 +94,10 @@ bool DiversityTally::Add(const DiversityTally& iOther) {
 
 void DiversityTally::Write(std::ostream& ioStream) const {
   ioStream << "randomizations " << mNumRandomizations << "\nrankable " << (mIsRankable ? 1 : 0) << "\nobserved";
-  for (const double theValue : mObserved) ioStream << " " << std::hexfloat << theValue << std::defaultfloat;
+  for (const double theValue : mObserved) {
+    ioStream << " ";
+    WriteExact(ioStream, theValue);
+  }
   ioStream << "\ncounts";
   for (const unsigned long theCount : mCounts) ioStream << " " << theCount;
   ioStream << "\npairs " << mPairCounts.size() << "\npair-defined ";

@@ -2,6 +2,8 @@
 // population, counting codes in arrays instead of text-keyed tables.
 #include "theta/FastTheta.h"
 
+#include <map>
+#include <numeric>
 #include <utility>
 
 #include "data/TessarinModel.h"
@@ -65,6 +67,69 @@ void FastTheta::ShufflePops(yarl::RandomService& ioRng, missing_t iDoMissingShuf
     for (std::size_t k = 0; k < mCodes.NumCols(); ++k) {
       if (isMissingFixed && (mCodes.IsMissing(theNew, k) || mCodes.IsMissing(theOld, k))) continue;
       mCodes.SwapCells(theNew, theOld, k);
+    }
+  }
+}
+
+void FastTheta::ReplayShuffles(yarl::RandomService& ioRng, missing_t iDoMissingShuffle, std::uint64_t iNumShuffles) {
+  // A swap exchanges two rows' cells at every locus, except, with missing
+  // data fixed, where either cell is missing; missing cells never move, so
+  // whether a swap reaches a locus depends only on which chosen isolates are
+  // missing there. The loci that share that pattern (all of them, when
+  // missing data move) are moved together: their shuffles are followed as
+  // one permutation of rows, put in place once at the end.
+  struct LocusGroup {
+    std::vector<char> mIsMissing;      // per row: missing at these loci, and fixed
+    std::vector<std::size_t> mLoci;
+    std::vector<std::uint32_t> mRowAt;  // per row r: the row whose cells these loci hold at r
+  };
+  if (mPool.empty()) return;  // no draw is made
+  const bool isMissingFixed = iDoMissingShuffle == kMissing_Fixed;
+  std::vector<LocusGroup> theGroups;
+  std::map<std::vector<char>, std::size_t> theGroupOf;
+  for (std::size_t k = 0; k < mCodes.NumCols(); ++k) {
+    std::vector<char> isMissing(mCodes.NumRows(), 0);
+    for (const int theRow : mPool) {
+      const auto r = static_cast<std::size_t>(theRow);
+      isMissing[r] = isMissingFixed && mCodes.IsMissing(r, k) ? 1 : 0;
+    }
+    const auto [theEntry, isNew] = theGroupOf.try_emplace(isMissing, theGroups.size());
+    if (isNew) {
+      theGroups.push_back({isMissing, {}, std::vector<std::uint32_t>(mCodes.NumRows())});
+      std::iota(theGroups.back().mRowAt.begin(), theGroups.back().mRowAt.end(), std::uint32_t{0});
+    }
+    theGroups[theEntry->second].mLoci.push_back(k);
+  }
+
+  std::vector<int> theDraws;
+  const auto thePoolSize = static_cast<long>(mPool.size());
+  for (std::uint64_t n = 0; n < iNumShuffles; ++n) {
+    ioRng.UniformWholes(0, thePoolSize - 1, mPool.size(), theDraws);
+    for (std::size_t j = 0; j < mPool.size(); ++j) {
+      const auto theOld = static_cast<std::size_t>(mPool[j]);
+      const auto theNew = static_cast<std::size_t>(mPool[static_cast<std::size_t>(theDraws[j])]);
+      if (theNew == theOld) continue;
+      for (LocusGroup& theGroup : theGroups) {
+        if (!theGroup.mIsMissing[theNew] && !theGroup.mIsMissing[theOld]) {
+          std::swap(theGroup.mRowAt[theNew], theGroup.mRowAt[theOld]);
+        }
+      }
+    }
+  }
+
+  // Each cycle r, mRowAt[r], mRowAt[mRowAt[r]], ... is put in place by
+  // exchanging its neighbours in turn.
+  std::vector<char> isPlaced;
+  for (const LocusGroup& theGroup : theGroups) {
+    isPlaced.assign(mCodes.NumRows(), 0);
+    for (std::size_t r = 0; r < theGroup.mRowAt.size(); ++r) {
+      std::size_t theRow = r;
+      while (!isPlaced[theRow] && theGroup.mRowAt[theRow] != r) {
+        isPlaced[theRow] = 1;
+        for (const std::size_t k : theGroup.mLoci) mCodes.SwapCells(theRow, theGroup.mRowAt[theRow], k);
+        theRow = theGroup.mRowAt[theRow];
+      }
+      isPlaced[theRow] = 1;
     }
   }
 }

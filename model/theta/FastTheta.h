@@ -31,6 +31,10 @@ class FastTheta {
   // exchanges its cells with a partner drawn among them, cells that are
   // missing on either side staying put when missing data are fixed.
   void ShufflePops(yarl::RandomService& ioRng, missing_t iDoMissingShuffle);
+  // Leaves the codes and ioRng as iNumShuffles calls of ShufflePops would,
+  // with the same draws, but moves each locus once, by the permutation of
+  // rows the shuffles make up there.
+  void ReplayShuffles(yarl::RandomService& ioRng, missing_t iDoMissingShuffle, std::uint64_t iNumShuffles);
 
  private:
   AlleleCodes mCodes;

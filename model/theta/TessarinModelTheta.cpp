@@ -1,13 +1,13 @@
 // Population differentiation: theta from the allele counts of the chosen
 // populations at every usable locus, and its randomisation test, in which
 // whole isolates are reassigned at random among the chosen populations.
-#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
+#include "Assert.h"
 #include "Error.h"
 #include "theta/FastTheta.h"
 #include "data/Frequency.h"
@@ -15,6 +15,7 @@
 #include "data/StatFormat.h"
 #include "data/TessarinModel.h"
 #include "theta/ThetaSums.h"
+#include "theta/ThetaTally.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ double ThetaFromSums(const ThetaSums& iSums) {
 }
 
 double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& iSelectedPops,
-                                          unsigned int iNumRandomizations, std::string* oPValue) {
+                                          unsigned int iNumRandomizations, std::string* oPValue, ThetaPiece* ioPiece) {
   InitThetaFile(ioResults);
 
   iSelectedPops.Sort();
@@ -139,20 +140,32 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
   ioResults << "---" << std::endl << std::endl;
 
   if (theObserved.mNumLociUsed == 0) throw yarl::Error(kNoUsableLocus);
-  const double theTheta = ThetaFromSums(theObserved);
+  ThetaTally theTally;
+  theTally.mNumRandomizations = iNumRandomizations;
+  theTally.mObserved = ThetaFromSums(theObserved);
   ioResults << "Theta:\t";
-  WriteStat(ioResults, theTheta);
+  WriteStat(ioResults, theTally.mObserved);
   ioResults << std::endl;
-  if (iNumRandomizations == 0) return theTheta;
+  if (iNumRandomizations == 0) return theTally.mObserved;
 
   ioResults << std::endl << "Randomizations" << std::endl << "--------------" << std::endl << std::endl;
+  // The replicates computed: all of them, or the piece's.
+  const long theFirst = ioPiece ? ioPiece->mFirst : 1;
+  const long theLast = ioPiece ? ioPiece->mLast : iNumRandomizations;
+  YARL_ASSERT(1 <= theFirst && theFirst <= theLast && theLast <= static_cast<long>(iNumRandomizations));
+  if (ioPiece) ioPiece->mHeadSize = static_cast<long long>(ioResults.tellp());
   BackupWorkingData();
   const Partition theLinkages = mLinkages;
-  unsigned int theNumAsLarge = 0;
+  // One randomisation of the plain computation: whole isolates change population.
+  const auto theShufflePlain = [&] {
+    mLinkages.MergeAll();
+    ShufflePops(iSelectedPops);
+    mLinkages = theLinkages;
+  };
   // Each replicate shuffles the one before: the calling thread shuffles in
   // turn (the fast computation its coded copy, handing each replicate's
   // codes on), the jobs sum the fast replicates, and the thetas are written
-  // in replicate order.
+  // in replicate order. A piece first replays the shuffles before its own.
   struct ReplicateSlot {
     std::unique_ptr<AlleleCodes> mCodes;
     double mTheta = 0.0;
@@ -169,10 +182,7 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
         oSlot.mCodes = std::make_unique<AlleleCodes>(theFast->Codes());
       }
     } else {
-      // One linkage group over all loci: whole isolates change population.
-      mLinkages.MergeAll();
-      ShufflePops(iSelectedPops);
-      mLinkages = theLinkages;
+      theShufflePlain();
       oSlot.mTheta = ThetaFromSums(SumThetaComponents(*this, iSelectedPops));
     }
   };
@@ -180,17 +190,25 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
   const auto theWork = [&](unsigned int iWorker, std::size_t, ReplicateSlot& ioSlot) {
     if (theFast) ioSlot.mTheta = ThetaFromSums(theWorkers[iWorker].Sums(*ioSlot.mCodes));
   };
+  const long theNumComputed = theLast - theFirst + 1;
   const auto theFinish = [&](std::size_t iItem, ReplicateSlot& iSlot) {
-    const auto i = static_cast<unsigned int>(iItem + 1);
+    const long i = theFirst + static_cast<long>(iItem);
     if (i % 10 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
-    NoteProgress(i, iNumRandomizations);
+    NoteProgress(static_cast<long>(iItem) + 1, theNumComputed);
     ioResults << "Randomization #" << i << ":\t";
     WriteStat(ioResults, iSlot.mTheta);
     ioResults << std::endl;
-    if (iSlot.mTheta >= theTheta) ++theNumAsLarge;
+    theTally.CountReplicate(iSlot.mTheta);
   };
   try {
-    yarl::RunInOrder<ReplicateSlot>(theNumJobs, iNumRandomizations, thePrepare, theWork, theFinish);
+    const auto theNumReplayed = static_cast<std::uint64_t>(theFirst - 1);
+    if (theFast) {
+      theFast->ReplayShuffles(mRng, mDoMissingShuffle, theNumReplayed);
+    } else {
+      for (std::uint64_t n = 0; n < theNumReplayed; ++n) theShufflePlain();
+    }
+    yarl::RunInOrder<ReplicateSlot>(theNumJobs, static_cast<std::size_t>(theNumComputed), thePrepare, theWork,
+                                    theFinish);
   } catch (...) {
     mLinkages = theLinkages;
     RestoreWorkingData();
@@ -198,19 +216,13 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
   }
   RestoreWorkingData();
 
-  std::ostringstream thePValue;
-  thePValue.copyfmt(ioResults);
-  if (!std::isfinite(theTheta)) {
-    WriteStat(thePValue, theTheta);
-  } else if (theNumAsLarge == 0) {
-    thePValue << "< ";
-    WriteStat(thePValue, 1.0 / iNumRandomizations);
+  if (ioPiece) {
+    ioPiece->mTally = theTally;
   } else {
-    WriteStat(thePValue, static_cast<double>(theNumAsLarge) / iNumRandomizations);
+    WriteThetaPValue(theTally, ioResults);
+    if (oPValue != nullptr) *oPValue = ThetaPValueText(theTally, ioResults);
   }
-  ioResults << std::endl << "P value:\t" << thePValue.str() << std::endl;
-  if (oPValue != nullptr) *oPValue = thePValue.str();
-  return theTheta;
+  return theTally.mObserved;
 }
 
 void TessarinModel::CalcThetaChoice(double& oTheta, Combination& iSelectedPops) const {

@@ -40,8 +40,8 @@ cut_and_compare() {
     cmp -s "$files" "merged.${files#whole.}" || fail "$data $options cut as $*: merged.${files#whole.} differs"
   done
   [ "$(ls merged.* | wc -l)" = "$(ls whole.* | wc -l)" ] || fail "$data $options: merged $(ls merged.*)"
-  # The merge reports the statistics the whole run reports (summary prints a table of its own).
-  [ "$command" = summary ] && return
+  # The merge reports the statistics the whole run reports (summary and amova print tables of their own).
+  [ "$command" = summary ] || [ "$command" = amova ] && return
   # shellcheck disable=SC2086
   "$program" "$command" "$data" $options --output whole --quiet | grep -v "^file" >whole.report
   grep -v "^file" merge.out | cmp -s - whole.report || fail "$data $options $*: the merge's report differs"
@@ -67,6 +67,34 @@ cut_and_compare diversity snps.vcf "$snp" 1-12 chr1 chr2
 cut_and_compare diversity snps.vcf "$snp --figures --jobs 3" 1-1 2-9 10-12 chr1:1-15000 chr2 chr1:15001-99999999
 cut_and_compare diversity snps.vcf "--randomizations 6 --seed 2 --fix-missing --populations 20,20" 1-2 3-6
 cut_and_compare diversity snps.vcf "--windows 5000,2500" chr2 chr1
+# theta: every replicate shuffles the one before, so each piece replays the shuffles before its own.
+cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4" 1-12
+cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --jobs 3" 1-6 7-12
+cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --fix-missing --jobs 1" 1-1 2-10 11-12
+cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 5 --seed 9 --subset 3,1 --fix-missing" 1-1 2-2 3-3 4-4 5-5
+cut_and_compare theta diploid.txt "--populations 16,14 --randomizations 10 --seed 6 --figures --jobs 3" 1-3 4-10
+# amova: every permutation starts from the observed design, so a piece skips the draws before its own.
+{
+  echo "isolate region population"
+  for i in $(seq 1 40); do echo "$i R$(((i - 1) / 20 + 1)) P$(((i - 1) / 10 + 1))"; done
+} >strata.txt
+cut_and_compare amova haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4" 1-12
+cut_and_compare amova haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --jobs 3" 1-5 6-12
+cut_and_compare amova haploid.txt "--strata strata.txt --randomizations 9 --seed 3 --jobs 3" 1-1 2-8 9-9
+cut_and_compare amova diploid.txt "--populations 16,14 --randomizations 4 --seed 2" 1-1 2-2 3-3 4-4
+
+# A subset too long for a file name names the theta file by its suffix alone, at the merge as in the whole run.
+rm -rf pieces whole merged && mkdir pieces whole merged
+long=(haploid.txt --populations 2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2 --subset 1,3,5,7,9,11,13,15,17,19
+  --randomizations 6 --seed 2)
+"$program" theta "${long[@]}" --output whole/run --quiet >/dev/null || fail "long subset: whole run failed"
+for range in 1-2 3-6; do
+  "$program" theta "${long[@]}" --replicates $range --output pieces/$range --quiet >/dev/null || fail "long subset: $range"
+done
+"$program" merge pieces/1-2.piece pieces/3-6.piece --output merged/run >/dev/null || fail "long subset: merge failed"
+[ "$(ls whole)" = "1,3,5,7,9,11,13,15,17,19.theta" ] || fail "long subset: the whole run wrote $(ls whole)"
+cmp -s whole/1,3,5,7,9,11,13,15,17,19.theta merged/1,3,5,7,9,11,13,15,17,19.theta || fail "long subset: merged $(ls merged)"
+rm -rf whole merged
 
 # --figures at the merge draws what the whole run's --figures draws.
 rm -rf pieces whole.* merged.* && mkdir pieces
@@ -90,6 +118,10 @@ cut haploid.txt 4 7-10 late
 "$program" summary haploid.txt --randomizations 10 --seed 4 --replicates 6-10 --output pieces/summary --quiet >/dev/null
 cut haploid.txt 5 6-10 seed5
 cut diploid.txt 4 6-10 diploid
+"$program" theta haploid.txt --populations 15,13,12 --randomizations 10 --seed 4 --subset 1,2 --replicates 1-5 \
+  --output pieces/theta12 --quiet >/dev/null
+"$program" theta haploid.txt --populations 15,13,12 --randomizations 10 --seed 4 --subset 1,3 --replicates 6-10 \
+  --output pieces/theta13 --quiet >/dev/null
 head -c 2000 pieces/b.piece >pieces/truncated.piece
 sed 's/^7\t/8\t/' pieces/b.piece >pieces/edited.piece
 cmp -s pieces/b.piece pieces/edited.piece && fail "the edited piece is not edited"
@@ -116,6 +148,7 @@ a.piece|Error: no piece holds replicates 6-10 (after a.piece)!
 a.piece seed5.piece|Error: seed5.piece and a.piece are pieces of different runs (command, options or number of replicates)!
 a.piece diploid.piece|Error: diploid.piece and a.piece are pieces of runs on different data files!
 a.piece summary.piece|Error: summary.piece and a.piece are pieces of different runs (command, options or number of replicates)!
+theta12.piece theta13.piece|Error: theta13.piece and theta12.piece are pieces of different runs (command, options or number of replicates)!
 a.piece truncated.piece|Error: truncated.piece is not a complete piece file!
 a.piece edited.piece|Error: edited.piece is damaged: its checksum does not match its contents!
 a.piece ../haploid.txt|Error: ../haploid.txt is not a piece file of tessarin!
@@ -143,8 +176,11 @@ for row in \
   "2|Error: --region: 'chr1:9-8' is not CHROM or CHROM:FROM-TO with 1 <= FROM <= TO!|diversity snps.vcf --windows 1000 --region chr1:9-8" \
   "2|Error: --region and --replicates make different pieces: give one of them!|diversity snps.vcf --windows 1000 --randomizations 4 --seed 1 --region chr1 --replicates 1-4" \
   "2|Error: --region needs --seed when the run randomizes or samples, the same for every piece of the run!|diversity snps.vcf --windows 1000 --randomizations 4 --region chr1" \
-  "2|Error: --replicates: the run has 12 replicates, not 13!|diversity snps.vcf --randomizations 4 --sample-loci 3 --samplings 12 --seed 1 --replicates 1-13"; do
-  check_mistake "$row" "tessarin diversity --help"
+  "2|Error: --replicates: the run has 12 replicates, not 13!|diversity snps.vcf --randomizations 4 --sample-loci 3 --samplings 12 --seed 1 --replicates 1-13" \
+  "2|Error: --replicates needs --seed, the same for every piece of the run!|theta haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5" \
+  "2|Error: --replicates: the run has 0 replicates, not 1!|theta haploid.txt --populations 15,13,12 --seed 1 --replicates 1-1" \
+  "2|Error: --replicates needs --seed, the same for every piece of the run!|amova haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5"; do
+  check_mistake "$row" "tessarin [a-z]* --help"
 done
 
 # tessarin pieces shares the randomizations out evenly, the first pieces taking one more.

@@ -46,6 +46,20 @@ PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=
 "$program" plot pop.txt --samplings 10 --seed 5 --output single4 --quiet >/dev/null
 cmp -s single4.plot run4.plot || fail "run4.plot differs from the whole run's"
 
+# theta between populations 1 and 3, whose file the workflow does not name.
+PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=theta \
+  "options=--randomizations 12 --seed 6 --populations 20,20,20 --subset 3,1" pieces=3 output=run5 >snakemake.log 2>&1 ||
+  fail "snakemake of theta failed: $(tail -n 20 snakemake.log)"
+"$program" theta pop.txt --randomizations 12 --seed 6 --populations 20,20,20 --subset 3,1 --output single5 --quiet >/dev/null
+cmp -s single5.1,3.theta run5.1,3.theta || fail "run5.1,3.theta differs from the whole run's"
+
+# AMOVA, its permutations cut in two.
+PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=amova \
+  "options=--randomizations 15 --seed 7 --populations 20,20,20" pieces=2 output=run6 >snakemake.log 2>&1 ||
+  fail "snakemake of amova failed: $(tail -n 20 snakemake.log)"
+"$program" amova pop.txt --randomizations 15 --seed 7 --populations 20,20,20 --output single6 --quiet >/dev/null
+cmp -s single6.amova run6.amova || fail "run6.amova differs from the whole run's"
+
 # The program named by the tessarin key, one piece a replicate.
 snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=diversity \
   "options=--randomizations 3 --seed 8" pieces=5 output=run2 "tessarin=$program" >snakemake.log 2>&1 ||

@@ -4,6 +4,8 @@
 // those of an analysis of variance of the vectors around their means.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -171,6 +173,79 @@ TEST(AmovaTest, PermutationsGiveTheSameCountsForAnyJobs) {
     }
     if (theFirst.empty()) theFirst = theCounts;
     EXPECT_EQ(theCounts, theFirst) << theJobs << " jobs";
+  }
+}
+
+// A run cut into pieces of permutations: each piece draws its permutations
+// as the whole run does, and the pieces' tallies, read back from their text
+// and added up as the merge adds them, hold the whole run's counts.
+TEST(AmovaTest, PiecesAddUpToTheWholeRun) {
+  Points thePoints;
+  const auto theModel = LoadModel(MakeData(24, 6, 3u, thePoints));
+  const DistanceMatrix theDistances = IsolateDistances(*theModel, {DistanceMethod::kDiss, {}});
+  const std::vector<std::vector<std::pair<long, long>>> theCuts = {
+      {{1, 60}}, {{1, 20}, {21, 40}, {41, 60}}, {{1, 1}, {2, 59}, {60, 60}}};
+  for (const AmovaDesign& theDesign :
+       {AmovaDesign{Labels({4, 6, 5, 4, 5}), {}}, AmovaDesign{Labels({4, 6, 5, 4, 5}), {0, 0, 1, 1, 1}}}) {
+    yarl::RandomService theRng;
+    theRng.SetSeed(17);
+    const AmovaResult theWhole = CalcAmova(theDistances, theDesign, 60, theRng, 1, nullptr);
+    std::ostringstream theWholeText;
+    WriteAmovaTally(theWholeText, theWhole);
+    const bool isTested = std::any_of(theWhole.mPhis.begin(), theWhole.mPhis.end(), [](const AmovaPhi& iPhi) {
+      return iPhi.mNumAsLarge > 0 && iPhi.mNumAsLarge < 60;
+    });
+    ASSERT_TRUE(isTested) << "some count between none and all, so that a wrong cut shows";
+    for (const auto& theCut : theCuts) {
+      for (const unsigned int theJobs : {1u, 3u}) {
+        AmovaResult theSum;
+        for (std::size_t p = 0; p < theCut.size(); ++p) {
+          theRng.SetSeed(17);
+          const AmovaPiece thePiece{theCut[p].first, theCut[p].second};
+          std::stringstream theText;
+          WriteAmovaTally(theText, CalcAmova(theDistances, theDesign, 60, theRng, theJobs, nullptr, &thePiece));
+          AmovaResult theTally;
+          ASSERT_TRUE(ReadAmovaTally(theText, theTally)) << theText.str();
+          if (p == 0) {
+            theSum = theTally;
+          } else {
+            EXPECT_TRUE(AddAmovaTally(theSum, theTally));
+          }
+        }
+        std::ostringstream theSumText;
+        WriteAmovaTally(theSumText, theSum);
+        EXPECT_EQ(theSumText.str(), theWholeText.str()) << theCut.size() << " pieces, " << theJobs << " jobs";
+      }
+    }
+  }
+}
+
+TEST(AmovaTest, TallyRefusesOtherRunsAndBadText) {
+  AmovaResult theTally;
+  theTally.mNumRandomizations = 99;
+  theTally.mPhis = {{"Phi_ST", 0.1 + 0.2, 7}, {"Phi_SC", -1.0 / 3.0, 0}, {"Phi_CT", 0.5, 99}};
+  AmovaResult theOther = theTally;
+  theOther.mPhis[1].mValue = std::nextafter(theOther.mPhis[1].mValue, 0.0);
+  EXPECT_FALSE(AddAmovaTally(theTally, theOther));
+  theOther = theTally;
+  theOther.mNumRandomizations = 100;
+  EXPECT_FALSE(AddAmovaTally(theTally, theOther));
+  theOther = theTally;
+  theOther.mPhis.pop_back();
+  EXPECT_FALSE(AddAmovaTally(theTally, theOther));
+  EXPECT_EQ(theTally.mPhis[0].mNumAsLarge, 7) << "a refused tally changes nothing";
+
+  std::ostringstream theGood;
+  WriteAmovaTally(theGood, theTally);
+  const std::vector<std::pair<std::string, std::string>> theEdits = {
+      {" 7\n", " 100\n"}, {" 7\n", " -1\n"}, {"phis 3", "phis 4"}, {"phis 3", "phis 2"}, {"Phi_ST 0x", "Phi_ST x"}};
+  for (const auto& [theFrom, theTo] : theEdits) {
+    std::string theText = theGood.str();
+    ASSERT_NE(theText.find(theFrom), std::string::npos) << theFrom;
+    theText.replace(theText.find(theFrom), theFrom.size(), theTo);
+    std::istringstream theIn(theText);
+    AmovaResult theRead;
+    EXPECT_FALSE(ReadAmovaTally(theIn, theRead)) << theTo;
   }
 }
 
