@@ -2,15 +2,21 @@
 // site (as a variant file is read), then the genome-wide statistics, windows,
 // sampled loci or randomisations. One case a process (its number the first
 // argument, none: the list), so each peak memory is its own.
+// `tessarin_snp_bench write-bcf CASE PATH` writes the data of a case as a
+// BCF file instead, for timing the program's reading of it.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <htslib/hts.h>
+#include <htslib/vcf.h>
 
 #include "snp/PackedStats.h"
 #include "snp/PackedWindows.h"
@@ -38,8 +44,9 @@ const std::vector<SnpCase> kCases = {
 };
 
 // Diploid genotypes at Hardy-Weinberg proportions of a frequency drawn per
-// site, 5% of cells missing, sites 10 bp apart on one chromosome.
-PackedGenotypes Generate(const SnpCase& iCase) {
+// site, 5% of cells missing, sites 10 bp apart on one chromosome: iOnSite(k,
+// alleles) for each site, alleles as PackedGenotypes::AddSite takes them.
+void Generate(const SnpCase& iCase, const std::function<void(std::size_t, const std::vector<int>&)>& iOnSite) {
   std::uint64_t theState = 0x9E3779B97F4A7C15ULL;
   const auto theNext = [&theState]() {
     theState ^= theState << 13;
@@ -48,7 +55,6 @@ PackedGenotypes Generate(const SnpCase& iCase) {
     return theState;
   };
   const auto theUnit = [&]() { return static_cast<double>(theNext() >> 11) / 9007199254740992.0; };
-  PackedGenotypes theData(iCase.mSamples, 2);
   std::vector<int> theSite(2 * iCase.mSamples);
   for (std::size_t k = 0; k < iCase.mSites; ++k) {
     const double p = 0.05 + 0.45 * theUnit();
@@ -57,9 +63,54 @@ PackedGenotypes Generate(const SnpCase& iCase) {
       theSite[2 * s] = isMissing ? -1 : (theUnit() < p ? 1 : 0);
       theSite[2 * s + 1] = isMissing ? -1 : (theUnit() < p ? 1 : 0);
     }
-    theData.AddSite("chr1", 10 * static_cast<long long>(k) + 1, theSite);
+    iOnSite(k, theSite);
   }
+}
+
+long long PositionOf(std::size_t k) { return 10 * static_cast<long long>(k) + 1; }
+
+PackedGenotypes Generate(const SnpCase& iCase) {
+  PackedGenotypes theData(iCase.mSamples, 2);
+  Generate(iCase, [&](std::size_t k, const std::vector<int>& iSite) { theData.AddSite("chr1", PositionOf(k), iSite); });
   return theData;
+}
+
+// The data of iCase as a compressed BCF file at iPath.
+int WriteBcf(const SnpCase& iCase, const std::string& iPath) {
+  htsFile* theFile = hts_open(iPath.c_str(), "wb");
+  if (theFile == nullptr) {
+    std::cerr << "cannot write " << iPath << std::endl;
+    return 1;
+  }
+  bcf_hdr_t* theHeader = bcf_hdr_init("w");
+  const std::string theContig = "##contig=<ID=chr1,length=" + std::to_string(PositionOf(iCase.mSites)) + ">";
+  bcf_hdr_append(theHeader, theContig.c_str());
+  bcf_hdr_append(theHeader, "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">");
+  for (std::size_t s = 0; s < iCase.mSamples; ++s) {
+    std::string theName = "s";
+    theName += std::to_string(s + 1);
+    bcf_hdr_add_sample(theHeader, theName.c_str());
+  }
+  bcf_hdr_add_sample(theHeader, nullptr);
+  bool isWritten = bcf_hdr_write(theFile, theHeader) == 0;
+  bcf1_t* theRecord = bcf_init();
+  std::vector<std::int32_t> theCalls(2 * iCase.mSamples);
+  Generate(iCase, [&](std::size_t k, const std::vector<int>& iSite) {
+    bcf_clear(theRecord);
+    theRecord->rid = bcf_hdr_name2id(theHeader, "chr1");
+    theRecord->pos = PositionOf(k) - 1;
+    bcf_update_alleles_str(theHeader, theRecord, "A,C");
+    for (std::size_t i = 0; i < theCalls.size(); ++i) {
+      theCalls[i] = iSite[i] < 0 ? bcf_gt_missing : bcf_gt_unphased(iSite[i]);
+    }
+    bcf_update_genotypes(theHeader, theRecord, theCalls.data(), static_cast<int>(theCalls.size()));
+    isWritten = isWritten && bcf_write(theFile, theHeader, theRecord) == 0;
+  });
+  bcf_destroy(theRecord);
+  bcf_hdr_destroy(theHeader);
+  isWritten = hts_close(theFile) == 0 && isWritten;
+  if (!isWritten) std::cerr << "cannot write " << iPath << std::endl;
+  return isWritten ? 0 : 1;
 }
 
 double CpuSeconds() {
@@ -78,6 +129,9 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     for (std::size_t c = 0; c < kCases.size(); ++c) std::cout << c << "\t" << kCases[c].mName << "\n";
     return 0;
+  }
+  if (std::string(argv[1]) == "write-bcf" && argc == 4) {
+    return WriteBcf(kCases.at(static_cast<std::size_t>(std::stoul(argv[2]))), argv[3]);
   }
   const SnpCase& theCase = kCases.at(static_cast<std::size_t>(std::stoul(argv[1])));
   const unsigned int theJobs = argc > 2 ? static_cast<unsigned int>(std::stoul(argv[2])) : 1;

@@ -5,7 +5,9 @@
 // same replicate; missing cells stay put when the model's missing data are
 // fixed. The number of draws of a replicate does not depend on the data, so
 // replicate i starts where the generator is after (i - 1) times that many
-// draws, which lets replicates be drawn on any thread.
+// draws, which lets replicates be drawn on any thread. The draws are those
+// of the minimal standard generator from the given generator's state (it is
+// skipped ahead, not asked for numbers).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,11 @@ class ShuffleMap {
   // One randomisation: oSources[k * N + r] is the row of the working data
   // whose cell at locus k lands in row r.
   void Draw(yarl::RandomService& ioRng, std::vector<std::uint32_t>& oSources) const;
+  // The same randomisation handed out locus by locus in locus order:
+  // iOnLocus(k, theSources) with theSources[r] as oSources[k * N + r] above,
+  // valid during the call. Leaves ioRng where Draw does.
+  void DrawByLocus(yarl::RandomService& ioRng,
+                   const std::function<void(std::size_t, const std::uint32_t*)>& iOnLocus) const;
 
  private:
   std::size_t mNumRows = 0;

@@ -20,8 +20,8 @@ std::string AlleleText(int a) { return a < 0 ? "?" : std::to_string(a); }
 // What one worker keeps from replicate to replicate.
 struct ReplicateWorker {
   yarl::RandomService mRng;
-  std::vector<std::uint32_t> mSources;
   PackedGenotypes mData;
+  std::vector<std::uint32_t> mWordSources;  // the sources of the biallelic sites of one word, site by site
 };
 
 }  // namespace
@@ -82,13 +82,26 @@ void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iS
                                [&](unsigned int r, unsigned int k) { return iData.IsMissing(r, k); });
   const long theFirstState = ioRng.GetState();
   const auto theNumComputed = static_cast<std::size_t>(std::max(theLast - iFirst + 1, 0L));
-  std::vector<ReplicateWorker> theWorkers(theNumComputed > 0 ? theNumJobs : 0, ReplicateWorker{{}, {}, iData});
+  std::vector<ReplicateWorker> theWorkers(theNumComputed > 0 ? theNumJobs : 0, ReplicateWorker{{}, iData, {}});
   const auto theWork = [&](unsigned int iWorker, std::size_t iItem, StatRow& oStats) {
     ReplicateWorker& theWorker = theWorkers[iWorker];
     theWorker.mRng.SetSeed(theFirstState);
     theWorker.mRng.Skip(theShuffles.DrawsPerShuffle() * (static_cast<std::uint64_t>(iFirst - 1) + iItem));
-    theShuffles.Draw(theWorker.mRng, theWorker.mSources);
-    iData.Permute(theWorker.mSources, theWorker.mData);
+    // Sites are moved as soon as their shuffles are drawn, while their
+    // sources are in cache: a word of biallelic sites once its last site's are.
+    const std::size_t n = iData.NumSamples();
+    theWorker.mWordSources.resize(64 * n);
+    theShuffles.DrawByLocus(theWorker.mRng, [&](std::size_t k, const std::uint32_t* iSources) {
+      if (!iData.IsBiallelic(k)) {
+        iData.PermuteSite(k, iSources, theWorker.mData);
+        return;
+      }
+      const std::size_t theBit = iData.IndexInKind(k);
+      std::copy(iSources, iSources + n, &theWorker.mWordSources[(theBit % 64) * n]);
+      if (theBit % 64 == 63 || theBit + 1 == iData.NumBiallelic()) {
+        iData.PermuteWord(theBit / 64, theWorker.mWordSources.data(), theWorker.mData);
+      }
+    });
     oStats = ComputePackedStats(theWorker.mData, theTerms, iDoPrCompat, 1);
   };
   const auto theFinish = [&](std::size_t iItem, const StatRow& iStats) {
@@ -103,10 +116,14 @@ std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const
                                              yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress,
                                              std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats,
                                              DiversityPiece* ioPiece) {
-  const bool isPrCompatDone = IsPrCompatAffordable(iData.NumSamples(), iData.NumSites());
+  // Every piece of a run cut by replicates counts the whole run's datasets, so all agree.
+  const auto theNumDatasets = static_cast<std::size_t>(std::max(iSettings.mNumRandomizations, 0L)) + 1;
+  const bool isPrCompatDone = IsPrCompatAffordable(iData.NumSamples(), iData.NumSites(), theNumDatasets);
   if (!isPrCompatDone) {
     ioNotes << "PrCompat written N/A: its pairs of loci take too long with " << iData.NumSites() << " loci of "
-            << iData.NumSamples() << " isolates; --windows gives it along the genome." << std::endl;
+            << iData.NumSamples() << " isolates"
+            << (theNumDatasets > 1 ? " and " + std::to_string(theNumDatasets - 1) + " randomisations" : "")
+            << "; --windows gives it along the genome." << std::endl;
   }
   WritePackedFileOpening(ioStats, kStatsFileTitle, iData, iSettings);
   WriteStatsColumnHeads(ioStats);

@@ -70,16 +70,30 @@ void PackedGenotypes::AddChrom(const std::string& iChrom, Site& ioSite) {
   if (theFound == mChromNames.end()) mChromNames.push_back(iChrom);
 }
 
-void PackedGenotypes::SetBit(std::size_t iBit, std::size_t r, const ClassAlleles& iCell) {
-  std::uint64_t* theWord = MutableWord(iBit / 64, r);
-  const std::uint64_t theMask = std::uint64_t{1} << (iBit % 64);
-  const auto [a, b] = iCell;
-  if (a == 0 || b == 0) theWord[0] |= theMask;
-  if (a == 1 || b == 1) theWord[1] |= theMask;
-  if (mPloidy == 2 && a >= 0 && b < 0) {
-    theWord[2] |= theMask;
-    mHasHalfMissing = true;
+void PackedGenotypes::SetBits(std::size_t iBit, std::span<const int> iAlleles) {
+  std::uint64_t* theWords = MutableWord(iBit / 64, 0);
+  const unsigned theShift = iBit % 64;
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  const auto theBit = [theShift](bool iIsSet) { return static_cast<std::uint64_t>(iIsSet) << theShift; };
+  if (mPloidy == 1) {
+    for (std::size_t r = 0; r < mNumSamples; ++r) {
+      const int a = iAlleles[r];
+      theWords[r * thePlanes] |= theBit(a == 0);
+      theWords[r * thePlanes + 1] |= theBit(a == 1);
+    }
+    return;
   }
+  bool hasHalfMissing = false;
+  for (std::size_t r = 0; r < mNumSamples; ++r) {
+    const int a = iAlleles[2 * r];
+    const int b = iAlleles[2 * r + 1];
+    const bool isHalfMissing = (a < 0) != (b < 0);
+    theWords[r * thePlanes] |= theBit(a == 0 || b == 0);
+    theWords[r * thePlanes + 1] |= theBit(a == 1 || b == 1);
+    theWords[r * thePlanes + 2] |= theBit(isHalfMissing);
+    hasHalfMissing |= isHalfMissing;
+  }
+  mHasHalfMissing |= hasHalfMissing;
 }
 
 std::uint16_t PackedGenotypes::MultiCode(MultiSite& ioSite, const ClassAlleles& iCell) {
@@ -92,10 +106,9 @@ std::uint16_t PackedGenotypes::MultiCode(MultiSite& ioSite, const ClassAlleles& 
 
 void PackedGenotypes::AddSite(const std::string& iChrom, long long iPosition, std::span<const int> iAlleles) {
   YARL_ASSERT(iAlleles.size() == mNumSamples * static_cast<std::size_t>(mPloidy));
-  const bool isBiallelic = std::all_of(iAlleles.begin(), iAlleles.end(), [](int a) { return a <= 1; });
-  if (std::any_of(iAlleles.begin(), iAlleles.end(), [](int a) { return a > kMaxAllele; })) {
-    throw std::invalid_argument("an allele number above " + std::to_string(kMaxAllele));
-  }
+  const int theLargest = iAlleles.empty() ? -1 : *std::max_element(iAlleles.begin(), iAlleles.end());
+  const bool isBiallelic = theLargest <= 1;
+  if (theLargest > kMaxAllele) throw std::invalid_argument("an allele number above " + std::to_string(kMaxAllele));
   const auto theCell = [&](std::size_t r) {
     return mPloidy == 1 ? Normalised(iAlleles[r], iAlleles[r]) : Normalised(iAlleles[2 * r], iAlleles[2 * r + 1]);
   };
@@ -110,7 +123,7 @@ void PackedGenotypes::AddSite(const std::string& iChrom, long long iPosition, st
       const std::size_t theWordsInBlock = (mNumWords - 1) % kBlockWords + 1;
       mBlocks.back().resize(theWordsInBlock * mNumSamples * static_cast<std::size_t>(mNumPlanes), 0);
     }
-    for (std::size_t r = 0; r < mNumSamples; ++r) SetBit(theSite.mIndex, r, theCell(r));
+    SetBits(theSite.mIndex, iAlleles);
   } else {
     theSite.mIndex = mMulti.size();
     MultiSite theMulti;
@@ -154,29 +167,73 @@ bool PackedGenotypes::IsMissing(std::size_t r, std::size_t k) const {
 }
 
 void PackedGenotypes::Permute(const std::vector<std::uint32_t>& iSources, PackedGenotypes& oResult) const {
-  YARL_ASSERT(oResult.mNumWords == mNumWords && oResult.mMultiCodes.size() == mMultiCodes.size());
   YARL_ASSERT(iSources.size() == mNumSamples * mSites.size());
+  for (std::size_t k = 0; k < mSites.size(); ++k) PermuteSite(k, &iSources[k * mNumSamples], oResult);
+}
+
+namespace {
+
+// Moves the bit iMask of kPlanes planes of each isolate's word from its
+// source isolate's word, iPlanes planes apart.
+template <std::size_t kPlanes>
+void MoveBits(const std::uint64_t* iIn, std::uint64_t* ioOut, std::size_t iNumSamples, std::size_t iPlanes,
+              const std::uint32_t* iSources, std::uint64_t iMask) {
+  for (std::size_t r = 0; r < iNumSamples; ++r) {
+    const std::uint64_t* theFrom = &iIn[iSources[r] * iPlanes];
+    std::uint64_t* theTo = &ioOut[r * iPlanes];
+    for (std::size_t p = 0; p < kPlanes; ++p) theTo[p] = (theTo[p] & ~iMask) | (theFrom[p] & iMask);
+  }
+}
+
+// Word by word: each isolate's word of kPlanes planes gathered bit by bit,
+// bit j from the word of isolate iSources[j * iNumSamples + r].
+template <std::size_t kPlanes>
+void GatherBits(const std::uint64_t* iIn, std::uint64_t* oOut, std::size_t iNumSamples, std::size_t iPlanes,
+                const std::uint32_t* iSources, std::size_t iNumBits) {
+  for (std::size_t r = 0; r < iNumSamples; ++r) {
+    std::uint64_t theWord[kPlanes] = {};
+    for (std::size_t j = 0; j < iNumBits; ++j) {
+      const std::uint64_t* theFrom = &iIn[iSources[j * iNumSamples + r] * iPlanes];
+      const std::uint64_t theMask = std::uint64_t{1} << j;
+      for (std::size_t p = 0; p < kPlanes; ++p) theWord[p] |= theFrom[p] & theMask;
+    }
+    for (std::size_t p = 0; p < kPlanes; ++p) oOut[r * iPlanes + p] = theWord[p];
+  }
+}
+
+}  // namespace
+
+void PackedGenotypes::PermuteWord(std::size_t w, const std::uint32_t* iSources, PackedGenotypes& oResult) const {
+  YARL_ASSERT(oResult.mNumWords == mNumWords && w < mNumWords);
+  const std::size_t theNumBits = std::min<std::size_t>(64, mNumBiallelic - w * 64);
   const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
   // The plane of half-missing cells is all 0 without such cells.
-  const std::size_t theUsedPlanes = mPloidy == 2 && !mHasHalfMissing ? 2 : thePlanes;
-  for (std::vector<std::uint64_t>& theBlock : oResult.mBlocks) std::fill(theBlock.begin(), theBlock.end(), 0);
-  for (std::size_t k = 0; k < mSites.size(); ++k) {
-    const std::uint32_t* theSources = &iSources[k * mNumSamples];
-    const Site& theSite = mSites[k];
-    if (theSite.mIsMulti) {
-      const std::uint16_t* theCodes = MultiCodes(theSite.mIndex);
-      std::uint16_t* theOut = &oResult.mMultiCodes[theSite.mIndex * mNumSamples];
-      for (std::size_t r = 0; r < mNumSamples; ++r) theOut[r] = theCodes[theSources[r]];
-      continue;
-    }
-    const std::size_t w = theSite.mIndex / 64;
-    const unsigned theShift = theSite.mIndex % 64;
-    const std::uint64_t* theIn = Word(w, 0);
-    std::uint64_t* theOut = oResult.MutableWord(w, 0);
-    for (std::size_t r = 0; r < mNumSamples; ++r) {
-      const std::uint64_t* theFrom = &theIn[theSources[r] * thePlanes];
-      for (std::size_t p = 0; p < theUsedPlanes; ++p) theOut[r * thePlanes + p] |= ((theFrom[p] >> theShift) & 1) << theShift;
-    }
+  if (thePlanes == 2 || (mPloidy == 2 && !mHasHalfMissing)) {
+    GatherBits<2>(Word(w, 0), oResult.MutableWord(w, 0), mNumSamples, thePlanes, iSources, theNumBits);
+  } else {
+    GatherBits<3>(Word(w, 0), oResult.MutableWord(w, 0), mNumSamples, thePlanes, iSources, theNumBits);
+  }
+}
+
+void PackedGenotypes::PermuteSite(std::size_t k, const std::uint32_t* iSources, PackedGenotypes& oResult) const {
+  YARL_ASSERT(oResult.mNumWords == mNumWords && oResult.mMultiCodes.size() == mMultiCodes.size());
+  const Site& theSite = mSites[k];
+  if (theSite.mIsMulti) {
+    const std::uint16_t* theCodes = MultiCodes(theSite.mIndex);
+    std::uint16_t* theOut = &oResult.mMultiCodes[theSite.mIndex * mNumSamples];
+    for (std::size_t r = 0; r < mNumSamples; ++r) theOut[r] = theCodes[iSources[r]];
+    return;
+  }
+  const std::size_t w = theSite.mIndex / 64;
+  const std::uint64_t theMask = std::uint64_t{1} << (theSite.mIndex % 64);
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  const std::uint64_t* theIn = Word(w, 0);
+  std::uint64_t* theOut = oResult.MutableWord(w, 0);
+  // The plane of half-missing cells is all 0 without such cells.
+  if (thePlanes == 2 || (mPloidy == 2 && !mHasHalfMissing)) {
+    MoveBits<2>(theIn, theOut, mNumSamples, thePlanes, iSources, theMask);
+  } else {
+    MoveBits<3>(theIn, theOut, mNumSamples, thePlanes, iSources, theMask);
   }
 }
 

@@ -74,6 +74,13 @@ class PackedGenotypes {
   // the result is isolate iSources[k * N + r] of these (see ShuffleMap).
   // oResult must have the same shape (a copy) and is overwritten.
   void Permute(const std::vector<std::uint32_t>& iSources, PackedGenotypes& oResult) const;
+  // The same for site k alone, isolate r taken from isolate iSources[r];
+  // the other sites of oResult stay as they are.
+  void PermuteSite(std::size_t k, const std::uint32_t* iSources, PackedGenotypes& oResult) const;
+  // The same for the biallelic sites of word w at once (faster: each word
+  // is written once): bit j of the word, biallelic site 64 w + j, takes
+  // isolate r from isolate iSources[j * N + r].
+  void PermuteWord(std::size_t w, const std::uint32_t* iSources, PackedGenotypes& oResult) const;
   // The data of the sites iSites only, in that order.
   PackedGenotypes Subset(std::span<const std::size_t> iSites) const;
   std::size_t MemoryBytes() const;
@@ -90,7 +97,9 @@ class PackedGenotypes {
     std::vector<std::uint8_t> mDistance;  // K x K relaxed distances
   };
   void AddChrom(const std::string& iChrom, Site& ioSite);
-  void SetBit(std::size_t iBit, std::size_t r, const ClassAlleles& iCell);
+  // Sets the bits of biallelic site iBit from the alleles AddSite takes,
+  // with no branch on the data: reading a large file spends much time here.
+  void SetBits(std::size_t iBit, std::span<const int> iAlleles);
   std::uint16_t MultiCode(MultiSite& ioSite, const ClassAlleles& iCell);
 
   std::size_t mNumSamples = 0;

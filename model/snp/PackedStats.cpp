@@ -268,20 +268,39 @@ class CompatibilityTest {
 constexpr std::size_t kTile = 64;
 
 // Adds to oTile[a - iFirstA][b - iFirstB] the distance of every pair a < b
-// of the tile.
+// of the tile. Word by word, the tile's isolates b are first laid out plane
+// by plane, so the loop over b reads each plane in a row and the compiler
+// can take several isolates b in one vector operation.
 template <int kPloidy>
-[[gnu::always_inline]] inline void AddTileDistancesBody(const PackedGenotypes& iData, std::size_t iFirstA, std::size_t iEndA, std::size_t iFirstB,
-                      std::size_t iEndB, std::uint32_t* oTile) {
+[[gnu::always_inline]] inline void AddTileDistancesBody(const PackedGenotypes& iData, std::size_t iFirstA,
+                                                        std::size_t iEndA, std::size_t iFirstB, std::size_t iEndB,
+                                                        std::uint32_t* oTile) {
   constexpr std::size_t kPlanes = kPloidy == 1 ? kHaploidPlanes : kDiploidPlanes;
+  const std::size_t theNumB = iEndB - iFirstB;
+  alignas(64) std::uint64_t thePlanesB[kPlanes][kTile];
   for (std::size_t w = 0; w < iData.NumWords(); ++w) {
     const std::uint64_t* theWords = iData.Word(w, 0);  // the isolates' words follow one another
+    for (std::size_t b = 0; b < theNumB; ++b) {
+      for (std::size_t p = 0; p < kPlanes; ++p) thePlanesB[p][b] = theWords[(iFirstB + b) * kPlanes + p];
+    }
     for (std::size_t a = iFirstA; a < iEndA; ++a) {
       const std::uint64_t* theA = theWords + a * kPlanes;
       std::uint32_t* theRow = &oTile[(a - iFirstA) * kTile];
-      for (std::size_t b = std::max(iFirstB, a + 1); b < iEndB; ++b) {
-        const std::uint64_t* theB = theWords + b * kPlanes;
-        theRow[b - iFirstB] += static_cast<std::uint32_t>(kPloidy == 1 ? HaploidWordDistance(theA, theB)
-                                                                      : DiploidWordDistance(theA, theB));
+      const std::size_t theFirst = std::max(iFirstB, a + 1) - iFirstB;
+      if constexpr (kPloidy == 1) {
+        const std::uint64_t aR = theA[0];
+        const std::uint64_t aA = theA[1];
+        for (std::size_t b = theFirst; b < theNumB; ++b) {
+          theRow[b] += static_cast<std::uint32_t>(HaploidWordDistance(aR, aA, thePlanesB[0][b], thePlanesB[1][b]));
+        }
+      } else {
+        const std::uint64_t aR = theA[0];
+        const std::uint64_t aA = theA[1];
+        const std::uint64_t aH = theA[2];
+        for (std::size_t b = theFirst; b < theNumB; ++b) {
+          theRow[b] += static_cast<std::uint32_t>(
+              DiploidWordDistance(aR, aA, aH, thePlanesB[0][b], thePlanesB[1][b], thePlanesB[2][b]));
+        }
       }
     }
   }
@@ -298,12 +317,19 @@ template <int kPloidy>
 }
 
 #if defined(__x86_64__)
-// The same compiled for the processor's popcount instruction, taken when the
-// processor has it (the portable build counts bits in a library call).
+// The same compiled for the processor's popcount instruction, and for its
+// 512-bit vectors with a popcount of each 64-bit lane, taken when the
+// processor has them (the portable build counts bits in a library call).
 template <int kPloidy>
 [[gnu::target("popcnt")]] void AddTileDistancesPopcnt(const PackedGenotypes& iData, std::size_t iFirstA,
                                                       std::size_t iEndA, std::size_t iFirstB, std::size_t iEndB,
                                                       std::uint32_t* oTile) {
+  AddTileDistancesBody<kPloidy>(iData, iFirstA, iEndA, iFirstB, iEndB, oTile);
+}
+template <int kPloidy>
+[[gnu::target("popcnt,avx512f,avx512vl,avx512bw,avx512dq,avx512vpopcntdq")]] void AddTileDistancesAvx512(
+    const PackedGenotypes& iData, std::size_t iFirstA, std::size_t iEndA, std::size_t iFirstB, std::size_t iEndB,
+    std::uint32_t* oTile) {
   AddTileDistancesBody<kPloidy>(iData, iFirstA, iEndA, iFirstB, iEndB, oTile);
 }
 #endif
@@ -312,6 +338,13 @@ template <int kPloidy>
 void AddTileDistances(const PackedGenotypes& iData, std::size_t iFirstA, std::size_t iEndA, std::size_t iFirstB,
                       std::size_t iEndB, std::uint32_t* oTile) {
 #if defined(__x86_64__)
+  static const bool hasVectorPopcount = __builtin_cpu_supports("avx512vpopcntdq") != 0 &&
+                                        __builtin_cpu_supports("avx512vl") != 0 &&
+                                        __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+  if (hasVectorPopcount) {
+    AddTileDistancesAvx512<kPloidy>(iData, iFirstA, iEndA, iFirstB, iEndB, oTile);
+    return;
+  }
   static const bool hasPopcount = __builtin_cpu_supports("popcnt") != 0;
   if (hasPopcount) {
     AddTileDistancesPopcnt<kPloidy>(iData, iFirstA, iEndA, iFirstB, iEndB, oTile);
@@ -344,9 +377,10 @@ void GroupIsolates(const std::vector<std::uint64_t>& iZero, std::size_t n, std::
 
 }  // namespace
 
-bool IsPrCompatAffordable(std::size_t iNumSamples, std::size_t iNumSites) {
+bool IsPrCompatAffordable(std::size_t iNumSamples, std::size_t iNumSites, std::size_t iNumDatasets) {
   const double theSitePairs = 0.5 * static_cast<double>(iNumSites) * (static_cast<double>(iNumSites) - 1.0);
-  return theSitePairs * static_cast<double>((iNumSamples + 63) / 64) <= kMaxPrCompatWork;
+  return theSitePairs * static_cast<double>((iNumSamples + 63) / 64) * static_cast<double>(iNumDatasets) <=
+         kMaxPrCompatWork;
 }
 
 PackedLocusTerms ComputeLocusTerms(const PackedGenotypes& iData) {

@@ -19,9 +19,10 @@
 // computed when the pairs of loci times the 64-isolate words stay within
 // this (measured: 2,000 loci of 1,000 isolates, 3.2·10^7, took 0.4 s of
 // processor time, so the limit is about 2.5 s; at 1,000 isolates it allows
-// about 5,000 loci), and is otherwise left to windows.
+// about 5,000 loci), and is otherwise left to windows. The work is counted
+// over every dataset of the run: the data and each randomised replicate.
 inline constexpr double kMaxPrCompatWork = 2e8;
-bool IsPrCompatAffordable(std::size_t iNumSamples, std::size_t iNumSites);
+bool IsPrCompatAffordable(std::size_t iNumSamples, std::size_t iNumSites, std::size_t iNumDatasets = 1);
 // Up to this many loci the sums over pairs of loci of √(V_j V_k) are formed
 // term by term, as the text table's computation does, so the two agree to
 // the bit; beyond it from (Σ√V)² − ΣV, which differs from it only by

@@ -1,7 +1,6 @@
 #include "snp/PackedVcfReading.h"
 
 #include <memory>
-#include <numeric>
 
 #include "formats/VcfReader.h"
 
@@ -16,16 +15,17 @@ PackedGenotypes ReadPackedVcf(
       iPath,
       [&](const VcfSamples& iSamples) {
         thePloidy = static_cast<std::size_t>(iSamples.mPloidy);
-        if (iChooseRows) {
-          theRows = iChooseRows(iSamples.mNames);
-        } else {
-          theRows.resize(iSamples.mNames.size());
-          std::iota(theRows.begin(), theRows.end(), std::size_t{0});
-        }
-        theData = std::make_unique<PackedGenotypes>(theRows.size(), iSamples.mPloidy);
-        theKept.resize(theRows.size() * thePloidy);
+        // Without a choice every sample is kept in file order: a site's alleles are added as they come.
+        if (iChooseRows) theRows = iChooseRows(iSamples.mNames);
+        const std::size_t theNumRows = iChooseRows ? theRows.size() : iSamples.mNames.size();
+        theData = std::make_unique<PackedGenotypes>(theNumRows, iSamples.mPloidy);
+        theKept.resize(theNumRows * thePloidy);
       },
       [&](const VcfSite& iSite, std::span<const int> iAlleles) {
+        if (!iChooseRows) {
+          theData->AddSite(iSite.mChrom, iSite.mPosition, iAlleles);
+          return;
+        }
         for (std::size_t i = 0; i < theRows.size(); ++i) {
           for (std::size_t a = 0; a < thePloidy; ++a) theKept[i * thePloidy + a] = iAlleles[theRows[i] * thePloidy + a];
         }

@@ -15,24 +15,32 @@ inline constexpr int kHaploidPlanes = 2;
 inline constexpr int kDiploidPlanes = 3;
 
 // Present cells differ when their alleles do; a missing allele matches any.
+// The planes of isolate a (aR, aA) and of isolate b (bR, bA) at one word.
+inline int HaploidWordDistance(std::uint64_t aR, std::uint64_t aA, std::uint64_t bR, std::uint64_t bA) {
+  const std::uint64_t theBothPresent = (aR | aA) & (bR | bA);
+  return std::popcount(theBothPresent & (aA ^ bA));
+}
 inline int HaploidWordDistance(const std::uint64_t* a, const std::uint64_t* b) {
-  const std::uint64_t theBothPresent = (a[0] | a[1]) & (b[0] | b[1]);
-  return std::popcount(theBothPresent & (a[1] ^ b[1]));
+  return HaploidWordDistance(a[0], a[1], b[0], b[1]);
 }
 
 // Two complete cells are 2 apart less their shared alleles: one apart for
 // each of R and A that differs. A complete cell and x/? are 1 apart when x
 // is not in the complete one, which is when both R and A differ. Two cells
 // each with a missing allele, or ?/? and anything, are 0 apart.
-inline int DiploidWordDistance(const std::uint64_t* a, const std::uint64_t* b) {
-  const std::uint64_t theCompleteA = (a[0] | a[1]) & ~a[2];
-  const std::uint64_t theCompleteB = (b[0] | b[1]) & ~b[2];
-  const std::uint64_t theRefDiffers = a[0] ^ b[0];
-  const std::uint64_t theAltDiffers = a[1] ^ b[1];
+inline int DiploidWordDistance(std::uint64_t aR, std::uint64_t aA, std::uint64_t aH, std::uint64_t bR,
+                               std::uint64_t bA, std::uint64_t bH) {
+  const std::uint64_t theCompleteA = (aR | aA) & ~aH;
+  const std::uint64_t theCompleteB = (bR | bA) & ~bH;
+  const std::uint64_t theRefDiffers = aR ^ bR;
+  const std::uint64_t theAltDiffers = aA ^ bA;
   const std::uint64_t theBothComplete = theCompleteA & theCompleteB;
-  const std::uint64_t theOneHalf = (theCompleteA & b[2]) | (a[2] & theCompleteB);
+  const std::uint64_t theOneHalf = (theCompleteA & bH) | (aH & theCompleteB);
   return std::popcount(theBothComplete & (theRefDiffers | theAltDiffers)) +
          std::popcount((theBothComplete | theOneHalf) & theRefDiffers & theAltDiffers);
+}
+inline int DiploidWordDistance(const std::uint64_t* a, const std::uint64_t* b) {
+  return DiploidWordDistance(a[0], a[1], a[2], b[0], b[1], b[2]);
 }
 
 // The relaxed distance of two cells from their allele numbers (-1 missing;

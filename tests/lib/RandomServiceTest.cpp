@@ -114,13 +114,16 @@ class HalfGenerator : public yarl::RandomService {
 // the same state, for this generator and for one that draws its own way.
 TEST(RandomServiceTest, BatchOfDrawsEqualsSingleDraws) {
   for (const long theSeed : {1L, 4711L, 2147483646L}) {
-    for (const auto& [theFloor, theCeiling] : {std::pair{0L, 0L}, std::pair{3L, 9L}, std::pair{100L, 2099L}}) {
+    // Small and large ranges, and a floor below zero.
+    for (const auto& [theFloor, theCeiling] : {std::pair{0L, 0L}, std::pair{3L, 9L}, std::pair{100L, 2099L},
+                                               std::pair{0L, 1048575L}, std::pair{-7L, 1048569L},
+                                               std::pair{1L, 2000000000L}}) {
       yarl::RandomService theSingle;
       yarl::RandomService theBatch;
       theSingle.SetSeed(theSeed);
       theBatch.SetSeed(theSeed);
-      // Even and odd counts, and batches of one and none.
-      for (const std::size_t theCount : {500U, 37U, 1U, 0U}) {
+      // Even and odd counts, fewer than the eight draws made side by side, one and none.
+      for (const std::size_t theCount : {500U, 37U, 3U, 1U, 0U}) {
         std::vector<int> theDraws;
         theBatch.UniformWholes(theFloor, theCeiling, theCount, theDraws);
         ASSERT_EQ(theDraws.size(), theCount);
@@ -133,6 +136,34 @@ TEST(RandomServiceTest, BatchOfDrawsEqualsSingleDraws) {
   std::vector<int> theDraws;
   theHalves.UniformWholes(0, 9, 3, theDraws);
   EXPECT_EQ(theDraws, (std::vector<int>{5, 5, 5}));
+}
+
+// A batch of eight draws (one round of the states drawn side by side)
+// starting at each state where choices x state / (2^31 - 1) comes nearest to
+// a whole number, from above and from below, for ranges up to the largest a
+// batch draws side by side: each draw is the one made alone.
+TEST(RandomServiceTest, BatchDrawsNearWholeNumbersEqualSingleDraws) {
+  constexpr std::int64_t kModulus = 2147483647;
+  for (const std::int64_t theChoices : {1000003LL, 1073741824LL, 2147483646LL}) {
+    for (std::int64_t k = 1; k < 2000; ++k) {
+      const std::int64_t theAbove = (k * kModulus + theChoices - 1) / theChoices;
+      for (const std::int64_t theState : {theAbove - 1, theAbove}) {
+        yarl::RandomService theSingle;
+        yarl::RandomService theBatch;
+        for (yarl::RandomService* theRng : {&theSingle, &theBatch}) {
+          // The state before theState: the period is 2^31 - 2.
+          theRng->SetSeed(static_cast<long>(theState));
+          theRng->Skip(2147483645ULL);
+        }
+        std::vector<int> theDraws;
+        theBatch.UniformWholes(0, static_cast<long>(theChoices - 1), 8, theDraws);
+        for (const int theDraw : theDraws) {
+          ASSERT_EQ(theDraw, theSingle.UniformWhole(0, static_cast<long>(theChoices - 1)))
+              << theChoices << " " << theState;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -110,6 +110,10 @@ TEST(PackedDiversityTest, PrCompatLeftOutWithANoteOnManyLoci) {
   EXPECT_TRUE(IsPrCompatAffordable(1000, 5000));
   EXPECT_FALSE(IsPrCompatAffordable(1000, 5100));
   EXPECT_FALSE(IsPrCompatAffordable(10000, 2000));
+  // Each randomised replicate counts again: 200 isolates x 10,000 loci alone, not with 999 replicates.
+  EXPECT_TRUE(IsPrCompatAffordable(200, 10000));
+  EXPECT_FALSE(IsPrCompatAffordable(200, 10000, 1000));
+  EXPECT_TRUE(IsPrCompatAffordable(200, 300, 1000));
   // 640 isolates (10 words) x 6,400 loci: 2.05·10^8.
   PackedGenotypes theData(640, 1);
   std::vector<int> theSite(640);
