@@ -1,6 +1,7 @@
 #include "runs/PieceTallies.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "Error.h"
@@ -13,18 +14,25 @@
 
 namespace {
 
+// Adds the tally written in iText to ioSum, the first one read becoming the
+// sum; false when the text does not read or iAdd refuses it.
+template <typename Tally, typename Read, typename AddTo>
+bool AddTallyText(const std::string& iText, std::optional<Tally>& ioSum, Read iRead, AddTo iAdd) {
+  std::istringstream theText(iText);
+  Tally theTally;
+  if (!iRead(theText, theTally)) return false;
+  if (!ioSum) {
+    ioSum = std::move(theTally);
+    return true;
+  }
+  return iAdd(*ioSum, theTally);
+}
+
 class DiversityPieceTally : public PieceTally {
  public:
   bool Add(const std::string& iText) override {
-    std::istringstream theText(iText);
-    DiversityTally theTally;
-    if (!DiversityTally::Read(theText, theTally)) return false;
-    if (!mHasAny) {
-      mSum = std::move(theTally);
-      mHasAny = true;
-      return true;
-    }
-    return mSum.Add(theTally);
+    return AddTallyText(iText, mSum, DiversityTally::Read,
+                        [](DiversityTally& ioSum, const DiversityTally& iMore) { return ioSum.Add(iMore); });
   }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
@@ -35,41 +43,29 @@ class DiversityPieceTally : public PieceTally {
       if (theKind == "pairs") thePairs = theStream;
     }
     if (theStats == nullptr) throw yarl::FormatError("the pieces hold no statistics file");
-    WriteDiversityPValues(mSum, *theStats, thePairs);
-    return DiversitySummary(mSum, *theStats);
+    WriteDiversityPValues(*mSum, *theStats, thePairs);
+    return DiversitySummary(*mSum, *theStats);
   }
 
  private:
-  DiversityTally mSum;
-  bool mHasAny = false;
+  std::optional<DiversityTally> mSum;
 };
 
 class SummaryPieceTally : public PieceTally {
  public:
-  bool Add(const std::string& iText) override {
-    std::istringstream theText(iText);
-    ClonalitySummary theTally;
-    if (!ReadSummaryTally(theText, theTally)) return false;
-    if (!mHasAny) {
-      mSum = std::move(theTally);
-      mHasAny = true;
-      return true;
-    }
-    return AddSummaryTally(mSum, theTally);
-  }
+  bool Add(const std::string& iText) override { return AddTallyText(iText, mSum, ReadSummaryTally, AddSummaryTally); }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
     if (ioFiles.size() != 1 || ioFiles.front().first != "summary") {
       throw yarl::FormatError("the pieces hold no summary file");
     }
-    CloseSummaryTally(mSum);
-    WriteTabSeparated(*ioFiles.front().second, SummaryCells(mSum));
+    CloseSummaryTally(*mSum);
+    WriteTabSeparated(*ioFiles.front().second, SummaryCells(*mSum));
     return {};
   }
 
  private:
-  ClonalitySummary mSum;
-  bool mHasAny = false;
+  std::optional<ClonalitySummary> mSum;
 };
 
 // The samples of the pieces joined in order of their samplings (the merge
@@ -103,49 +99,31 @@ class PlotPieceTally : public PieceTally {
 class ThetaPieceTally : public PieceTally {
  public:
   bool Add(const std::string& iText) override {
-    std::istringstream theText(iText);
-    ThetaTally theTally;
-    if (!ThetaTally::Read(theText, theTally)) return false;
-    if (!mHasAny) {
-      mSum = theTally;
-      mHasAny = true;
-      return true;
-    }
-    return mSum.Add(theTally);
+    return AddTallyText(iText, mSum, ThetaTally::Read,
+                        [](ThetaTally& ioSum, const ThetaTally& iMore) { return ioSum.Add(iMore); });
   }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
     if (ioFiles.size() != 1 || ioFiles.front().first != "theta") {
       throw yarl::FormatError("the pieces hold no theta file");
     }
-    WriteThetaPValue(mSum, *ioFiles.front().second);
-    return {ThetaSummary(mSum, *ioFiles.front().second, true)};
+    WriteThetaPValue(*mSum, *ioFiles.front().second);
+    return {ThetaSummary(*mSum, *ioFiles.front().second, true)};
   }
 
  private:
-  ThetaTally mSum;
-  bool mHasAny = false;
+  std::optional<ThetaTally> mSum;
 };
 
 class AmovaPieceTally : public PieceTally {
  public:
-  bool Add(const std::string& iText) override {
-    std::istringstream theText(iText);
-    AmovaResult theTally;
-    if (!ReadAmovaTally(theText, theTally)) return false;
-    if (!mHasAny) {
-      mSum = std::move(theTally);
-      mHasAny = true;
-      return true;
-    }
-    return AddAmovaTally(mSum, theTally);
-  }
+  bool Add(const std::string& iText) override { return AddTallyText(iText, mSum, ReadAmovaTally, AddAmovaTally); }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
     if (ioFiles.size() != 1 || ioFiles.front().first != "amova") {
       throw yarl::FormatError("the pieces hold no AMOVA file");
     }
-    const TextTable thePhis = AmovaPhiCells(mSum);
+    const TextTable thePhis = AmovaPhiCells(*mSum);
     WriteTabSeparated(*ioFiles.front().second, thePhis);
     std::vector<StatSummary> theSummary;
     for (const std::vector<std::string>& theRow : thePhis) theSummary.push_back({theRow[0], theRow[1], theRow[2]});
@@ -153,8 +131,7 @@ class AmovaPieceTally : public PieceTally {
   }
 
  private:
-  AmovaResult mSum;
-  bool mHasAny = false;
+  std::optional<AmovaResult> mSum;
 };
 
 }  // namespace
