@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/CliCommand.h"
+#include "cli/PieceOptions.h"
 #include "cli/CommandReport.h"
 #include "runs/PartitionsRun.h"
 #include "cli/UsageError.h"
@@ -15,6 +16,7 @@ CliCommand AddPartitionsCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
     long mNumRandomizations = 0;
+    PieceOptions mPiece;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand =
@@ -24,20 +26,26 @@ CliCommand AddPartitionsCommand(CLI::App& ioTool) {
                          "Randomized datasets to search too (default 0)")
       ->check(CLI::Range(0L, kMaxRandomizations).description(""))
       ->type_name("N");
+  AddPieceOptions(*theCommand, theOptions->mPiece);
 
-  const auto theRun = [theOptions](const CliIo& iIo) {
+  const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
+    RefuseUnseededPiece(theOptions->mPiece, theDataset);
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     if (const char* theRefusal = PartitionsRefusal(*theModel)) throw UsageError(theRefusal);
+    RunContext thePieceRequest;  // the piece asked for, checked before the search's size is told
+    RequestPiece(*theCommand, theOptions->mPiece, theDataset, theOptions->mNumRandomizations, false, "", thePieceRequest);
     PartitionsSettings theSettings;
     theSettings.mNumRandomizations = static_cast<unsigned int>(theOptions->mNumRandomizations);
     if (!theDataset.mQuiet) WriteSearchSize(iIo.mErr, *theModel, theSettings.mNumRandomizations);
-    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    theContext.mPiece = thePieceRequest.mPiece;
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
     const PartitionsRunResult theResult = RunPartitions(*theModel, theContext, theSettings);
     WriteReportHeader(iIo.mOut);
     WriteReportLine(iIo.mOut, "count", "partitions_observed", std::to_string(theResult.mNumObserved), "");
-    WriteReportLine(iIo.mOut, "count", "partitions_all_datasets", std::to_string(theResult.mTotal), "");
+    const char* theTotalName = theContext.mPiece ? "partitions_these_datasets" : "partitions_all_datasets";
+    WriteReportLine(iIo.mOut, "count", theTotalName, std::to_string(theResult.mTotal), "");
     WriteRunReport(iIo.mOut, theResult);
     return 0;
   };

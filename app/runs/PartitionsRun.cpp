@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "partitions/FastPartitions.h"
+#include "partitions/PartitionsTally.h"
 #include "FilePaths.h"
 #include "runs/OutputFiles.h"
+#include "runs/PieceFiles.h"
 #include "session/TessarinApp.h"
 
 namespace {
@@ -68,6 +71,22 @@ bool WriteSearchSize(std::ostream& ioOut, const TessarinModel& iModel, unsigned 
 
 PartitionsRunResult RunPartitions(TessarinModel& ioModel, const RunContext& iContext,
                                   const PartitionsSettings& iSettings) {
+  if (iContext.mPiece) {
+    // A piece: the same file's text, gathered into one piece file.
+    PieceFiles theFiles(iContext, *iContext.mPiece);
+    std::ofstream& thePartFile = theFiles.Open("partitions", kPartFileSuffix, true);
+    SeedRun(ioModel, iContext);
+    PartitionsPiece thePiece;
+    thePiece.mFirst = iContext.mPiece->mFirst;
+    thePiece.mLast = iContext.mPiece->mLast;
+    PartitionsRunResult theResult;
+    theResult.mTotal = ioModel.FindPartsLoop(thePartFile, iSettings.mNumRandomizations, &theResult.mNumObserved,
+                                             &thePiece);
+    std::ostringstream theTally;
+    thePiece.mTally.Write(theTally);
+    theResult.mFiles.emplace_back("piece", theFiles.Commit({thePiece.mHeadSize}, theTally.str()));
+    return theResult;
+  }
   const std::string theFileName = yarl::FormOutputName(iContext.mOutputBase, kPartFileSuffix, true);
   ResultFiles theFiles(iContext.mDataPath, iContext.mIsStaged);
   std::ofstream& thePartFile = theFiles.Open(theFileName);

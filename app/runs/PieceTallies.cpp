@@ -9,10 +9,21 @@
 #include "clonality/SummaryTally.h"
 #include "distance/AmovaReport.h"
 #include "diversity/DiversityTally.h"
+#include "partitions/PartitionsTally.h"
 #include "plot/PlotTally.h"
 #include "theta/ThetaTally.h"
 
 namespace {
+
+using ResultStreams = std::vector<std::pair<std::string, std::ostream*>>;
+
+// The one result file of kind iKind the pieces write; throws when they write other files.
+std::ostream& OnlyFile(const ResultStreams& iFiles, const char* iKind, const char* iName) {
+  if (iFiles.size() != 1 || iFiles.front().first != iKind) {
+    throw yarl::FormatError((std::string("the pieces hold no ") + iName + " file").c_str());
+  }
+  return *iFiles.front().second;
+}
 
 // Adds the tally written in iText to ioSum, the first one read becoming the
 // sum; false when the text does not read or iAdd refuses it.
@@ -56,11 +67,9 @@ class SummaryPieceTally : public PieceTally {
   bool Add(const std::string& iText) override { return AddTallyText(iText, mSum, ReadSummaryTally, AddSummaryTally); }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
-    if (ioFiles.size() != 1 || ioFiles.front().first != "summary") {
-      throw yarl::FormatError("the pieces hold no summary file");
-    }
+    std::ostream& theFile = OnlyFile(ioFiles, "summary", "summary");
     CloseSummaryTally(*mSum);
-    WriteTabSeparated(*ioFiles.front().second, SummaryCells(*mSum));
+    WriteTabSeparated(theFile, SummaryCells(*mSum));
     return {};
   }
 
@@ -82,13 +91,13 @@ class PlotPieceTally : public PieceTally {
   }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
-    if (ioFiles.size() != 1 || ioFiles.front().first != "plot") throw yarl::FormatError("the pieces hold no plot file");
+    std::ostream& theFile = OnlyFile(ioFiles, "plot", "plot");
     std::sort(mPieces.begin(), mPieces.end(), [](const PlotTally& a, const PlotTally& b) { return a.mFirst < b.mFirst; });
     PlotTally theAll = mPieces.front();
     for (std::size_t p = 1; p < mPieces.size(); ++p) {
       if (!theAll.Append(mPieces[p])) throw yarl::FormatError("the pieces' samples do not follow each other");
     }
-    WritePlotLines(*ioFiles.front().second, theAll);
+    WritePlotLines(theFile, theAll);
     return {};
   }
 
@@ -104,11 +113,9 @@ class ThetaPieceTally : public PieceTally {
   }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
-    if (ioFiles.size() != 1 || ioFiles.front().first != "theta") {
-      throw yarl::FormatError("the pieces hold no theta file");
-    }
-    WriteThetaPValue(*mSum, *ioFiles.front().second);
-    return {ThetaSummary(*mSum, *ioFiles.front().second, true)};
+    std::ostream& theFile = OnlyFile(ioFiles, "theta", "theta");
+    WriteThetaPValue(*mSum, theFile);
+    return {ThetaSummary(*mSum, theFile, true)};
   }
 
  private:
@@ -120,11 +127,9 @@ class AmovaPieceTally : public PieceTally {
   bool Add(const std::string& iText) override { return AddTallyText(iText, mSum, ReadAmovaTally, AddAmovaTally); }
 
   std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
-    if (ioFiles.size() != 1 || ioFiles.front().first != "amova") {
-      throw yarl::FormatError("the pieces hold no AMOVA file");
-    }
+    std::ostream& theFile = OnlyFile(ioFiles, "amova", "AMOVA");
     const TextTable thePhis = AmovaPhiCells(*mSum);
-    WriteTabSeparated(*ioFiles.front().second, thePhis);
+    WriteTabSeparated(theFile, thePhis);
     std::vector<StatSummary> theSummary;
     for (const std::vector<std::string>& theRow : thePhis) theSummary.push_back({theRow[0], theRow[1], theRow[2]});
     return theSummary;
@@ -132,6 +137,23 @@ class AmovaPieceTally : public PieceTally {
 
  private:
   std::optional<AmovaResult> mSum;
+};
+
+class PartitionsPieceTally : public PieceTally {
+ public:
+  bool Add(const std::string& iText) override {
+    return AddTallyText(iText, mSum, PartitionsTally::Read,
+                        [](PartitionsTally& ioSum, const PartitionsTally& iMore) { return ioSum.Add(iMore); });
+  }
+
+  std::vector<StatSummary> Close(const std::vector<std::pair<std::string, std::ostream*>>& ioFiles) override {
+    std::ostream& theFile = OnlyFile(ioFiles, "partitions", "partitions");
+    WritePartitionsClosing(*mSum, theFile);
+    return {};
+  }
+
+ private:
+  std::optional<PartitionsTally> mSum;
 };
 
 }  // namespace
@@ -142,5 +164,6 @@ std::unique_ptr<PieceTally> MakePieceTally(const std::string& iCommand) {
   if (iCommand == "plot") return std::make_unique<PlotPieceTally>();
   if (iCommand == "theta") return std::make_unique<ThetaPieceTally>();
   if (iCommand == "amova") return std::make_unique<AmovaPieceTally>();
+  if (iCommand == "partitions") return std::make_unique<PartitionsPieceTally>();
   return nullptr;
 }

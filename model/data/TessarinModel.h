@@ -45,6 +45,7 @@ class FastStats;
 struct DiversityPiece;
 struct PlotTally;
 struct ThetaPiece;
+struct PartitionsPiece;
 
 bool IsNotDigit(const char& iChar);
 
@@ -228,8 +229,11 @@ class TessarinModel {
   // of 2 to n/2 isolates); false when it is above kMaxCountedSplits.
   static bool CountSplits(unsigned int iNumIsolates, std::uint64_t& oNumSplits);
   // Returns the number of partitions found in all datasets; oNumObserved,
-  // when given, receives the number found in the observed data.
-  int FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations, int* oNumObserved = nullptr);
+  // when given, receives the number found in the observed data. With
+  // ioPiece, only its replicates are searched (after replaying the shuffles
+  // before them) and its tally stands for the closing line.
+  int FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations, int* oNumObserved = nullptr,
+                    PartitionsPiece* ioPiece = nullptr);
   int FindParts(std::ostream& ioPartStream, unsigned int iRepNum);
   // Writes the splits found in dataset iRepNum (0: the observed data, listed
   // isolate by isolate; else headed once by iDataListing, the dataset's

@@ -13,6 +13,7 @@
 #include "Assert.h"
 #include "partitions/ComboMill.h"
 #include "partitions/FastPartitions.h"
+#include "partitions/PartitionsTally.h"
 #include "data/Frequency.h"
 #include "Jobs.h"
 #include "data/TessarinModel.h"
@@ -31,7 +32,8 @@ bool TessarinModel::CountSplits(unsigned int iNumIsolates, std::uint64_t& oNumSp
   return oNumSplits <= kMaxCountedSplits;
 }
 
-int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations, int* oNumObserved) {
+int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations, int* oNumObserved,
+                                 PartitionsPiece* ioPiece) {
   YARL_ASSERT(GetPloidy() == kPloidy_Haploid);
   ioPartStream << "Testing for Partitions, Observed Data:" << std::endl;
   ioPartStream << "--------------------------------------" << std::endl << std::endl;
@@ -45,7 +47,13 @@ int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRa
 
   ioPartStream << std::endl << "----" << std::endl << std::endl;
   BackupWorkingData();
-  // Each replicate shuffles the one before. The calling thread shuffles in
+  // The replicates searched: all of them, or the piece's.
+  const unsigned int theFirst = ioPiece ? static_cast<unsigned int>(ioPiece->mFirst) : 1;
+  const unsigned int theLast = ioPiece ? static_cast<unsigned int>(ioPiece->mLast) : iNumRandomizations;
+  YARL_ASSERT(1 <= theFirst && theFirst <= theLast && theLast <= iNumRandomizations);
+  if (ioPiece) ioPiece->mHeadSize = static_cast<long long>(ioPartStream.tellp());
+  const int theNumObserved = theTotal;
+  // Each replicate shuffles the one before, so a piece first replays the shuffles before its own. The calling thread shuffles in
   // turn and prepares each replicate's search (and the listing its report
   // would print); the fast searches run on the jobs; reports are written in
   // replicate order.
@@ -68,19 +76,26 @@ int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRa
     if (ioSlot.mSearch) ioSlot.mSplits = ioSlot.mSearch();
   };
   const auto theFinish = [&](std::size_t iItem, ReplicateSlot& iSlot) {
-    const auto i = static_cast<unsigned int>(iItem + 1);
+    const auto i = static_cast<unsigned int>(theFirst + iItem);
     if (i % 2 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
-    NoteProgress(i, iNumRandomizations);
+    NoteProgress(i - theFirst + 1, theLast - theFirst + 1);
     theTotal += mUseReference ? FindParts(ioPartStream, i) : ReportParts(ioPartStream, i, iSlot.mSplits, iSlot.mHeader);
   };
   try {
-    yarl::RunInOrder<ReplicateSlot>(mUseReference ? 1 : mNumJobs, iNumRandomizations, thePrepare, theWork, theFinish);
+    for (unsigned int i = 1; i < theFirst; ++i) ShuffleDataset();
+    yarl::RunInOrder<ReplicateSlot>(mUseReference ? 1 : mNumJobs, theLast - theFirst + 1, thePrepare, theWork,
+                                    theFinish);
   } catch (...) {
     RestoreWorkingData();
     throw;
   }
-  if (theTotal == 0) ioPartStream << "No partitions found" << std::endl;
   RestoreWorkingData();
+  PartitionsTally theTally{iNumRandomizations, theNumObserved, theTotal - theNumObserved};
+  if (ioPiece) {
+    ioPiece->mTally = theTally;
+  } else {
+    WritePartitionsClosing(theTally, ioPartStream);
+  }
   return theTotal;
 }
 

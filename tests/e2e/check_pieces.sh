@@ -40,8 +40,9 @@ cut_and_compare() {
     cmp -s "$files" "merged.${files#whole.}" || fail "$data $options cut as $*: merged.${files#whole.} differs"
   done
   [ "$(ls merged.* | wc -l)" = "$(ls whole.* | wc -l)" ] || fail "$data $options: merged $(ls merged.*)"
-  # The merge reports the statistics the whole run reports (summary and amova print tables of their own).
-  [ "$command" = summary ] || [ "$command" = amova ] && return
+  # The merge reports the statistics the whole run reports (summary and amova
+  # print tables of their own, partitions its counts).
+  [ "$command" = summary ] || [ "$command" = amova ] || [ "$command" = partitions ] && return
   # shellcheck disable=SC2086
   "$program" "$command" "$data" $options --output whole --quiet | grep -v "^file" >whole.report
   grep -v "^file" merge.out | cmp -s - whole.report || fail "$data $options $*: the merge's report differs"
@@ -73,6 +74,11 @@ cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --
 cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --fix-missing --jobs 1" 1-1 2-10 11-12
 cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 5 --seed 9 --subset 3,1 --fix-missing" 1-1 2-2 3-3 4-4 5-5
 cut_and_compare theta diploid.txt "--populations 16,14 --randomizations 10 --seed 6 --figures --jobs 3" 1-3 4-10
+# partitions: each randomised dataset shuffles the one before, so a piece
+# replays the shuffles before its own.
+cut_and_compare partitions haploid.txt "--randomizations 6 --seed 3 --populations 15,13,12" 1-6
+cut_and_compare partitions haploid.txt "--randomizations 6 --seed 3 --populations 15,13,12 --jobs 2" 1-1 2-3 4-6
+cut_and_compare partitions haploid.txt "--randomizations 5 --seed 8 --populations 15,13,12 --fix-missing" 1-4 5-5
 # amova: every permutation starts from the observed design, so a piece skips the draws before its own.
 {
   echo "isolate region population"
@@ -179,7 +185,8 @@ for row in \
   "2|Error: --replicates: the run has 12 replicates, not 13!|diversity snps.vcf --randomizations 4 --sample-loci 3 --samplings 12 --seed 1 --replicates 1-13" \
   "2|Error: --replicates needs --seed, the same for every piece of the run!|theta haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5" \
   "2|Error: --replicates: the run has 0 replicates, not 1!|theta haploid.txt --populations 15,13,12 --seed 1 --replicates 1-1" \
-  "2|Error: --replicates needs --seed, the same for every piece of the run!|amova haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5"; do
+  "2|Error: --replicates needs --seed, the same for every piece of the run!|amova haploid.txt --populations 15,13,12 --randomizations 10 --replicates 1-5" \
+  "2|Error: --replicates: the run has 3 replicates, not 4!|partitions haploid.txt --randomizations 3 --seed 1 --replicates 1-4"; do
   check_mistake "$row" "tessarin [a-z]* --help"
 done
 

@@ -60,6 +60,13 @@ PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=
 "$program" amova pop.txt --randomizations 15 --seed 7 --populations 20,20,20 --output single6 --quiet >/dev/null
 cmp -s single6.amova run6.amova || fail "run6.amova differs from the whole run's"
 
+# The partition search, cut in two.
+PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=partitions \
+  "options=--randomizations 4 --seed 9 --populations 20,20,20" pieces=2 output=run7 >snakemake.log 2>&1 ||
+  fail "snakemake of partitions failed: $(tail -n 20 snakemake.log)"
+"$program" partitions pop.txt --randomizations 4 --seed 9 --populations 20,20,20 --output single7 --quiet >/dev/null
+cmp -s single7.part run7.part || fail "run7.part differs from the whole run's"
+
 # The program named by the tessarin key, one piece a replicate.
 snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=diversity \
   "options=--randomizations 3 --seed 8" pieces=5 output=run2 "tessarin=$program" >snakemake.log 2>&1 ||
@@ -75,12 +82,12 @@ awk 'BEGIN { srand(5); printf "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\t
          for (s = 1; s <= 16; s++) printf "\t%s/%s", (rand() < 0.1 ? "." : int(rand() * 2)), int(rand() * 2); print "" } }' >snps.vcf
 options="--randomizations 5 --seed 6 --windows 1000,500"
 # shellcheck disable=SC2086
-"$program" diversity snps.vcf $options --output single5 --quiet >/dev/null || fail "the whole SNP run failed"
+"$program" diversity snps.vcf $options --output single8 --quiet >/dev/null || fail "the whole SNP run failed"
 PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=snps.vcf command=diversity \
-  "options=$options" pieces=2 regions=auto output=run5 >snakemake.log 2>&1 ||
+  "options=$options" pieces=2 regions=auto output=run8 >snakemake.log 2>&1 ||
   fail "snakemake by region failed: $(tail -n 20 snakemake.log)"
 for kind in stats windows; do
-  cmp -s single5.$kind run5.$kind || fail "run5.$kind differs from the whole run's"
+  cmp -s single8.$kind run8.$kind || fail "run8.$kind differs from the whole run's"
 done
 
 exit $failed

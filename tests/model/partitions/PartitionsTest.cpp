@@ -9,6 +9,7 @@
 
 #include "ModelFixtures.h"
 #include "data/TessarinModel.h"
+#include "partitions/PartitionsTally.h"
 
 namespace {
 
@@ -222,5 +223,74 @@ TEST(CountSplitsTest, SubsetsOfTwoToHalfTheIsolates) {
     if (theCase.mIsCounted) {
       EXPECT_EQ(theNumSplits, theCase.mNumSplits) << theCase.mNumIsolates;
     }
+  }
+}
+
+// A run cut into pieces: each piece's text after the head, joined in order
+// after the first piece's head, with the closing line of the summed tallies,
+// is the whole run's file, on either computation.
+TEST(FindPartsLoopTest, PiecesJoinIntoTheWholeRun) {
+  struct Case {
+    const char* mName;
+    const char* mData;
+    bool mIsEachIsolateAPopulation;
+    std::vector<std::pair<long, long>> mCuts;
+  };
+  const std::vector<Case> kCases = {
+      {"partitions in replicates only", "A\tA\nB\tA\nA\tB\nB\tB\n", false, {{1, 4}, {5, 9}}},
+      {"one replicate a piece", "A\tA\nB\tA\nA\tB\nB\tB\nA\tA\n", false, {{1, 1}, {2, 2}, {3, 3}, {4, 9}}},
+      {"every split a partition", "A\nB\nC\nD\nE\n", false, {{1, 8}, {9, 9}}},
+      {"no partition anywhere", "A\tA\nB\tA\nA\tB\nB\tB\n", true, {{1, 2}, {3, 9}}},
+  };
+  const auto theLoad = [](const Case& iCase, bool iUseReference) {
+    auto theModel = LoadModel(iCase.mData);
+    if (iCase.mIsEachIsolateAPopulation) theModel->mPops.SplitAll();
+    theModel->UseReferenceComputation(iUseReference);
+    theModel->Rng().SetSeed(31);
+    return theModel;
+  };
+  for (const Case& theCase : kCases) {
+    for (const bool isReference : {false, true}) {
+      std::ostringstream theWhole;
+      const int theTotal = theLoad(theCase, isReference)->FindPartsLoop(theWhole, 9);
+      std::string theJoined;
+      PartitionsTally theSum;
+      for (const auto& [theFirst, theLast] : theCase.mCuts) {
+        std::ostringstream theText;
+        PartitionsPiece thePiece;
+        thePiece.mFirst = theFirst;
+        thePiece.mLast = theLast;
+        theLoad(theCase, isReference)->FindPartsLoop(theText, 9, nullptr, &thePiece);
+        const auto theHead = static_cast<std::size_t>(thePiece.mHeadSize);
+        theJoined += theJoined.empty() ? theText.str() : theText.str().substr(theHead);
+        if (theFirst == 1) {
+          theSum = thePiece.mTally;
+        } else {
+          ASSERT_TRUE(theSum.Add(thePiece.mTally)) << theCase.mName;
+        }
+      }
+      std::ostringstream theClosing;
+      WritePartitionsClosing(theSum, theClosing);
+      EXPECT_EQ(theJoined + theClosing.str(), theWhole.str()) << theCase.mName << (isReference ? ", reference" : "");
+      EXPECT_EQ(theSum.mNumObserved + theSum.mNumInReplicates, theTotal) << theCase.mName;
+    }
+  }
+}
+
+TEST(PartitionsTallyTest, ReadsWhatItWritesAndRefusesOtherRuns) {
+  const PartitionsTally theTally{9, 2, 7};
+  std::stringstream theText;
+  theTally.Write(theText);
+  PartitionsTally theRead;
+  ASSERT_TRUE(PartitionsTally::Read(theText, theRead));
+  EXPECT_EQ(theRead.mNumInReplicates, 7);
+  EXPECT_FALSE(theRead.Add({9, 3, 1})) << "other observed data";
+  EXPECT_FALSE(theRead.Add({8, 2, 1})) << "another number of randomisations";
+  EXPECT_TRUE(theRead.Add({9, 2, 1}));
+  EXPECT_EQ(theRead.mNumInReplicates, 8);
+  for (const char* theBad : {"", "randomizations 0\nobserved 1\nin-replicates 0\n",
+                             "randomizations 3\nobserved 1\nin-replicates 0\nmore\n", "observed 1\n"}) {
+    std::istringstream theStream(theBad);
+    EXPECT_FALSE(PartitionsTally::Read(theStream, theRead)) << theBad;
   }
 }
