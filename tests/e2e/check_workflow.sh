@@ -32,40 +32,32 @@ done
 # The pieces are the workflow's temporaries.
 [ -z "$(find . -name '*.piece')" ] || fail "pieces left: $(find . -name '*.piece')"
 
+# workflow_matches COMMAND "OPTIONS" PIECES NAME SUFFIX: the workflow's
+# NAME.SUFFIX equals the whole run's, on pop.txt.
+workflow_matches() {
+  local command=$1 options=$2 pieces=$3 name=$4 suffix=$5
+  PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt "command=$command" \
+    "options=$options" "pieces=$pieces" "output=$name" >snakemake.log 2>&1 ||
+    fail "snakemake of $command failed: $(tail -n 20 snakemake.log)"
+  # shellcheck disable=SC2086
+  "$program" "$command" pop.txt $options --output "single-$name" --quiet >/dev/null
+  cmp -s "single-$name.$suffix" "$name.$suffix" || fail "$name.$suffix differs from the whole run's"
+}
+
 # The clonality summary, cut in three.
-PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=summary \
-  "options=--randomizations 20 --seed 3 --populations 20,20,20" pieces=3 output=run3 >snakemake.log 2>&1 ||
-  fail "snakemake of summary failed: $(tail -n 20 snakemake.log)"
-"$program" summary pop.txt --randomizations 20 --seed 3 --populations 20,20,20 --output single3 --quiet >/dev/null
-cmp -s single3.summary run3.summary || fail "run3.summary differs from the whole run's"
+workflow_matches summary "--randomizations 20 --seed 3 --populations 20,20,20" 3 run3 summary
 
 # The plot, cut by samplings.
-PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=plot \
-  "options=--samplings 10 --seed 5" pieces=3 output=run4 >snakemake.log 2>&1 ||
-  fail "snakemake of plot failed: $(tail -n 20 snakemake.log)"
-"$program" plot pop.txt --samplings 10 --seed 5 --output single4 --quiet >/dev/null
-cmp -s single4.plot run4.plot || fail "run4.plot differs from the whole run's"
+workflow_matches plot "--samplings 10 --seed 5" 3 run4 plot
 
 # theta between populations 1 and 3, whose file the workflow does not name.
-PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=theta \
-  "options=--randomizations 12 --seed 6 --populations 20,20,20 --subset 3,1" pieces=3 output=run5 >snakemake.log 2>&1 ||
-  fail "snakemake of theta failed: $(tail -n 20 snakemake.log)"
-"$program" theta pop.txt --randomizations 12 --seed 6 --populations 20,20,20 --subset 3,1 --output single5 --quiet >/dev/null
-cmp -s single5.1,3.theta run5.1,3.theta || fail "run5.1,3.theta differs from the whole run's"
+workflow_matches theta "--randomizations 12 --seed 6 --populations 20,20,20 --subset 3,1" 3 run5 1,3.theta
 
 # AMOVA, its permutations cut in two.
-PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=amova \
-  "options=--randomizations 15 --seed 7 --populations 20,20,20" pieces=2 output=run6 >snakemake.log 2>&1 ||
-  fail "snakemake of amova failed: $(tail -n 20 snakemake.log)"
-"$program" amova pop.txt --randomizations 15 --seed 7 --populations 20,20,20 --output single6 --quiet >/dev/null
-cmp -s single6.amova run6.amova || fail "run6.amova differs from the whole run's"
+workflow_matches amova "--randomizations 15 --seed 7 --populations 20,20,20" 2 run6 amova
 
 # The partition search, cut in two.
-PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=partitions \
-  "options=--randomizations 4 --seed 9 --populations 20,20,20" pieces=2 output=run7 >snakemake.log 2>&1 ||
-  fail "snakemake of partitions failed: $(tail -n 20 snakemake.log)"
-"$program" partitions pop.txt --randomizations 4 --seed 9 --populations 20,20,20 --output single7 --quiet >/dev/null
-cmp -s single7.part run7.part || fail "run7.part differs from the whole run's"
+workflow_matches partitions "--randomizations 4 --seed 9 --populations 20,20,20" 2 run7 part
 
 # The program named by the tessarin key, one piece a replicate.
 snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=diversity \
