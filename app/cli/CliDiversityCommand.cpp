@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/CliCommand.h"
@@ -51,8 +52,10 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     const DiversitySettings& theSettings = theOptions->mSettings;
-    const SnpDiversitySettings theSnpRun = ParseSnpRunOptions(theOptions->mWindows, theOptions->mSampleLoci,
-                                                              theOptions->mNumSamplings, theSettings);
+    const std::optional<std::size_t> theSampleLoci =
+        theCommand->count("--sample-loci") > 0 ? std::optional(theOptions->mSampleLoci) : std::nullopt;
+    const SnpDiversitySettings theSnpRun =
+        ParseSnpRunOptions(theOptions->mWindows, theSampleLoci, theOptions->mNumSamplings, theSettings);
     RefuseUnseededPiece(theOptions->mPiece, theDataset,
                         theSettings.mNumRandomizations > 0 || theSnpRun.mNumSamplings > 0);
     if (TakesPackedPath(theDataset, theSettings)) {

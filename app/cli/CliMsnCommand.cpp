@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "cli/CliCommand.h"
 #include "cli/CommandReport.h"
@@ -14,12 +15,26 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
     DistanceOptions mDistance;
+    std::string mTies = "all";
+    std::string mLabels = "numbers";
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
       "msn", "Minimum spanning network of the multilocus genotypes (files .msn.graphml, .msn.svg)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
   AddDistanceOptions(*theCommand, theOptions->mDistance, nullptr);
+  theCommand
+      ->add_option("--ties", theOptions->mTies,
+                   "all: keep every edge of equal length that joins the same parts (the network); one: a single "
+                   "minimum spanning tree, in the file and the figure (default all)")
+      ->check(CLI::IsMember({"all", "one"}))
+      ->type_name("all|one");
+  theCommand
+      ->add_option("--labels", theOptions->mLabels,
+                   "Label the figure's genotypes by their numbers (as in the file) or by their isolates' names "
+                   "(default numbers)")
+      ->check(CLI::IsMember({"numbers", "names"}))
+      ->type_name("numbers|names");
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
@@ -29,6 +44,8 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
     theSettings.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);
     theSettings.mIsolateNames = theNames.mIsolates;
     theSettings.mPopNames = theNames.mPopulations;
+    theSettings.mIsOneTree = theOptions->mTies == "one";
+    theSettings.mIsLabelledByNames = theOptions->mLabels == "names";
     // The layout of the drawing starts from the seed.
     const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
     const MsnRunResult theResult = RunMsn(*theModel, theContext, theSettings);

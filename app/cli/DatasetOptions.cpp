@@ -129,7 +129,7 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
       ->type_name("FORMAT");
 }
 
-std::vector<int> ParseSizeList(const std::string& iText, const char* iOption) {
+std::vector<int> ParseSizeList(const std::string& iText, const char* iOption, const char* iWhat) {
   std::vector<int> theSizes;
   std::string::size_type thePos = 0;
   while (true) {
@@ -138,7 +138,7 @@ std::vector<int> ParseSizeList(const std::string& iText, const char* iOption) {
     const bool isDigits = !theItem.empty() && theItem.find_first_not_of("0123456789") == std::string::npos;
     // Nine digits at most: any size the data could need, and no overflow.
     if (!isDigits || theItem.size() > 9 || std::stol(theItem) == 0) {
-      throw UsageError(std::string(iOption) + ": '" + iText + "' is not a list of sizes such as 3,2,3");
+      throw UsageError(std::string(iOption) + ": '" + iText + "' is not " + iWhat);
     }
     theSizes.push_back(std::stoi(theItem));
     if (theComma == std::string::npos) break;
@@ -161,6 +161,13 @@ void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* 
     throw UsageError(std::string(iOption) + ": at least " + std::to_string(iMinGroups) + " groups are needed");
   }
   ioGrouping.SetParts(theSizes);
+}
+
+std::vector<std::string> ShownPopulationNames(const std::vector<std::string>& iNames) {
+  for (std::size_t p = 0; p < iNames.size(); ++p) {
+    if (iNames[p] != std::to_string(p + 1)) return iNames;
+  }
+  return {};
 }
 
 std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,
@@ -210,6 +217,8 @@ std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions
   const bool isFilePops = theImport.has_value() && iOptions.mPopulations.empty();
   if (isFilePops) theModel->mPops.SetParts(KeptPopulationSizes(*theImport, theKeptRows));
   DatasetNames theNames = NamesOfRows(theImport, theKeptRows, isFilePops, theModel->mPops.GetNumParts());
+  // Names the data gave are shown wherever a population is; numbers need no second mention.
+  theModel->mPopNames = ShownPopulationNames(theNames.mPopulations);
   if (iOptions.mCloneCorrect) {
     // Every population keeps its first isolate, so only isolates' names go.
     std::vector<std::string> theKeptNames;

@@ -53,8 +53,10 @@ inline constexpr unsigned int kMaxJobs = 1024;
 void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions);
 
 // Sizes of consecutive groups from a list such as "3,2,3". Throws UsageError
-// naming iOption for anything but positive whole numbers separated by commas.
-std::vector<int> ParseSizeList(const std::string& iText, const char* iOption);
+// naming iOption for anything but positive whole numbers separated by
+// commas, saying that iText is not iWhat.
+std::vector<int> ParseSizeList(const std::string& iText, const char* iOption,
+                               const char* iWhat = "a list of sizes such as 3,2,3");
 
 // Divides iNumElements consecutive elements into groups of the sizes listed
 // in iText (nothing when it is empty), as the grouping dialogue would;
@@ -62,6 +64,10 @@ std::vector<int> ParseSizeList(const std::string& iText, const char* iOption);
 // than one element. Throws UsageError naming iOption and iElements.
 void ApplyGrouping(Partition& ioGrouping, const std::string& iText, const char* iOption, int iNumElements,
                    int iMinGroups, const char* iElements);
+
+// The populations' names as result files show them: iNames, or none when
+// they are only the populations' numbers from 1.
+std::vector<std::string> ShownPopulationNames(const std::vector<std::string>& iNames);
 
 // Reads the data file and applies the options. Parser warnings go to ioErr.
 // Throws UsageError when the options do not fit the data, and the program's

@@ -21,18 +21,26 @@
 #include "cli/DatasetOptions.h"
 #include "cli/UsageError.h"
 
-SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::size_t iSampleLoci, long iNumSamplings,
-                                        const DiversitySettings& iSettings) {
+SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::optional<std::size_t> iSampleLoci,
+                                        long iNumSamplings, const DiversitySettings& iSettings) {
   SnpDiversitySettings theRun;
   theRun.mNumRandomizations = iSettings.mNumRandomizations;
   if (!iWindows.empty()) {
-    const std::vector<int> theSizes = ParseSizeList(iWindows, "--windows");
+    const std::vector<int> theSizes = ParseSizeList(
+        iWindows, "--windows", "a window size and step in base pairs (1 or more) such as 10000 or 10000,5000");
     if (theSizes.size() > 2) throw UsageError("--windows takes SIZE or SIZE,STEP");
     theRun.mWindows = {theSizes[0], theSizes.size() == 2 ? theSizes[1] : theSizes[0]};
   }
-  if ((iSampleLoci > 0) != (iNumSamplings > 0)) throw UsageError("--sample-loci and --samplings go together");
-  if (iSampleLoci == 1) throw UsageError("--sample-loci: a set needs 2 or more loci");
-  theRun.mSampleLoci = iSampleLoci;
+  if (iSampleLoci && *iSampleLoci < 2) {
+    throw UsageError("--sample-loci: a set needs 2 or more loci (" + std::to_string(*iSampleLoci) + " given)");
+  }
+  if (iSampleLoci && iNumSamplings == 0) {
+    throw UsageError("--sample-loci needs --samplings R, the number of sets of loci to draw");
+  }
+  if (!iSampleLoci && iNumSamplings > 0) {
+    throw UsageError("--samplings needs --sample-loci K, the number of loci in each set (2 or more)");
+  }
+  theRun.mSampleLoci = iSampleLoci.value_or(0);
   theRun.mNumSamplings = iNumSamplings;
   return theRun;
 }
@@ -48,10 +56,11 @@ bool TakesPackedPath(const DatasetOptions& iOptions, const DiversitySettings& iS
 
 namespace {
 
-// The samples a population map keeps, in its order; its sizes and the
-// count of samples left out go to the caller.
+// The samples a population map keeps, in its order; its sizes and names go
+// to the caller, the count of samples left out to ioErr.
 std::vector<std::size_t> RowsOfPopMap(const std::string& iPath, const std::vector<std::string>& iNames,
-                                      std::vector<int>& oSizes, std::ostream& ioErr) {
+                                      std::vector<int>& oSizes, std::vector<std::string>& oPopNames,
+                                      std::ostream& ioErr) {
   std::ifstream theFile(iPath, std::ios::binary);
   if (!theFile.is_open()) throw UsageError("--pop-map: cannot open " + iPath);
   const std::string theText{std::istreambuf_iterator<char>(theFile), std::istreambuf_iterator<char>()};
@@ -62,6 +71,7 @@ std::vector<std::size_t> RowsOfPopMap(const std::string& iPath, const std::vecto
             << " of the data not in the map left out" << std::endl;
     }
     oSizes = theGrouping.mPopSizes;
+    oPopNames = theGrouping.mPopNames;
     return theGrouping.mRows;
   } catch (const yarl::ParseError& theError) {
     throw UsageError(std::string("--pop-map: ") + theError.what());
@@ -87,8 +97,10 @@ void RequestSnpPiece(const CLI::App& iCommand, const DatasetOptions& iOptions, c
   const auto theChrom = static_cast<std::size_t>(
       std::find(iData.ChromNames().begin(), iData.ChromNames().end(), theRegion.mChrom) - iData.ChromNames().begin());
   const auto isInRegion = [&](const GenomeWindow& iWindow) {
-    return iWindow.mChrom == theChrom && iWindow.mStart >= theRegion.mFrom &&
-           (theRegion.mTo == 0 || iWindow.mStart <= theRegion.mTo);
+    // A first window that starts at position 0 belongs where one starting at 1 would.
+    const long long theStart = std::max(iWindow.mStart, 1LL);
+    return iWindow.mChrom == theChrom && theStart >= theRegion.mFrom &&
+           (theRegion.mTo == 0 || theStart <= theRegion.mTo);
   };
   // The windows of a region follow each other in genome order.
   const auto theFirst = std::find_if(theWindows.begin(), theWindows.end(), isInRegion);
@@ -125,21 +137,24 @@ int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const Dat
     throw UsageError("--pop-map: give either --populations or --pop-map");
   }
   std::vector<int> theMapSizes;
+  std::vector<std::string> theMapNames;
   std::function<std::vector<std::size_t>(const std::vector<std::string>&)> theChooser;
   if (!iOptions.mPopMapPath.empty()) {
     theChooser = [&](const std::vector<std::string>& iNames) {
-      return RowsOfPopMap(iOptions.mPopMapPath, iNames, theMapSizes, iIo.mErr);
+      return RowsOfPopMap(iOptions.mPopMapPath, iNames, theMapSizes, theMapNames, iIo.mErr);
     };
   }
   std::optional<PackedGenotypes> theData;
+  VcfNotes theNotes;
   try {
-    theData.emplace(ReadPackedVcf(iOptions.mDataPath, theChooser));
+    theData.emplace(ReadPackedVcf(iOptions.mDataPath, theChooser, &theNotes));
   } catch (const UsageError&) {
     throw;  // the map's mistakes, found once the samples' names are read
   } catch (const yarl::Error&) {
     iIo.mErr << "Error: The datafile cannot be loaded!" << std::endl;  // then the reason, as the session says it
     throw;
   }
+  for (const std::string& theNote : DescribeVcfNotes(theNotes)) iIo.mErr << "Note: " << theNote << std::endl;
   PackedRunSettings theSettings = DefaultPackedSettings(*theData);
   theSettings.mIsMissingFixed = iOptions.mFixMissing;
   theSettings.mNumJobs = iOptions.mNumJobs != 0 ? iOptions.mNumJobs : yarl::AvailableCores();
@@ -148,6 +163,7 @@ int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const Dat
   ApplyGrouping(theSettings.mPops, iOptions.mPopulations, "--populations", static_cast<int>(theData->NumSamples()), 1,
                 "isolates");
   if (!theMapSizes.empty()) theSettings.mPops.SetParts(theMapSizes);
+  theSettings.mPopNames = ShownPopulationNames(theMapNames);
   if (iRun.mNumSamplings > 0 && iRun.mSampleLoci > theData->NumSites()) {
     throw UsageError("--sample-loci: a set holds 2 to " + std::to_string(theData->NumSites()) +
                      " loci (the loci of the data)");

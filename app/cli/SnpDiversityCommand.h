@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "cli/CliCommand.h"
@@ -12,11 +13,11 @@
 #include "runs/DiversityRun.h"
 #include "runs/SnpDiversityRun.h"
 
-// --windows, --sample-loci and --samplings checked and gathered. Throws
-// UsageError for a malformed window, or one of --sample-loci and
-// --samplings without the other.
-SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::size_t iSampleLoci, long iNumSamplings,
-                                        const DiversitySettings& iSettings);
+// --windows, --sample-loci (nullopt when not given) and --samplings checked
+// and gathered. Throws UsageError for a malformed window, a set of fewer
+// than 2 loci, or one of --sample-loci and --samplings without the other.
+SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::optional<std::size_t> iSampleLoci,
+                                        long iNumSamplings, const DiversitySettings& iSettings);
 
 
 // Whether the data file is read as SNP data: a VCF or BCF file, by content

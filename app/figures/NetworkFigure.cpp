@@ -69,13 +69,22 @@ std::string WedgeColours(const GenotypeNode& iNode) {
   return theColours;
 }
 
-std::string LegendTable(const std::vector<std::string>& iPopNames) {
-  std::string theTable = "<TABLE BORDER=\"0\" CELLSPACING=\"2\">";
+// The title, then the legend: its heading and its entries side by side, as
+// many rows as needed.
+constexpr std::size_t kLegendColumns = 6;
+
+std::string HeadTable(const std::string& iTitle, const std::vector<std::string>& iPopNames) {
+  std::string theEntries = "<TABLE BORDER=\"0\" CELLSPACING=\"3\">";
   for (std::size_t p = 0; p < iPopNames.size(); ++p) {
-    theTable += std::string("<TR><TD BGCOLOR=\"") + Colour(p) + "\" WIDTH=\"14\" HEIGHT=\"14\"></TD><TD ALIGN=\"LEFT\">" +
-                EscapeHtml(iPopNames[p]) + "</TD></TR>";
+    if (p % kLegendColumns == 0) theEntries += "<TR>";
+    theEntries += std::string("<TD BGCOLOR=\"") + Colour(p) + "\" WIDTH=\"14\" HEIGHT=\"14\" FIXEDSIZE=\"TRUE\"></TD>" +
+                  "<TD ALIGN=\"LEFT\">" + EscapeHtml(iPopNames[p]) + "</TD>";
+    if (p % kLegendColumns == kLegendColumns - 1 || p + 1 == iPopNames.size()) theEntries += "</TR>";
   }
-  return theTable + "</TABLE>";
+  theEntries += "</TABLE>";
+  return "<TABLE BORDER=\"0\" CELLSPACING=\"2\"><TR><TD><FONT POINT-SIZE=\"16\">" + EscapeHtml(iTitle) +
+         "</FONT></TD></TR><TR><TD ALIGN=\"LEFT\"><B>Populations</B></TD></TR><TR><TD ALIGN=\"LEFT\">" + theEntries +
+         "</TD></TR></TABLE>";
 }
 
 struct ContextDeleter {
@@ -87,13 +96,23 @@ struct GraphDeleter {
 
 }  // namespace
 
-std::string DrawNetworkSvg(const GenotypeNetwork& iNetwork, const std::vector<std::string>& iPopNames, long iSeed) {
+std::string DrawNetworkSvg(const GenotypeNetwork& iNetwork, const NetworkDrawing& iDrawing) {
   const std::unique_ptr<GVC_t, ContextDeleter> theContext(gvContext());
   const std::unique_ptr<Agraph_t, GraphDeleter> theGraph(agopen(const_cast<char*>("msn"), Agundirected, nullptr));
   Agraph_t* g = theGraph.get();
-  Set(g, "start", std::to_string(iSeed));
+  Set(g, "start", std::to_string(iDrawing.mSeed));
   Set(g, "overlap", "scale");
   Set(g, "pack", "true");
+  // A label that would cover another is left out: labels show where there is room.
+  Set(g, "forcelabels", "false");
+  const std::string theSide = Number(kMaxNetworkPageInches);
+  Set(g, "size", theSide + "," + theSide);
+  // The title and legend above the network, outside it.
+  Set(g, "labelloc", "t");
+  char* theHead = agstrdup_html(g, const_cast<char*>(HeadTable(iDrawing.mTitle, iDrawing.mPopNames).c_str()));
+  agxset(g, agattr(g, AGRAPH, const_cast<char*>("label"), const_cast<char*>("")), theHead);
+  agstrfree(g, theHead);
+  agattr(g, AGRAPH, const_cast<char*>("fontname"), const_cast<char*>("Helvetica"));
   agattr(g, AGNODE, const_cast<char*>("fontname"), const_cast<char*>("Helvetica"));
   agattr(g, AGEDGE, const_cast<char*>("fontname"), const_cast<char*>("Helvetica"));
 
@@ -114,6 +133,10 @@ std::string DrawNetworkSvg(const GenotypeNetwork& iNetwork, const std::vector<st
     Set(theNode, "style", isMixed ? "wedged" : "filled");
     Set(theNode, "fillcolor", isMixed ? theColours : theColours.substr(0, theColours.find(';')));
     Set(theNode, "label", "");
+    if (i < iDrawing.mNodeLabels.size()) {
+      Set(theNode, "xlabel", iDrawing.mNodeLabels[i]);
+      Set(theNode, "fontsize", "9");
+    }
     const std::size_t theSize = theGenotype.mRows.size();
     Set(theNode, "tooltip",
         "genotype " + std::to_string(i + 1) + ": " + std::to_string(theSize) + (theSize == 1 ? " isolate" : " isolates"));
@@ -127,11 +150,6 @@ std::string DrawNetworkSvg(const GenotypeNetwork& iNetwork, const std::vector<st
     Set(theLine, "fontsize", "8");
     Set(theLine, "color", "#555555");
   }
-  Agnode_t* theLegend = agnode(g, const_cast<char*>("legend"), 1);
-  Set(theLegend, "shape", "plaintext");
-  char* theHtml = agstrdup_html(g, const_cast<char*>(LegendTable(iPopNames).c_str()));
-  agxset(theLegend, agattr(g, AGNODE, const_cast<char*>("label"), const_cast<char*>("")), theHtml);
-  agstrfree(g, theHtml);
 
   const char* theEngine = iNetwork.mNodes.size() > kMaxNeatoNodes ? "sfdp" : "neato";
   if (gvLayout(theContext.get(), g, theEngine) != 0) throw yarl::Error("Graphviz could not lay out the network");

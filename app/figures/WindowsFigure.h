@@ -1,6 +1,7 @@
 // rBarD along the genome: one dot a window at its middle, chromosomes side
-// by side in the file's order, windows whose P value is at most 0.05 marked
-// in the observed colour.
+// by side in the file's order, each with its own position labels and its
+// name below, windows whose P value is at most 0.05 marked in the observed
+// colour, and a legend saying so.
 #pragma once
 
 #include <string>

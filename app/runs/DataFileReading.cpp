@@ -44,6 +44,7 @@ std::unique_ptr<TessarinModel> LoadDataFileContent(const DataFileContent& iConte
   auto theModel = std::make_unique<TessarinModel>();
   theModel->SetConsole(ioConsole);
   if (iContent.mImport) {
+    for (const std::string& theNote : iContent.mImport->mNotes) ioConsole << "Note: " << theNote << std::endl;
     LoadImport(*theModel, *iContent.mImport, iPath.c_str());
   } else {
     theModel->ParseText(iContent.mText, iPath.c_str());

@@ -1,8 +1,36 @@
 #include "runs/MsnRun.h"
 
+#include <string>
+#include <vector>
+
 #include "FilePaths.h"
 #include "figures/NetworkFigure.h"
 #include "runs/OutputFiles.h"
+
+namespace {
+
+// The most isolates' names a genotype's label lists before "+N".
+constexpr std::size_t kMaxLabelNames = 3;
+
+std::vector<std::string> NodeLabels(const GenotypeNetwork& iNetwork, const MsnRunSettings& iSettings) {
+  std::vector<std::string> theLabels;
+  for (std::size_t i = 0; i < iNetwork.mNodes.size(); ++i) {
+    if (!iSettings.mIsLabelledByNames) {
+      theLabels.push_back(std::to_string(i + 1));
+      continue;
+    }
+    const std::vector<unsigned int>& theRows = iNetwork.mNodes[i].mRows;
+    std::string theLabel;
+    for (std::size_t k = 0; k < theRows.size() && k < kMaxLabelNames; ++k) {
+      theLabel += (k == 0 ? "" : ", ") + iSettings.mIsolateNames[theRows[k]];
+    }
+    if (theRows.size() > kMaxLabelNames) theLabel += " +" + std::to_string(theRows.size() - kMaxLabelNames);
+    theLabels.push_back(theLabel);
+  }
+  return theLabels;
+}
+
+}  // namespace
 
 MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, const MsnRunSettings& iSettings) {
   ReportStage(iContext, "Initialising output files");
@@ -14,7 +42,20 @@ MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, con
   theFiles.Refuse(theResult.mSvgName);
   ReportStage(iContext, "Calculating the network");
   theResult.mNetwork = BuildGenotypeNetwork(iModel, iSettings.mDistance);
-  const std::string theSvg = DrawNetworkSvg(theResult.mNetwork, iSettings.mPopNames, iContext.mSeed.value_or(1));
+  if (iSettings.mIsOneTree) {
+    theResult.mNetwork.mEdges = OneSpanningTree(theResult.mNetwork.mEdges, theResult.mNetwork.mNodes.size());
+  }
+  NetworkDrawing theDrawing;
+  std::string theFolder;
+  std::string theFileName;
+  yarl::SplitFolder(iContext.mDataPath, theFolder, theFileName);
+  theDrawing.mSeed = iContext.mSeed.value_or(1);
+  theDrawing.mTitle = "Minimum spanning " + std::string(iSettings.mIsOneTree ? "tree" : "network") + " of " +
+                      theFileName + "; distance " + MethodKeyword(iSettings.mDistance.mMethod) + "; seed " +
+                      std::to_string(theDrawing.mSeed);
+  theDrawing.mPopNames = iSettings.mPopNames;
+  theDrawing.mNodeLabels = NodeLabels(theResult.mNetwork, iSettings);
+  const std::string theSvg = DrawNetworkSvg(theResult.mNetwork, theDrawing);
   WriteGraphml(theFiles.Open(theResult.mGraphmlName), theResult.mNetwork, iSettings.mIsolateNames,
                iSettings.mPopNames);
   theFiles.Close(theResult.mGraphmlName);

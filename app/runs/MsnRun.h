@@ -13,6 +13,8 @@ struct MsnRunSettings {
   DistanceSettings mDistance;
   std::vector<std::string> mIsolateNames;
   std::vector<std::string> mPopNames;
+  bool mIsOneTree = false;          // one minimum spanning tree, not every tied edge (file and figure)
+  bool mIsLabelledByNames = false;  // genotypes labelled by their isolates' names, not their numbers
 };
 
 struct MsnRunResult {
@@ -21,5 +23,6 @@ struct MsnRunResult {
   std::string mSvgName;
 };
 
-// The drawing's layout starts from the context's seed (1 without one).
+// The drawing's layout starts from the context's seed (1 without one); its
+// title names the data, the distance and the seed.
 MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, const MsnRunSettings& iSettings);

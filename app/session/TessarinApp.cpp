@@ -50,12 +50,8 @@ void TessarinApp::SetAboutTexts() {
   mAppTitle = "Tessarin";
   mAppVersion = kTessarinVersion;
   mAppCredits = "by the Tessarin developers";
-  const std::string theAddress = kTessarinWebAddress;
   mAppInfo = {
       "The Tessarin project",
-      "Site: " + theAddress,
-      "Contact: " + theAddress + "/contact",
-      "Web: " + theAddress,
       "Released December 2026",
       "",
       "If you use this software please cite:",

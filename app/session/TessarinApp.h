@@ -48,8 +48,6 @@ enum {
 // The program's version, in the about box and in --version.
 inline constexpr const char* kTessarinVersion = "1.0";
 
-// The project's web address, shown in the about box.
-inline constexpr const char* kTessarinWebAddress = "https://tessarin.example.org";
 
 extern const char* const kStatFileSuffix;
 extern const char* const kPairFileSuffix;

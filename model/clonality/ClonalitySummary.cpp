@@ -132,7 +132,7 @@ ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySe
     int theFirst = 0;
     int theLast = 0;
     iModel.mPops.GetBounds(p, theFirst, theLast);
-    theRows.push_back({std::to_string(p + 1), static_cast<unsigned int>(theFirst), static_cast<unsigned int>(theLast)});
+    theRows.push_back({iModel.PopulationName(p), static_cast<unsigned int>(theFirst), static_cast<unsigned int>(theLast)});
     theSizes.push_back(static_cast<unsigned int>(theLast - theFirst + 1));
   }
   theRows.push_back({"Total", 0, iModel.GetNumRows() - 1});

@@ -27,7 +27,7 @@ struct SummarySettings {
 
 // One row of the table. A number that is not defined for the row is a NaN.
 struct SummaryRow {
-  std::string mName;                // the population's number from 1, or "Total"
+  std::string mName;                // the population's name (else its number from 1), or "Total"
   unsigned int mNumIsolates = 0;    // N
   int mNumGenotypes = 0;            // MLG, as NumDiff counts them
   double mExpectedGenotypes = 0.0;  // eMLG; MLG itself when N < g

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <iomanip>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -12,7 +13,8 @@ namespace {
 // The values of a row that do not depend on the replicates, exactly.
 std::string RowLine(const SummaryRow& iRow) {
   std::ostringstream theLine;
-  theLine << "row " << iRow.mName << " " << iRow.mNumIsolates << " " << iRow.mNumGenotypes << std::hexfloat;
+  // The name quoted: a population's name may hold spaces.
+  theLine << "row " << std::quoted(iRow.mName) << " " << iRow.mNumIsolates << " " << iRow.mNumGenotypes << std::hexfloat;
   for (const double theValue : {iRow.mExpectedGenotypes, iRow.mExpectedStdError, iRow.mShannon, iRow.mStoddartTaylor,
                                 iRow.mSimpson, iRow.mEvenness, iRow.mGeneDiversity}) {
     theLine << " " << theValue;
@@ -23,7 +25,7 @@ std::string RowLine(const SummaryRow& iRow) {
 bool ReadRow(const std::string& iLine, SummaryRow& oRow) {
   std::istringstream theLine(iLine);
   std::string theKey;
-  if (!(theLine >> theKey >> oRow.mName >> oRow.mNumIsolates >> oRow.mNumGenotypes) || theKey != "row") return false;
+  if (!(theLine >> theKey >> std::quoted(oRow.mName) >> oRow.mNumIsolates >> oRow.mNumGenotypes) || theKey != "row") return false;
   for (double* theValue : {&oRow.mExpectedGenotypes, &oRow.mExpectedStdError, &oRow.mShannon, &oRow.mStoddartTaylor,
                            &oRow.mSimpson, &oRow.mEvenness, &oRow.mGeneDiversity}) {
     std::string theWord;

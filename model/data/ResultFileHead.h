@@ -6,12 +6,15 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class Partition;
 
 // "There are n linkage groups: ...", the populations, the data included.
 void WriteSettingsReport(std::ostream& oStream, const Partition& iLinkages, const Partition& iPops,
                          bool iExcludeLoci, bool iExcludeIso);
+// "Populations named: 1 North, 2 South." when iPopNames names them; nothing when empty.
+void WritePopulationNames(std::ostream& oStream, const std::vector<std::string>& iPopNames);
 // The table of isolates by loci, iCell giving the text of a cell.
 void WriteListing(std::ostream& oStream, unsigned int iNumRows, unsigned int iNumCols,
                   const std::function<std::string(unsigned int, unsigned int)>& iCell);

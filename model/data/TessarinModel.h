@@ -130,6 +130,8 @@ class TessarinModel {
 
   // --- Reports and result file headers (TessarinModelReports.cpp) ---
   void PrintSettings(std::ostream& oSettingsStream) const;
+  // Population p's name (from 0): from mPopNames, else its number from 1.
+  std::string PopulationName(int p) const;
   void PrintDataSet(std::ostream& ioOutStream) const;
   void InitFileWithSettings(std::ostream& iFileStream) const;
   void InitStatsFile(std::ostream& iStatsStream) const;
@@ -264,6 +266,9 @@ class TessarinModel {
   // Read and written directly by the application.
   Partition mLinkages;                       // the linkage groups: a grouping of the loci
   Partition mPops;                           // the populations: a grouping of the isolates
+  // The populations' names, one per part of mPops, where the data named
+  // them (a population map, a foreign file); empty: they go by number.
+  std::vector<std::string> mPopNames;
   bool mExcludeLoci = false;                 // loci with missing data are excluded
   bool mExcludeIso = false;                  // isolates with missing data are excluded
   missing_t mDoMissingShuffle = kMissing_Free;  // how randomisations treat missing cells

@@ -56,8 +56,23 @@ void WriteSettingsReport(std::ostream& oStream, const Partition& iLinkages, cons
   oStream << kDataIncludedText[iExcludeLoci ? 1 : 0][iExcludeIso ? 1 : 0] << "." << std::endl;
 }
 
+void WritePopulationNames(std::ostream& oStream, const std::vector<std::string>& iPopNames) {
+  if (iPopNames.empty()) return;
+  oStream << "Populations named:";
+  for (std::size_t p = 0; p < iPopNames.size(); ++p) {
+    oStream << (p == 0 ? " " : ", ") << p + 1 << " " << iPopNames[p];
+  }
+  oStream << "." << std::endl;
+}
+
+std::string TessarinModel::PopulationName(int p) const {
+  const auto theIndex = static_cast<std::size_t>(p);
+  return theIndex < mPopNames.size() ? mPopNames[theIndex] : std::to_string(p + 1);
+}
+
 void TessarinModel::PrintSettings(std::ostream& oSettingsStream) const {
   WriteSettingsReport(oSettingsStream, mLinkages, mPops, mExcludeLoci, mExcludeIso);
+  WritePopulationNames(oSettingsStream, mPopNames);
   if (IsCloneCorrected()) {
     oSettingsStream << "Clone corrected: kept " << mNumAfterCloneCorrection << " of " << mNumBeforeCloneCorrection
                     << " isolates (the first of each multilocus genotype in each population)." << std::endl;

@@ -59,3 +59,25 @@ std::vector<NetworkEdge> MinimumSpanningNetwork(const DistanceMatrix& iMatrix) {
   });
   return theEdges;
 }
+
+std::vector<NetworkEdge> OneSpanningTree(const std::vector<NetworkEdge>& iEdges, std::size_t iNumUnits) {
+  // Kruskal over the network's own edges: every minimum tree lies among them.
+  std::vector<std::size_t> theOrder(iEdges.size());
+  std::iota(theOrder.begin(), theOrder.end(), std::size_t{0});
+  std::stable_sort(theOrder.begin(), theOrder.end(),
+                   [&](std::size_t a, std::size_t b) { return iEdges[a].mDistance < iEdges[b].mDistance; });
+  Components theComponents(iNumUnits);
+  std::vector<bool> isKept(iEdges.size(), false);
+  for (const std::size_t e : theOrder) {
+    const auto theFrom = static_cast<std::uint32_t>(iEdges[e].mFrom);
+    const auto theTo = static_cast<std::uint32_t>(iEdges[e].mTo);
+    if (theComponents.Find(theFrom) == theComponents.Find(theTo)) continue;
+    theComponents.Join(theFrom, theTo);
+    isKept[e] = true;
+  }
+  std::vector<NetworkEdge> theTree;
+  for (std::size_t e = 0; e < iEdges.size(); ++e) {
+    if (isKept[e]) theTree.push_back(iEdges[e]);
+  }
+  return theTree;
+}

@@ -17,3 +17,8 @@ struct NetworkEdge {
 
 // The edges ordered by mFrom, then mTo.
 std::vector<NetworkEdge> MinimumSpanningNetwork(const DistanceMatrix& iMatrix);
+
+// One minimum spanning tree (a forest where units are apart) taken from the
+// edges of a network over iNumUnits units: ties are broken by the order of
+// the units, the edge of the lower units first. Ordered as iEdges.
+std::vector<NetworkEdge> OneSpanningTree(const std::vector<NetworkEdge>& iEdges, std::size_t iNumUnits);

@@ -48,6 +48,8 @@ struct ImportedData {
   // The region of each population (GenAlEx's regional data), by name, in
   // the order of mPopNames; empty when the file names no regions.
   std::vector<std::string> mRegionOfPop;
+  // What the reader noted of the file's content, a line each, for the user.
+  std::vector<std::string> mNotes;
 };
 
 // Reads the text of a file in a foreign format (not kTessarin, not kVcf). Throws a

@@ -27,6 +27,11 @@ std::vector<PopMapEntry> ParsePopMap(std::string_view iText) {
     const std::string_view theText = TrimSpace(theLine.mText);
     if (theText.empty() || theText.front() == '#') continue;
     const std::vector<std::string_view> theWords = SplitWords(theText);
+    if (theWords.size() > 2) {
+      FailAt(theLine.mNumber, "sample " + Quoted(theWords[0]) + " has " + std::to_string(theWords.size() - 1) +
+                                  " words after it where one population name belongs: a name holds no spaces "
+                                  "(write e.g. " + std::string(theWords[1]) + "_" + std::string(theWords[2]) + ")");
+    }
     if (theWords.size() != 2) FailAt(theLine.mNumber, "expected a sample name and a population name");
     const auto [theEntry, isNew] = theLineOf.try_emplace(std::string(theWords[0]), theLine.mNumber);
     if (!isNew) {

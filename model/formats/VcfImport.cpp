@@ -10,6 +10,7 @@
 ImportedData ImportVcfFile(const std::string& iPath) {
   std::vector<std::string> theRows;
   VcfSamples theSamples;
+  VcfNotes theNotes;
   ReadVcf(
       iPath,
       [&](const VcfSamples& iSamples) {
@@ -27,8 +28,10 @@ ImportedData ImportVcfFile(const std::string& iPath) {
             theRow += theAllele < 0 ? std::string("?") : std::to_string(theAllele);
           }
         }
-      });
+      },
+      &theNotes);
   ImportedData theData;
+  theData.mNotes = DescribeVcfNotes(theNotes);
   theData.mFormat = DataFormat::kVcf;
   for (const std::string& theRow : theRows) theData.mTable += theRow + '\n';
   theData.mPopSizes = {static_cast<int>(theRows.size())};

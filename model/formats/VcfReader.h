@@ -15,6 +15,18 @@ struct VcfSite {
   int mAlleleCount = 0;
 };
 
+// What a file held that a reader should hear of, as counts of records: the
+// data are read all the same (see ReadVcf for how).
+struct VcfNotes {
+  long mSymbolic = 0;    // records with a symbolic ALT allele such as <DEL>, kept as an allele
+  long mUnspecified = 0; // records with the ALT allele *, <*> or <NON_REF>, whose calls are read as missing
+  long mUnordered = 0;   // records below the position of the record before them, or on a chromosome met before
+  long mRepeated = 0;    // records at the chromosome and position of the record before them
+};
+
+// One line a kind of record noted ("VCF file: 2 records ..."), none when nothing was.
+std::vector<std::string> DescribeVcfNotes(const VcfNotes& iNotes);
+
 // The samples' names and the ploidy (1 or 2) shared by every sample and record.
 struct VcfSamples {
   std::vector<std::string> mNames;
@@ -37,8 +49,17 @@ struct VcfSamples {
 // record's, with an allele number beyond its alleles, or with another number
 // of samples than the header names, and on any line htslib cannot parse. The
 // callbacks have then seen part of the file: a caller keeps nothing of it.
+// A header htslib refuses is read again as text to name the fault (a
+// sample named twice, a FORMAT column without samples); a bgzip-compressed
+// file without its end block is said to be cut short.
+// Records of unusual content are read and counted in *oNotes when given: a
+// symbolic ALT allele (<DEL>, <INS>, ...) is an allele of its site like any
+// other; a call of the allele *, <*> or <NON_REF> (a base deleted by an
+// overlapping record, or any allele not named) is missing, as it names no
+// state of the site; records out of position order, or at the position of
+// the record before them, are loci of their own in file order.
 void ReadVcf(const std::string& iPath, const std::function<void(const VcfSamples&)>& iOnSamples,
-             const std::function<void(const VcfSite&, std::span<const int>)>& iOnSite);
+             const std::function<void(const VcfSite&, std::span<const int>)>& iOnSite, VcfNotes* oNotes = nullptr);
 
 // True when the file at iPath is a VCF or BCF (plain, bgzip), judged by htslib from content.
 bool IsVcfFile(const std::string& iPath);

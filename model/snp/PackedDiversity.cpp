@@ -38,6 +38,7 @@ PackedRunSettings DefaultPackedSettings(const PackedGenotypes& iData) {
 PackedRunSettings PackedSettingsOf(const TessarinModel& iModel) {
   PackedRunSettings theSettings;
   theSettings.mPops = iModel.mPops;
+  theSettings.mPopNames = iModel.mPopNames;
   theSettings.mLinkages = iModel.mLinkages;
   theSettings.mIsMissingFixed = iModel.mDoMissingShuffle == kMissing_Fixed;
   theSettings.mExcludeLoci = iModel.mExcludeLoci;
@@ -52,6 +53,7 @@ void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const Pac
   const std::size_t theNumSites = iData.NumSites();
   const auto theSettings = [&](std::ostream& ioStream) {
     WriteSettingsReport(ioStream, iSettings.mLinkages, iSettings.mPops, iSettings.mExcludeLoci, iSettings.mExcludeIso);
+    WritePopulationNames(ioStream, iSettings.mPopNames);
   };
   const auto theListing = [&](std::ostream& ioStream) {
     if (n * theNumSites > kMaxListedCells) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "data/Partition.h"
@@ -18,6 +19,7 @@
 // How the data are grouped and randomised, and what the settings report says.
 struct PackedRunSettings {
   Partition mPops;           // populations over the isolates
+  std::vector<std::string> mPopNames;  // one per population where they are named; else empty
   Partition mLinkages;       // linkage groups over the sites
   bool mIsMissingFixed = false;
   bool mExcludeLoci = false;

@@ -6,7 +6,7 @@
 
 PackedGenotypes ReadPackedVcf(
     const std::string& iPath,
-    const std::function<std::vector<std::size_t>(const std::vector<std::string>&)>& iChooseRows) {
+    const std::function<std::vector<std::size_t>(const std::vector<std::string>&)>& iChooseRows, VcfNotes* oNotes) {
   std::unique_ptr<PackedGenotypes> theData;
   std::vector<std::size_t> theRows;
   std::vector<int> theKept;
@@ -30,6 +30,7 @@ PackedGenotypes ReadPackedVcf(
           for (std::size_t a = 0; a < thePloidy; ++a) theKept[i * thePloidy + a] = iAlleles[theRows[i] * thePloidy + a];
         }
         theData->AddSite(iSite.mChrom, iSite.mPosition, theKept);
-      });
+      },
+      oNotes);
   return std::move(*theData);
 }

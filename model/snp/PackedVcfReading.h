@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/VcfReader.h"
 #include "snp/PackedGenotypes.h"
 
 // Reads the file at iPath. iChooseRows, when given, is told the samples'
@@ -14,6 +15,8 @@
 // the store is sample result[i]); empty: every sample in file order. Throws
 // what the reader throws (yarl::ParseError naming the chromosome and
 // position) and what iChooseRows throws; nothing half-read is returned.
+// What the reader notes of the content goes to *oNotes when given.
 PackedGenotypes ReadPackedVcf(
     const std::string& iPath,
-    const std::function<std::vector<std::size_t>(const std::vector<std::string>&)>& iChooseRows = nullptr);
+    const std::function<std::vector<std::size_t>(const std::vector<std::string>&)>& iChooseRows = nullptr,
+    VcfNotes* oNotes = nullptr);

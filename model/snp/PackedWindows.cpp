@@ -31,8 +31,12 @@ std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const Window
     const std::vector<std::size_t>& theSites = theSitesOfChrom[c];
     long long theLast = 0;
     for (const std::size_t k : theSites) theLast = std::max(theLast, iData.Position(k));
+    const bool hasPositionZero =
+        std::any_of(theSites.begin(), theSites.end(), [&](std::size_t k) { return iData.Position(k) == 0; });
     for (long long theStart = 1; theStart <= theLast; theStart += iShape.mStep) {
       GenomeWindow theWindow{c, theStart, theStart + iShape.mSize - 1, {}};
+      // Position 0 (a telomere in VCF) joins the chromosome's first window, which then starts there.
+      if (theStart == 1 && hasPositionZero) theWindow.mStart = 0;
       for (const std::size_t k : theSites) {
         if (iData.Position(k) >= theWindow.mStart && iData.Position(k) <= theWindow.mEnd) theWindow.mSites.push_back(k);
       }

@@ -26,7 +26,8 @@ struct GenomeWindow {
 };
 
 // The windows in genome order: chromosomes in the file's order, start =
-// 1 + k x step up to the chromosome's last site.
+// 1 + k x step up to the chromosome's last site; a site at position 0 falls
+// in the first window, which then starts at 0.
 std::vector<GenomeWindow> ListWindows(const PackedGenotypes& iData, const WindowShape& iShape);
 
 // The rows of a table a piece of a run computes: mFirst to mLast, numbered

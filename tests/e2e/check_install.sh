@@ -17,8 +17,14 @@ if [ ! -s "$page" ]; then
   echo "FAILED: no manual page at $page"
   failed=1
 else
-  for word in diversity plot theta partitions print --randomizations --populations "EXIT STATUS"; do
+  for word in diversity plot theta partitions print --randomizations --populations "EXIT STATUS" EXAMPLES FILES \
+    "SEE ALSO"; do
     grep -q -- "$word" "$page" || { echo "FAILED: the manual page does not mention $word"; failed=1; }
   done
+  # The page as a terminal of 80 columns shows it: no line wider.
+  if command -v man >/dev/null && command -v groff >/dev/null; then
+    wide=$(MANWIDTH=80 MAN_KEEP_FORMATTING=0 man -l "$page" 2>/dev/null | col -b | awk 'length > 80' | head -3)
+    [ -z "$wide" ] || { echo "FAILED: manual page lines wider than 80 columns:"; echo "$wide"; failed=1; }
+  fi
 fi
 exit "$failed"

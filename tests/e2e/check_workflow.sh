@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The workflow of workflow/Snakefile run locally on generated data: its
-# merged files equal the whole run's to the byte.
+# merged files equal the whole run's to the byte; and the workflow examples
+# of the README and the docs run as printed.
 #
 #   bash check_workflow.sh <path-to-tessarin> <Snakefile>
 set -uo pipefail
@@ -80,6 +81,15 @@ PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=
   fail "snakemake by region failed: $(tail -n 20 snakemake.log)"
 for kind in stats windows; do
   cmp -s single8.$kind run8.$kind || fail "run8.$kind differs from the whole run's"
+done
+
+# The workflow examples of the pages, as printed, each page in a scratch
+# copy of the repository's examples and workflow, from its root.
+root=$(realpath "$(dirname "$snakefile")/..")
+for page in README.md docs/cluster.md workflow/README.md; do
+  mkdir "$work/repo" && cp -R "$root/examples" "$root/workflow" "$work/repo/" && cd "$work/repo" || exit 2
+  run_readme_block "$program" "$root/$page" "<!-- workflow examples -->"
+  cd "$work" && rm -rf "$work/repo"
 done
 
 exit $failed

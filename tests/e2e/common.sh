@@ -58,15 +58,17 @@ pages_with_blocks() {
 }
 
 # run_readme_block PROGRAM PAGE MARKER: runs, in the current folder, each
-# line of every ```sh block that follows a line MARKER of the Markdown file
-# PAGE, with `tessarin` standing for PROGRAM. A line that fails, or no
-# block, is a failure.
+# command of every ```sh block that follows a line MARKER of the Markdown
+# file PAGE (a line ending in a backslash continues on the next), with
+# `tessarin` standing for PROGRAM. A command that fails, or no block, is a
+# failure.
 run_readme_block() {
   local program=$1 readme=$2 marker=$3 commands line bin
   commands=$(awk -v marker="$marker" '$0 == marker { found = 1; next }
                   found && /^```sh/ { inside = 1; next }
                   inside && /^```/ { inside = 0; found = 0; next }
-                  inside { print }' "$readme")
+                  inside && /\\$/ { held = held substr($0, 1, length($0) - 1); next }
+                  inside { print held $0; held = "" }' "$readme")
   if [ -z "$commands" ]; then
     fail "no block after '$marker' in $readme"
     return

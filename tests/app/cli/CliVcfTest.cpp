@@ -144,6 +144,60 @@ TEST_F(CliVcfTest, PopMapGroupsAndNamesTheIsolates) {
   EXPECT_EQ(ReadFile("g.txt.isolates"), "1\th3\t1\tB\n2\th4\t1\tB\n3\th1\t2\tA\n4\th2\t2\tA\n");
 }
 
+// The map's names are shown wherever a population is: the settings of the
+// result files (packed and text paths alike), the summary's rows, the
+// network's keys and legend.
+TEST_F(CliVcfTest, PopulationNamesAreShownWherePopulationsAre) {
+  WriteGeneratedKinds();
+  WriteFile("map.txt", kMap);
+  const std::string theLine = "Populations named: 1 West, 2 East.\n";
+  ASSERT_EQ(RunCommandLine({"diversity", "--pop-map", "map.txt", "--seed", "3", "plain/x.vcf"}), 0) << mCliErr;
+  const std::string thePacked = ReadFile("plain/x.stats");
+  EXPECT_NE(thePacked.find("There are 2 populations: 1-2 3-5 \n" + theLine), std::string::npos) << thePacked;
+  ASSERT_EQ(RunCommandLine({"diversity", "--pop-map", "map.txt", "--seed", "3", "--pairwise", "bcf/x.bcf"}), 0)
+      << mCliErr;
+  EXPECT_NE(ReadFile("bcf/x.stats").find(theLine), std::string::npos);
+
+  ASSERT_EQ(RunCommandLine({"summary", "--pop-map", "map.txt", "plain/x.vcf"}), 0) << mCliErr;
+  EXPECT_NE(mCliOut.find("\nWest "), std::string::npos) << mCliOut;
+  EXPECT_NE(mCliOut.find("\nEast "), std::string::npos) << mCliOut;
+  const std::string theSummary = ReadFile("plain/x.summary");
+  EXPECT_NE(theSummary.find(theLine), std::string::npos);
+  EXPECT_NE(theSummary.find("\nWest\t2\t"), std::string::npos) << theSummary;
+
+  ASSERT_EQ(RunCommandLine({"msn", "--pop-map", "map.txt", "--method", "diss", "--seed", "2", "plain/x.vcf"}), 0)
+      << mCliErr;
+  const std::string theGraphml = ReadFile("plain/x.msn.graphml");
+  EXPECT_NE(theGraphml.find("attr.name=\"population:West\""), std::string::npos) << theGraphml;
+  const std::string theSvg = ReadFile("plain/x.msn.svg");
+  for (const char* theText :
+       {">Populations<", ">West<", ">East<", "Minimum spanning network of x.vcf; distance diss; seed 2"}) {
+    EXPECT_NE(theSvg.find(theText), std::string::npos) << theText;
+  }
+  // Without names, populations go by number and the settings add no line.
+  ASSERT_EQ(RunCommandLine({"diversity", "--populations", "5,7", "plain/x.vcf"}), 0) << mCliErr;
+  EXPECT_EQ(ReadFile("plain/x.stats").find("Populations named"), std::string::npos);
+}
+
+// Notes on unusual records go to standard error once, and the run goes on.
+TEST_F(CliVcfTest, UnusualRecordsAreNotedOnStandardError) {
+  WriteFile("odd.vcf", VcfText({"a", "b", "c"}, {{"1", 50, "<DEL>", {"0/1", "1/1", "0/0"}},
+                                                 {"1", 40, "C,*", {"2/1", "0/1", "1/1"}},
+                                                 {"1", 40, "C", {"0/1", "0/0", "1/1"}}}));
+  const std::string theNotes =
+      "Note: VCF file: 1 record with a symbolic ALT allele such as <DEL>: each such allele is read as an allele of "
+      "its site\n"
+      "Note: VCF file: 1 record with the ALT allele *, <*> or <NON_REF>: calls of it name no state of the site and "
+      "are read as missing\n"
+      "Note: VCF file: 1 record out of position order (sort the file to have loci in genome order): read in file "
+      "order\n"
+      "Note: VCF file: 1 record at the position of the record before: each is read as a locus of its own\n";
+  for (const char* theCommand : {"diversity", "summary"}) {
+    ASSERT_EQ(RunCommandLine({theCommand, "odd.vcf"}), 0) << mCliErr;
+    EXPECT_EQ(mCliErr, theNotes) << theCommand;
+  }
+}
+
 // Mistakes of the map are mistakes of the option (status 2), as those of
 // --populations are; faults of the data file are errors (status 1). Either
 // way nothing is written.

@@ -24,6 +24,7 @@
 #include "figures/PlotFigure.h"
 #include "SvgFigure.h"
 #include "figures/ThetaFigure.h"
+#include "figures/WindowsFigure.h"
 
 namespace {
 
@@ -557,6 +558,43 @@ TEST(FigureSubtitleTest, NamesTheDataFileAndTheGroupings) {
   theModel->mLinkages.SetParts({2, 1});
   EXPECT_EQ(FigureSubtitle("pop.txt", *theModel, "99 randomisations"),
             "pop.txt; 3 populations (1-2, 3-4, 5); 2 linkage groups (1-2, 3); 99 randomisations");
+  theModel->mPopNames = {"North", "South", "East"};
+  EXPECT_EQ(FigureSubtitle("pop.txt", *theModel, ""),
+            "pop.txt; 3 populations (North 1-2, South 3-4, East 5); 2 linkage groups (1-2, 3)");
+}
+
+// Positions are labelled within each chromosome: every chromosome's labels
+// start again at 0 at its left edge, all labels lie on the page and none
+// overlaps the next; the names stand below their chromosomes, and the legend
+// says what the dots mean (the marked entry only when a window is marked).
+TEST(WindowsFigureTest, PositionsAreLabelledWithinEachChromosome) {
+  const std::vector<WindowPoint> thePoints = {
+      {0, 5000, 0.1, false}, {0, 25000, 0.3, true}, {1, 5000, -0.05, false}, {1, 45000, 0.2, false}};
+  const SvgFigure theFigure = ParseSvg(DrawWindows(thePoints, {"chrA", "chrB"}, {30000, 50000}, "x.vcf"));
+  std::vector<SvgText> theLabels;
+  double theNameA = 0;
+  double theNameB = 0;
+  for (const SvgText& theText : theFigure.mTexts) {
+    double theValue = 0;
+    if (theText.mText == "chrA") theNameA = theText.mX;
+    if (theText.mText == "chrB") theNameB = theText.mX;
+    // The position labels: numbers below the plot (whose bottom is at a fifth of the page's 500 points).
+    if (ReadNumber(theText.mText, theValue) && theText.mY < 95) theLabels.push_back(theText);
+  }
+  ASSERT_GE(theLabels.size(), 4u);
+  std::sort(theLabels.begin(), theLabels.end(), [](const SvgText& a, const SvgText& b) { return a.mX < b.mX; });
+  // 0 twice: the left edge of each chromosome; kb as the unit.
+  EXPECT_EQ(std::count_if(theLabels.begin(), theLabels.end(), [](const SvgText& t) { return t.mText == "0"; }), 2);
+  EXPECT_TRUE(theFigure.HasTextContaining("Position within each chromosome (kb)"));
+  EXPECT_LT(theLabels.back().mX, 1000 - 15);  // the last label is on the page
+  for (std::size_t i = 1; i < theLabels.size(); ++i) EXPECT_GT(theLabels[i].mX - theLabels[i - 1].mX, 30);
+  // chrA spans 3/8 of the plot, chrB the rest: each name at its middle, B's right of A's.
+  EXPECT_GT(theNameA, 0);
+  EXPECT_GT(theNameB, theNameA);
+  EXPECT_TRUE(theFigure.HasTextContaining("a window's rBarD, at its middle"));
+  EXPECT_TRUE(theFigure.HasTextContaining("P <= 0.05"));
+  const std::vector<WindowPoint> theUnmarked = {{0, 5000, 0.1, false}, {0, 25000, 0.3, false}};
+  EXPECT_FALSE(ParseSvg(DrawWindows(theUnmarked, {"chrA"}, {30000}, "x.vcf")).HasTextContaining("P <= 0.05"));
 }
 
 }  // namespace

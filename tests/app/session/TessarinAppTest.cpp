@@ -48,9 +48,7 @@ TEST(TessarinAppTest, AboutBoxAndFarewell) {
   const std::string theBorder = std::string(7, ' ') + std::string(60, '*') + "\n";
   EXPECT_EQ(theOut.str(), "\n" + theBorder + BoxLine("Tessarin v1.0") + BoxLine("") +
                               BoxLine("by the Tessarin developers") + BoxLine("The Tessarin project") +
-                              BoxLine("Site: https://tessarin.example.org") +
-                              BoxLine("Contact: https://tessarin.example.org/contact") +
-                              BoxLine("Web: https://tessarin.example.org") + BoxLine("Released December 2026") +
+                              BoxLine("Released December 2026") +
                               BoxLine("") + BoxLine("If you use this software please cite:") +
                               BoxLine("Brown AHD et al. (1980) Multilocus structure of natural") +
                               BoxLine("populations of Hordeum spontaneum. Genetics 96:523-536") + theBorder + "\n" +

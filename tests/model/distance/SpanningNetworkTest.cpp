@@ -2,6 +2,7 @@
 // small matrices full of ties, and the genotypes as the network's nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <set>
@@ -72,6 +73,53 @@ TEST(SpanningNetworkTest, EveryEdgeOfEveryMinimumTreeAndNoOther) {
     }
     EXPECT_EQ(theFound, BruteForceNetwork(m)) << "trial " << theTrial;
   }
+}
+
+// One tree of the network: n - 1 of its edges, joining every unit, as light
+// as the lightest tree of the brute force.
+TEST(SpanningNetworkTest, OneTreeOfTheNetworkIsAMinimumSpanningTree) {
+  std::mt19937 theRandom(5u);
+  for (int theTrial = 0; theTrial < 30; ++theTrial) {
+    const std::size_t n = 3 + theTrial % 4;
+    DistanceMatrix m{n, std::vector<double>(n * n, 0.0)};
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < n; ++j) m.mValues[i * n + j] = m.mValues[j * n + i] = 1 + theRandom() % 2;
+    }
+    const std::vector<NetworkEdge> theNetwork = MinimumSpanningNetwork(m);
+    const std::vector<NetworkEdge> theTree = OneSpanningTree(theNetwork, n);
+    ASSERT_EQ(theTree.size(), n - 1) << "trial " << theTrial;
+    double theWeight = 0;
+    std::vector<std::size_t> theParent(n);
+    for (std::size_t i = 0; i < n; ++i) theParent[i] = i;
+    const auto find = [&](std::size_t i) {
+      while (theParent[i] != i) i = theParent[i];
+      return i;
+    };
+    for (const NetworkEdge& e : theTree) {
+      EXPECT_NE(find(e.mFrom), find(e.mTo)) << "a cycle, trial " << theTrial;
+      theParent[find(e.mFrom)] = find(e.mTo);
+      theWeight += e.mDistance;
+    }
+    // The lightest tree: Prim's algorithm on the whole matrix.
+    std::vector<bool> isIn(n, false);
+    std::vector<double> theCost(n, 1e300);
+    theCost[0] = 0;
+    double theBest = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      std::size_t u = n;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!isIn[i] && (u == n || theCost[i] < theCost[u])) u = i;
+      }
+      isIn[u] = true;
+      theBest += theCost[u];
+      for (std::size_t i = 0; i < n; ++i) theCost[i] = std::min(theCost[i], m.At(u, i));
+    }
+    EXPECT_DOUBLE_EQ(theWeight, theBest) << "trial " << theTrial;
+  }
+  // Units apart stay apart: a forest.
+  const double x = std::numeric_limits<double>::quiet_NaN();
+  const DistanceMatrix m{3, {0, 1, x, 1, 0, x, x, x, 0}};
+  EXPECT_EQ(OneSpanningTree(MinimumSpanningNetwork(m), 3).size(), 1u);
 }
 
 TEST(SpanningNetworkTest, UndefinedPairsAreNoEdges) {

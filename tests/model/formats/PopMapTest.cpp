@@ -35,7 +35,9 @@ TEST(PopMapTest, EntriesSkipCommentsAndBlankLinesWhateverTheSpacesAndLineEnds) {
 TEST(PopMapTest, MalformedMaps) {
   const std::pair<const char*, const char*> kCases[] = {
       {"s1 p1\ns2\n", "population map, line 2: expected a sample name and a population name"},
-      {"s1 p1 extra\n", "population map, line 1: expected a sample name and a population name"},
+      {"s1 North field\n",
+       "population map, line 1: sample \"s1\" has 2 words after it where one population name belongs: a name holds "
+       "no spaces (write e.g. North_field)"},
       {"s1 p1\n# c\ns1 p2\n", "population map, line 3: sample \"s1\" is listed already on line 1"},
       {"# only a comment\n\n", "population map: the map names no sample"},
   };

@@ -25,7 +25,7 @@ struct ReadResult {
   std::vector<std::vector<int>> mAlleles;
 };
 
-ReadResult Read(const std::string& iPath) {
+ReadResult Read(const std::string& iPath, VcfNotes* oNotes = nullptr) {
   ReadResult theResult;
   ReadVcf(
       iPath,
@@ -38,7 +38,8 @@ ReadResult Read(const std::string& iPath) {
         theResult.mSites.push_back(iSite.mChrom + ":" + std::to_string(iSite.mPosition) + ":" +
                                    std::to_string(iSite.mAlleleCount));
         theResult.mAlleles.emplace_back(iAlleles.begin(), iAlleles.end());
-      });
+      },
+      oNotes);
   return theResult;
 }
 
@@ -162,6 +163,12 @@ TEST_F(VcfReaderTest, FaultsAreErrorsNamingChromosomeAndPosition) {
        "VCF file, chromosome 1, position five: the line cannot be read as a VCF record"},
       {"no samples", "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\n1\t5\t.\tA\tC\t.\t.\t.\n",
        "VCF file: the header names no sample"},
+      {"FORMAT without samples", VcfText({}, {{"1", 5, "C", {}}}),
+       "VCF file: the #CHROM line has a FORMAT column but no sample after it: a dataset needs the samples' columns"},
+      {"a sample named twice", VcfText({"a", "b", "a"}, {{"1", 5, "C", {"0/1", "0/0", "1/1"}}}),
+       "VCF file: the #CHROM line names sample a twice (columns 10 and 12): give every sample a name of its own"},
+      {"no #CHROM line", "##fileformat=VCFv4.2\n1\t5\t.\tA\tC\t.\t.\t.\tGT\t0\n",
+       "VCF file: the header has no #CHROM line (the line of the column names after the ## lines)"},
       {"no records", theHeader2, "VCF file: the file has no records"},
       {"no VCF", "1\t2\n", "VCF file: the file is no VCF or BCF file"},
   };
@@ -194,23 +201,76 @@ TEST_F(VcfReaderTest, FaultsOfABcfFile) {
   }
 }
 
-// A compressed file cut short breaks off in a block: the error names the last record read.
-TEST_F(VcfReaderTest, CutCompressedFilesNameTheLastRecordRead) {
+// A bgzip-compressed file (VCF or BCF) cut short lacks its end block: the
+// error says the file is cut, after the last record read where htslib read
+// any, whether the cut falls within a block or between blocks.
+TEST_F(VcfReaderTest, CutCompressedFilesAreSaidToBeCutShort) {
   std::vector<TestVcfRecord> theRecords;
   for (long long p = 1; p <= 20000; ++p) theRecords.push_back({"1", p, "C", {p % 3 == 0 ? "0/1" : "1/1", "0/0"}});
   const std::string thePlain = Write("long.vcf", VcfText({"a", "b"}, theRecords));
-  for (const auto& [theMode, theUnit] : {std::pair{"wz", "line"}, std::pair{"wb", "record"}}) {
+  const std::string theEnd = "(a bgzip-compressed file that lacks its end block): copy or download it again whole";
+  for (const char* theMode : {"wz", "wb"}) {
     SCOPED_TRACE(theMode);
     const std::string theCopy = (mDir / "long.copy").string();
     CopyVcf(thePlain, theCopy, theMode);
-    fs::resize_file(theCopy, fs::file_size(theCopy) / 2);
-    try {
-      Read(theCopy);
-      ADD_FAILURE() << "no error";
-    } catch (const yarl::ParseError& theError) {
-      EXPECT_TRUE(std::string(theError.what())
-                      .starts_with(std::string("VCF file: the ") + theUnit + " after chromosome 1, position "))
-          << theError.what();
+    // The end block is the last 28 bytes: cut it alone, then within the data.
+    const std::uintmax_t theSize = fs::file_size(theCopy);
+    for (const std::uintmax_t theKept : {theSize - 28, theSize / 2, theSize * 3 / 4}) {
+      const fs::path theCut = mDir / "cut.copy";
+      fs::copy_file(theCopy, theCut, fs::copy_options::overwrite_existing);
+      fs::resize_file(theCut, theKept);
+      try {
+        Read(theCut.string());
+        ADD_FAILURE() << "no error at " << theKept;
+      } catch (const yarl::ParseError& theError) {
+        const std::string theMessage = theError.what();
+        EXPECT_TRUE(theMessage.starts_with("VCF file: the file is cut short ") && theMessage.ends_with(theEnd))
+            << theMessage;
+        if (theKept == theSize - 28) {
+          EXPECT_TRUE(theMessage.starts_with("VCF file: the file is cut short after chromosome 1, position 20000 "))
+              << theMessage;
+        }
+      }
     }
   }
+}
+
+// Unusual records are read and counted: a symbolic allele is an allele, a
+// call of *, <*> or <NON_REF> is missing (a diploid cell's missing allele
+// last), records out of order or repeated are loci in file order.
+TEST_F(VcfReaderTest, UnusualRecordsAreReadAndNoted) {
+  const std::string theText = VcfText({"a", "b", "c"}, {{"2", 50, "<DEL>", {"0/1", "1/1", "0/0"}},
+                                                        {"2", 40, "C,*", {"2/1", "0/2", "2/2"}},
+                                                        {"2", 40, "<*>", {"0/1", "0/0", "1/1"}},
+                                                        {"1", 7, "<NON_REF>,C", {"1/2", "0/0", "2/2"}},
+                                                        {"2", 60, "G,<INS>", {"0/2", "1/1", "0/0"}}});
+  for (const std::string& thePath : ThreeKinds(theText)) {
+    SCOPED_TRACE(thePath);
+    VcfNotes theNotes;
+    const ReadResult theResult = Read(thePath, &theNotes);
+    EXPECT_EQ(theResult.mSites, (std::vector<std::string>{"2:50:2", "2:40:3", "2:40:2", "1:7:3", "2:60:3"}));
+    EXPECT_EQ(theResult.mAlleles, (std::vector<std::vector<int>>{{0, 1, 1, 1, 0, 0},
+                                                                  {1, -1, 0, -1, -1, -1},
+                                                                  {0, -1, 0, 0, -1, -1},
+                                                                  {2, -1, 0, 0, 2, 2},
+                                                                  {0, 2, 1, 1, 0, 0}}));
+    EXPECT_EQ(theNotes.mSymbolic, 2);
+    EXPECT_EQ(theNotes.mUnspecified, 3);
+    EXPECT_EQ(theNotes.mUnordered, 2);  // 2:40 after 2:50; chromosome 2 again after 1
+    EXPECT_EQ(theNotes.mRepeated, 1);
+  }
+  EXPECT_EQ(DescribeVcfNotes(VcfNotes{}), std::vector<std::string>{});
+  EXPECT_EQ(DescribeVcfNotes(VcfNotes{1, 0, 0, 3}),
+            (std::vector<std::string>{"VCF file: 1 record with a symbolic ALT allele such as <DEL>: each such allele "
+                                      "is read as an allele of its site",
+                                      "VCF file: 3 records at the position of the record before: each is read as a "
+                                      "locus of its own"}));
+}
+
+// Positions of 0 and beyond 2^31 are read as they are written.
+TEST_F(VcfReaderTest, PositionsOfZeroAndBeyondTwoToThe31) {
+  const std::string thePlain = Write(
+      "p.vcf", VcfText({"a"}, {{"1", 0, "C", {"0"}}, {"1", 3000000000LL, "C", {"1"}}, {"1", 2147483648LL, "C", {"1"}}}));
+  const ReadResult theResult = Read(thePlain);
+  EXPECT_EQ(theResult.mSites, (std::vector<std::string>{"1:0:2", "1:3000000000:2", "1:2147483648:2"}));
 }

@@ -74,6 +74,30 @@ TEST(PackedWindowsTest, WindowsHoldTheirSitesInGenomeOrder) {
   EXPECT_EQ(theWindows.back().mStart, 51);  // 51-70 holds 51, 55, 59; none start after 59
 }
 
+// A site at position 0 joins the first window of its chromosome, which then
+// starts at 0; sites out of order fall in the windows of their positions,
+// beyond 2^31 as below.
+TEST(PackedWindowsTest, PositionZeroAndUnorderedSitesFallInTheirWindows) {
+  const auto theWindowsOf = [](const std::vector<long long>& iPositions, long long iSize) {
+    PackedGenotypes theData(2, 1);
+    const std::vector<int> theCells = {0, 1};
+    for (const long long thePosition : iPositions) theData.AddSite("c", thePosition, theCells);
+    return ListWindows(theData, {iSize, iSize});
+  };
+  const std::vector<GenomeWindow> theSmall = theWindowsOf({15, 0, 3, 12}, 10);
+  ASSERT_EQ(theSmall.size(), 2u);
+  EXPECT_EQ(theSmall[0].mStart, 0);
+  EXPECT_EQ(theSmall[0].mEnd, 10);
+  EXPECT_EQ(theSmall[0].mSites, (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(theSmall[1].mStart, 11);
+  EXPECT_EQ(theSmall[1].mSites, (std::vector<std::size_t>{0, 3}));
+  const std::vector<GenomeWindow> theLarge = theWindowsOf({3000000000LL, 5, 2999999999LL, 9}, 1000000000LL);
+  ASSERT_EQ(theLarge.size(), 2u);
+  EXPECT_EQ(theLarge[1].mStart, 2000000001LL);
+  EXPECT_EQ(theLarge[1].mEnd, 3000000000LL);
+  EXPECT_EQ(theLarge[1].mSites, (std::vector<std::size_t>{0, 2}));
+}
+
 TEST(PackedWindowsTest, EveryRowEqualsARunOnTheWindowsSitesAlone) {
   for (const int thePloidy : {1, 2}) {
     const PackedGenotypes theData = MakeGenome(thePloidy, 3);
