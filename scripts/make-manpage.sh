@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the manual page tessarin.1 from the program's own --help texts: the
 # tool's help as the synopsis and options, each command's help in a section
-# COMMANDS (its lines wrapped to 78 columns, a description's continuation
-# under its start), then EXIT STATUS, EXAMPLES, FILES and SEE ALSO.
+# COMMANDS (its lines wrapped to 72 columns, 80 with the page's indent, a
+# description's continuation under its start), then EXIT STATUS, EXAMPLES,
+# FILES and SEE ALSO.
 #
 #   bash make-manpage.sh <path-to-tessarin> <output-file>
 set -euo pipefail
@@ -11,10 +12,10 @@ output=$2
 include=$(mktemp)
 trap 'rm -f "$include"' EXIT
 
-# Wraps lines longer than 78 columns at spaces; the continuation starts
+# Wraps lines longer than 72 columns at spaces; the continuation starts
 # under the description (after the first gap of two spaces), else indented.
 wrap() {
-  awk -v width=78 '
+  awk -v width=72 '
     {
       line = $0
       if (length(line) <= width) { print line; next }
@@ -49,12 +50,12 @@ wrap() {
   echo "In a copy of the examples folder of the source tree:"
   echo ".PP"
   echo ".nf"
-  echo "tessarin diversity haploid.txt --populations 15,13,12 \\"
+  echo "tessarin diversity haploid.txt --populations 15,13,12 \\e"
   echo "    --randomizations 999 --seed 2026 --figures"
   echo "tessarin summary diploid.txt --populations 16,14"
-  echo "tessarin msn diploid.txt --method bruvo --repeats 4,3,4,4,3,4,4 \\"
+  echo "tessarin msn diploid.txt --method bruvo --repeats 4,3,4,4,3,4,4 \\e"
   echo "    --populations 16,14 --seed 2026"
-  echo "tessarin diversity snps.vcf --pop-map snps.popmap --windows 10000,5000 \\"
+  echo "tessarin diversity snps.vcf --pop-map snps.popmap --windows 10000,5000 \\e"
   echo "    --seed 2026 --figures"
   echo ".fi"
   echo "[FILES]"

@@ -69,22 +69,20 @@ std::string WedgeColours(const GenotypeNode& iNode) {
   return theColours;
 }
 
-// The title, then the legend: its heading and its entries side by side, as
-// many rows as needed.
+// The title, then the legend: its heading and a line of entries (a square
+// of the population's colour and its name), as many lines as needed.
 constexpr std::size_t kLegendColumns = 6;
 
 std::string HeadTable(const std::string& iTitle, const std::vector<std::string>& iPopNames) {
-  std::string theEntries = "<TABLE BORDER=\"0\" CELLSPACING=\"3\">";
+  std::string theEntries;
   for (std::size_t p = 0; p < iPopNames.size(); ++p) {
-    if (p % kLegendColumns == 0) theEntries += "<TR>";
-    theEntries += std::string("<TD BGCOLOR=\"") + Colour(p) + "\" WIDTH=\"14\" HEIGHT=\"14\" FIXEDSIZE=\"TRUE\"></TD>" +
-                  "<TD ALIGN=\"LEFT\">" + EscapeHtml(iPopNames[p]) + "</TD>";
-    if (p % kLegendColumns == kLegendColumns - 1 || p + 1 == iPopNames.size()) theEntries += "</TR>";
+    if (p > 0) theEntries += p % kLegendColumns == 0 ? "<BR ALIGN=\"LEFT\"/>" : "    ";
+    theEntries += std::string("<FONT COLOR=\"") + Colour(p) + "\" POINT-SIZE=\"16\">&#9632;</FONT> " +
+                  EscapeHtml(iPopNames[p]);
   }
-  theEntries += "</TABLE>";
   return "<TABLE BORDER=\"0\" CELLSPACING=\"2\"><TR><TD><FONT POINT-SIZE=\"16\">" + EscapeHtml(iTitle) +
          "</FONT></TD></TR><TR><TD ALIGN=\"LEFT\"><B>Populations</B></TD></TR><TR><TD ALIGN=\"LEFT\">" + theEntries +
-         "</TD></TR></TABLE>";
+         "<BR ALIGN=\"LEFT\"/></TD></TR></TABLE>";
 }
 
 struct ContextDeleter {

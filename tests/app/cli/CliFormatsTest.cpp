@@ -102,7 +102,8 @@ TEST_F(CliFormatsTest, PopulationsOptionReplacesThoseOfTheFile) {
 }
 
 // The analyses of a foreign file, with its populations, write the files of
-// its tab-format twin given the same populations.
+// its tab-format twin given the same populations, with the file's names of
+// the populations added to the settings.
 TEST_F(CliFormatsTest, AnalysesOfAForeignFileWriteTheFilesOfItsTwin) {
   CopyFixture("genalex-haploid.csv", "file/pop.txt");
   CopyFixture("haploid.txt", "twin/pop.txt");
@@ -120,9 +121,12 @@ TEST_F(CliFormatsTest, AnalysesOfAForeignFileWriteTheFilesOfItsTwin) {
     EXPECT_EQ(theFileReport.substr(0, theFileReport.find("file\t")),
               theTwinReport.substr(0, theTwinReport.find("file\t")));
   }
+  const std::string theIncluded = "All datapoints included.\n";
   for (const char* theResult : {"pop.stats", "pop.pairs", "pop.txt.all.theta"}) {
-    EXPECT_FALSE(ReadFile(std::string("file/") + theResult).empty()) << theResult;
-    EXPECT_EQ(ReadFile(std::string("file/") + theResult), ReadFile(std::string("twin/") + theResult)) << theResult;
+    std::string theTwin = ReadFile(std::string("twin/") + theResult);
+    ASSERT_NE(theTwin.find(theIncluded), std::string::npos) << theResult;
+    theTwin.insert(theTwin.find(theIncluded) + theIncluded.size(), "Populations named: 1 North, 2 South.\n");
+    EXPECT_EQ(ReadFile(std::string("file/") + theResult), theTwin) << theResult;
   }
 }
 

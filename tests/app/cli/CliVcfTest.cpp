@@ -153,7 +153,9 @@ TEST_F(CliVcfTest, PopulationNamesAreShownWherePopulationsAre) {
   const std::string theLine = "Populations named: 1 West, 2 East.\n";
   ASSERT_EQ(RunCommandLine({"diversity", "--pop-map", "map.txt", "--seed", "3", "plain/x.vcf"}), 0) << mCliErr;
   const std::string thePacked = ReadFile("plain/x.stats");
-  EXPECT_NE(thePacked.find("There are 2 populations: 1-2 3-5 \n" + theLine), std::string::npos) << thePacked;
+  EXPECT_NE(thePacked.find("There are 2 populations: 1-2 3-5 \nAll datapoints included.\n" + theLine),
+            std::string::npos)
+      << thePacked;
   ASSERT_EQ(RunCommandLine({"diversity", "--pop-map", "map.txt", "--seed", "3", "--pairwise", "bcf/x.bcf"}), 0)
       << mCliErr;
   EXPECT_NE(ReadFile("bcf/x.stats").find(theLine), std::string::npos);
@@ -171,7 +173,7 @@ TEST_F(CliVcfTest, PopulationNamesAreShownWherePopulationsAre) {
   EXPECT_NE(theGraphml.find("attr.name=\"population:West\""), std::string::npos) << theGraphml;
   const std::string theSvg = ReadFile("plain/x.msn.svg");
   for (const char* theText :
-       {">Populations<", ">West<", ">East<", "Minimum spanning network of x.vcf; distance diss; seed 2"}) {
+       {">Populations<", "> West ", "> East<", "Minimum spanning network of x.vcf; distance diss; seed 2"}) {
     EXPECT_NE(theSvg.find(theText), std::string::npos) << theText;
   }
   // Without names, populations go by number and the settings add no line.

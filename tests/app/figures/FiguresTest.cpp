@@ -592,9 +592,9 @@ TEST(WindowsFigureTest, PositionsAreLabelledWithinEachChromosome) {
   EXPECT_GT(theNameA, 0);
   EXPECT_GT(theNameB, theNameA);
   EXPECT_TRUE(theFigure.HasTextContaining("a window's rBarD, at its middle"));
-  EXPECT_TRUE(theFigure.HasTextContaining("P <= 0.05"));
+  EXPECT_TRUE(theFigure.HasTextContaining("a window whose P value of rBarD is at most 0.05"));
   const std::vector<WindowPoint> theUnmarked = {{0, 5000, 0.1, false}, {0, 25000, 0.3, false}};
-  EXPECT_FALSE(ParseSvg(DrawWindows(theUnmarked, {"chrA"}, {30000}, "x.vcf")).HasTextContaining("P <= 0.05"));
+  EXPECT_FALSE(ParseSvg(DrawWindows(theUnmarked, {"chrA"}, {30000}, "x.vcf")).HasTextContaining("at most 0.05"));
 }
 
 }  // namespace
