@@ -107,5 +107,23 @@ grep -q "^Design	region > population$" regions.amova || fail "amova regions.csv:
 xmllint --noout regions.msn.graphml || fail "regions.msn.graphml is not valid XML"
 xmllint --noout regions.msn.svg || fail "regions.msn.svg is not valid XML"
 grep -q 'attr.name="population:P&lt;4&gt;&amp;"' regions.msn.graphml || fail "the population P<4>& is not escaped"
+# The legend shows the file's names; labels by names are escaped too.
+grep -q '> P&lt;4&gt;&amp;<' regions.msn.svg || fail "the legend does not name population P<4>&"
+"$program" msn regions.csv --method nei --seed 3 --labels names --output named >/dev/null 2>err.txt ||
+  fail "msn --labels names: $(cat err.txt)"
+xmllint --noout named.msn.svg || fail "named.msn.svg is not valid XML"
+
+# --ties one: a single tree, n - 1 edges among the network's, in the file and the figure.
+"$program" msn diploid.txt --method bruvo --repeats 4,3,4,4,3,4,4 --seed 2 --output all >all.txt 2>/dev/null
+"$program" msn diploid.txt --method bruvo --repeats 4,3,4,4,3,4,4 --seed 2 --ties one --output one >one.txt 2>/dev/null
+nodes=$(awk -F'\t' '$2 == "genotypes" { print $3 }' one.txt)
+edges=$(awk -F'\t' '$2 == "edges" { print $3 }' one.txt)
+network=$(awk -F'\t' '$2 == "edges" { print $3 }' all.txt)
+[ "$edges" = "$((nodes - 1))" ] || fail "--ties one kept $edges edges for $nodes genotypes"
+[ "$network" -gt "$edges" ] || fail "the network of the diploid example has no tied edges to leave out ($network)"
+[ "$(grep -c '<edge ' one.msn.graphml)" = "$edges" ] || fail "one.msn.graphml does not hold the tree's edges alone"
+grep -q "Minimum spanning tree of diploid.txt; distance bruvo; seed 2" one.msn.svg || fail "the tree's figure has no title"
+"$program" msn diploid.txt --method bruvo --repeats 4,3,4,4,3,4,4 --ties some >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--ties some is not a usage error"
 
 exit $failed
