@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/CliCommand.h"
+#include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
 #include "cli/DistanceOptions.h"
 #include "runs/MsnRun.h"
@@ -14,12 +15,14 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
     DistanceOptions mDistance;
+    CloneOptions mClones;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
       "msn", "Minimum spanning network of the multilocus genotypes (files .msn.graphml, .msn.svg)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
   AddDistanceOptions(*theCommand, theOptions->mDistance, nullptr);
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, &theOptions->mDistance, LineageUse::kCounted);
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
@@ -29,6 +32,7 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
     theSettings.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);
     theSettings.mIsolateNames = theNames.mIsolates;
     theSettings.mPopNames = theNames.mPopulations;
+    theSettings.mLineageOfRow = theNames.mLineages;
     // The layout of the drawing starts from the seed.
     const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
     const MsnRunResult theResult = RunMsn(*theModel, theContext, theSettings);

@@ -13,7 +13,7 @@ MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, con
   theFiles.Refuse(theResult.mGraphmlName);
   theFiles.Refuse(theResult.mSvgName);
   ReportStage(iContext, "Calculating the network");
-  theResult.mNetwork = BuildGenotypeNetwork(iModel, iSettings.mDistance);
+  theResult.mNetwork = BuildGenotypeNetwork(iModel, iSettings.mDistance, iSettings.mLineageOfRow);
   const std::string theSvg = DrawNetworkSvg(theResult.mNetwork, iSettings.mPopNames, iContext.mSeed.value_or(1));
   WriteGraphml(theFiles.Open(theResult.mGraphmlName), theResult.mNetwork, iSettings.mIsolateNames,
                iSettings.mPopNames);

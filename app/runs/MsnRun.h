@@ -13,6 +13,7 @@ struct MsnRunSettings {
   DistanceSettings mDistance;
   std::vector<std::string> mIsolateNames;
   std::vector<std::string> mPopNames;
+  std::vector<unsigned int> mLineageOfRow;  // a node per lineage; empty: per genotype
 };
 
 struct MsnRunResult {

@@ -60,7 +60,7 @@ void TessarinModel::PrintSettings(std::ostream& oSettingsStream) const {
   WriteSettingsReport(oSettingsStream, mLinkages, mPops, mExcludeLoci, mExcludeIso);
   if (IsCloneCorrected()) {
     oSettingsStream << "Clone corrected: kept " << mNumAfterCloneCorrection << " of " << mNumBeforeCloneCorrection
-                    << " isolates (the first of each multilocus genotype in each population)." << std::endl;
+                    << " isolates (the first of each " << mCloneGroupName << " in each population)." << std::endl;
   }
 }
 
