@@ -16,7 +16,7 @@ constexpr int kHeight = 600;
 constexpr int kMinBins = 10;
 constexpr int kMaxBins = 60;
 constexpr double kHeadroom = 1.18;  // room above the highest bar for the threshold's label
-constexpr double kTickShare = 0.04;  // the merge marks' height, a share of the y axis
+constexpr double kTickShare = 0.07;  // the merge marks' height, a share of the y axis
 
 std::vector<double> FiniteValues(const std::vector<double>& iValues) {
   std::vector<double> theFinite;
@@ -91,8 +91,8 @@ std::string DrawClonesFigure(const ClonesFigure& iFigure) {
   }
 
   // Each merge distance: a short mark standing on the axis.
-  thePls.col0(kColour_Ink);
-  thePls.width(1.5);
+  thePls.col0(kColour_Observed);
+  thePls.width(2.0);
   const double theTick = kTickShare * (theY.mMax - theY.mMin);
   for (const double theMerge : iFigure.mMerges) {
     if (!std::isfinite(theMerge)) continue;
@@ -101,6 +101,9 @@ std::string DrawClonesFigure(const ClonesFigure& iFigure) {
     thePls.line(2, theMarkX, theMarkY);
   }
   thePls.width(1.0);
+  const std::string theLegend = std::to_string(iFigure.mMerges.size()) + " merges marked on the axis";
+  thePls.ptex(theX.mMax - 0.012 * (theX.mMax - theX.mMin), theY.mMin + 0.86 * (theY.mMax - theY.mMin), 1.0, 0.0, 1.0,
+              PlotText(theLegend).c_str());
 
   if (hasThreshold) {
     PLFLT theLineX[2] = {iFigure.mThreshold, iFigure.mThreshold};

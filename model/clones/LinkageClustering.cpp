@@ -21,9 +21,11 @@ struct Candidate {
 };
 
 // Min-heap order: the smaller distance, then the earlier cluster.
-bool IsLater(const Candidate& a, const Candidate& b) {
-  return a.mDistance != b.mDistance ? a.mDistance > b.mDistance : a.mOther > b.mOther;
-}
+struct IsLater {
+  bool operator()(const Candidate& a, const Candidate& b) const {
+    return a.mDistance != b.mDistance ? a.mDistance > b.mDistance : a.mOther > b.mOther;
+  }
+};
 
 // The working state: for each cluster, named by its first unit, its size and
 // its row of the matrix. The matrix holds the linkage distance, or for the
@@ -40,7 +42,7 @@ class Agglomeration {
     for (std::size_t i = 0; i < n; ++i) {
       mHeaps[i].reserve(n - i - 1);
       for (std::size_t k = i + 1; k < n; ++k) mHeaps[i].push_back({mValues[i * n + k], static_cast<std::uint32_t>(k)});
-      std::make_heap(mHeaps[i].begin(), mHeaps[i].end(), IsLater);
+      std::make_heap(mHeaps[i].begin(), mHeaps[i].end(), IsLater());
     }
   }
 
@@ -73,13 +75,20 @@ class Agglomeration {
       mValues[k * n + i] = theNew;
     }
     mSizes[i] += mSizes[j];
+    // Every candidate of i's own heap is stale now: it is built afresh, and
+    // the clusters before i get one new candidate each.
+    std::vector<Candidate>& theOwn = mHeaps[i];
+    theOwn.clear();
     for (std::size_t k = 0; k < n; ++k) {
       if (!mIsActive[k] || k == i) continue;
-      const std::size_t theLow = std::min(i, k);
-      const std::size_t theHigh = std::max(i, k);
-      mHeaps[theLow].push_back({Link(theLow, theHigh), static_cast<std::uint32_t>(theHigh)});
-      std::push_heap(mHeaps[theLow].begin(), mHeaps[theLow].end(), IsLater);
+      if (k > i) {
+        theOwn.push_back({Link(i, k), static_cast<std::uint32_t>(k)});
+      } else {
+        mHeaps[k].push_back({Link(k, i), static_cast<std::uint32_t>(i)});
+        std::push_heap(mHeaps[k].begin(), mHeaps[k].end(), IsLater());
+      }
     }
+    std::make_heap(theOwn.begin(), theOwn.end(), IsLater());
   }
 
  private:
@@ -95,7 +104,7 @@ class Agglomeration {
     while (!theHeap.empty()) {
       const Candidate& theTop = theHeap.front();
       if (mIsActive[theTop.mOther] && Link(i, theTop.mOther) == theTop.mDistance) return theTop;
-      std::pop_heap(theHeap.begin(), theHeap.end(), IsLater);
+      std::pop_heap(theHeap.begin(), theHeap.end(), IsLater());
       theHeap.pop_back();
     }
     return std::nullopt;
