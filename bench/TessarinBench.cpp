@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Jobs.h"
+#include "clones/CloneCalling.h"
 #include "data/TessarinModel.h"
 #include "distance/Amova.h"
 #include "distance/AmovaStrata.h"
@@ -172,6 +173,17 @@ Analysis Amova(long iNumRandomizations) {
   };
 }
 
+// The clone calling: the three algorithms' merges, the lineages at a
+// threshold, and pgen and psex of every isolate.
+Analysis Clones() {
+  return [](TessarinModel& ioModel) {
+    CloneCallSettings theSettings;
+    theSettings.mThreshold = 2.0;
+    theSettings.mPgen = PgenSettings{false, PsexForm::kMultiple};
+    CallClones(ioModel, theSettings);
+  };
+}
+
 struct BenchCase {
   const char* mName;
   DataShape mShape;
@@ -229,6 +241,8 @@ const std::vector<BenchCase>& Cases() {
        0.0},
       {"distance diss 2,000 x 30, haploid, 5% missing", {2000, 30, false, true}, Distances(DistanceMethod::kDiss), 0.0},
       {"msn diss 2,000 x 30, haploid, 5% missing", {2000, 30, false, true}, Network(), 0.0},
+      {"clones diss 2,000 x 30, diploid, 5% missing, 3 algorithms, pgen, psex", {2000, 30, true, true}, Clones(),
+       0.0},
       {"amova 2,000 x 30, 20 populations, 999 perm.", {2000, 30, false, true, 20}, Amova(999), 0.0},
       {"partitions 20 x 10, two groups", {20, 10, false, false, 1, true}, Partitions(), PartitionWork(20)},
       {"partitions 30 x 10, two groups", {30, 10, false, false, 1, true}, Partitions(), PartitionWork(30)},

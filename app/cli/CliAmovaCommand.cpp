@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "cli/CliCommand.h"
+#include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
 #include "cli/PieceOptions.h"
 #include "cli/UsageError.h"
@@ -20,6 +21,7 @@
 CliCommand AddAmovaCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
+    CloneOptions mClones;
     std::string mStrataPath;
     long mNumRandomizations = 0;
     PieceOptions mPiece;
@@ -28,6 +30,7 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
   CLI::App* theCommand = ioTool.add_subcommand(
       "amova", "Analysis of molecular variance among regions, populations and isolates (file .amova)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
   theCommand
       ->add_option("--strata", theOptions->mStrataPath,
                    "How the isolates nest: a header such as 'isolate region population', then each isolate's name "

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/CloneOptions.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandReport.h"
 #include "runs/OutputFiles.h"
@@ -53,12 +54,14 @@ std::string PopulationSizes(const Partition& iPops) {
 CliCommand AddConvertCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
+    CloneOptions mClones;
     std::string mOutPath;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
       "convert", "Write the data in the program's own format, with OUT.isolates naming isolates and populations");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
   theCommand->add_option("OUT", theOptions->mOutPath, "The file to write in the program's own format")
       ->required()
       ->type_name("FILE");

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/CliCommand.h"
+#include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
 #include "cli/DistanceOptions.h"
 #include "cli/UsageError.h"
@@ -14,6 +15,7 @@
 CliCommand AddDistanceCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
+    CloneOptions mClones;
     DistanceOptions mDistance;
     std::string mBetween;
   };
@@ -22,6 +24,7 @@ CliCommand AddDistanceCommand(CLI::App& ioTool) {
       "distance", "Distances between isolates or populations as a PHYLIP matrix (file .METHOD.dist)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
   AddDistanceOptions(*theCommand, theOptions->mDistance, nullptr);
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, &theOptions->mDistance, LineageUse::kCloneCorrection);
   theCommand
       ->add_option("--between", theOptions->mBetween,
                    "populations: the distances between populations, from their pooled allele frequencies (prevosti, "

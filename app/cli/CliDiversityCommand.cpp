@@ -8,6 +8,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliFigures.h"
+#include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
 #include "cli/PieceOptions.h"
 #include "cli/SnpDiversityCommand.h"
@@ -18,6 +19,7 @@
 CliCommand AddDiversityCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
+    CloneOptions mClones;
     DiversitySettings mSettings;
     bool mDoFigures = false;
     std::string mWindows;        // --windows SIZE[,STEP] as typed
@@ -29,6 +31,7 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
   CLI::App* theCommand =
       ioTool.add_subcommand("diversity", "Genotypic diversity and linkage disequilibrium (files .stats, .pairs, .paup)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
   theCommand->add_flag("--pairwise", theOptions->mSettings.mDoPairwise, "Also the statistic of every pair of loci");
   theCommand->add_option("--randomizations", theOptions->mSettings.mNumRandomizations,
                          "Randomized datasets to analyse for the P values (default 0)")

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/CliCommand.h"
+#include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
 #include "cli/DistanceOptions.h"
 #include "runs/MsnRun.h"
@@ -17,6 +18,7 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
     DistanceOptions mDistance;
     std::string mTies = "all";
     std::string mLabels = "numbers";
+    CloneOptions mClones;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
@@ -35,6 +37,7 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
                    "(default numbers)")
       ->check(CLI::IsMember({"numbers", "names"}))
       ->type_name("numbers|names");
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, &theOptions->mDistance, LineageUse::kCounted);
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
@@ -46,6 +49,7 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
     theSettings.mPopNames = theNames.mPopulations;
     theSettings.mIsOneTree = theOptions->mTies == "one";
     theSettings.mIsLabelledByNames = theOptions->mLabels == "names";
+    theSettings.mLineageOfRow = theNames.mLineages;
     // The layout of the drawing starts from the seed.
     const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
     const MsnRunResult theResult = RunMsn(*theModel, theContext, theSettings);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/CloneOptions.h"
 #include "cli/CliCommand.h"
 #include "cli/PieceOptions.h"
 #include "cli/CommandReport.h"
@@ -15,6 +16,7 @@
 CliCommand AddPartitionsCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
+    CloneOptions mClones;
     long mNumRandomizations = 0;
     PieceOptions mPiece;
   };
@@ -22,6 +24,7 @@ CliCommand AddPartitionsCommand(CLI::App& ioTool) {
   CLI::App* theCommand =
       ioTool.add_subcommand("partitions", "Test for partitions of haploid isolates into two groups (file .part)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
   theCommand->add_option("--randomizations", theOptions->mNumRandomizations,
                          "Randomized datasets to search too (default 0)")
       ->check(CLI::Range(0L, kMaxRandomizations).description(""))

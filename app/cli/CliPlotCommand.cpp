@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "cli/CloneOptions.h"
 #include "cli/CliCommand.h"
 #include "cli/PieceOptions.h"
 #include "cli/CliFigures.h"
@@ -14,6 +15,7 @@
 CliCommand AddPlotCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
+    CloneOptions mClones;
     PlotSettings mSettings;
     bool mDoFigures = false;
     PieceOptions mPiece;
@@ -21,6 +23,7 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand("plot", "Genotypic diversity against the number of loci (file .plot)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
   theCommand->add_option("--samplings", theOptions->mSettings.mNumSamplings,
                          "Random sets of loci drawn for each number of loci, 10 to 1000 (default 100)")
       ->check(CLI::Range(static_cast<int>(kMinSamplings), static_cast<int>(kMaxSamplings)).description(""))

@@ -7,8 +7,10 @@
 #include <ostream>
 
 #include "cli/CliCommand.h"
+#include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
 #include "cli/PieceOptions.h"
+#include "cli/UsageError.h"
 #include "runs/SummaryRun.h"
 #include "clonality/SummaryTable.h"
 
@@ -17,6 +19,7 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     DatasetOptions mDataset;
     SummarySettings mSettings;
     PieceOptions mPiece;
+    CloneOptions mClones;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
@@ -34,12 +37,18 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
       ->type_name("g");
 
   AddPieceOptions(*theCommand, theOptions->mPiece);
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCounted);
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
-    const SummarySettings& theSettings = theOptions->mSettings;
+    SummarySettings theSettings = theOptions->mSettings;
     RefuseUnseededPiece(theOptions->mPiece, theDataset);
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
+    if (!theOptions->mClones.mThreshold.empty() && !theOptions->mPiece.mReplicates.empty()) {
+      throw UsageError("--threshold cannot be cut by --replicates: the merge counts genotypes");
+    }
+    DatasetNames theNames;
+    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+    theSettings.mLineageOfRow = theNames.mLineages;
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/CloneOptions.h"
 #include "cli/CliCommand.h"
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
@@ -61,6 +62,7 @@ std::string ThetaFigureSettings(const ThetaSettings& iSettings) {
 CliCommand AddThetaCommand(CLI::App& ioTool) {
   struct Options {
     DatasetOptions mDataset;
+    CloneOptions mClones;
     std::string mSubset;
     long mNumRandomizations = 0;
     bool mDoFigures = false;
@@ -69,6 +71,7 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand("theta", "Population differentiation (file .theta)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
   theCommand
       ->add_option("--subset", theOptions->mSubset,
                    "The populations to compare, numbered from 1, e.g. 1,3 (default: all)")

@@ -219,11 +219,21 @@ std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions
   DatasetNames theNames = NamesOfRows(theImport, theKeptRows, isFilePops, theModel->mPops.GetNumParts());
   // Names the data gave are shown wherever a population is; numbers need no second mention.
   theModel->mPopNames = ShownPopulationNames(theNames.mPopulations);
+  if (iOptions.mLineages) theNames.mLineages = iOptions.mLineages(*theModel);
   if (iOptions.mCloneCorrect) {
     // Every population keeps its first isolate, so only isolates' names go.
+    const bool isByLineage = !theNames.mLineages.empty();
+    const std::vector<unsigned int> theKeptRows = isByLineage
+                                                      ? theModel->CloneCorrect(theNames.mLineages, "multilocus lineage")
+                                                      : theModel->CloneCorrect();
     std::vector<std::string> theKeptNames;
-    for (const unsigned int theRow : theModel->CloneCorrect()) theKeptNames.push_back(theNames.mIsolates[theRow]);
+    std::vector<unsigned int> theKeptLineages;
+    for (const unsigned int theRow : theKeptRows) {
+      theKeptNames.push_back(theNames.mIsolates[theRow]);
+      if (isByLineage) theKeptLineages.push_back(theNames.mLineages[theRow]);
+    }
     theNames.mIsolates = std::move(theKeptNames);
+    theNames.mLineages = std::move(theKeptLineages);
   }
   if (oNames != nullptr) *oNames = std::move(theNames);
   if (!iOptions.mOutputName.empty()) theModel->SetDataName(iOptions.mOutputName);

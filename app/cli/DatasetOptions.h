@@ -6,6 +6,7 @@
 // the clone correction.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ struct DatasetOptions {
   bool mQuiet = false;
   bool mCloneCorrect = false;   // --clone-correct: one isolate per genotype in each population
   std::string mFormat;          // --format: a format's keyword; empty: judged from the content
+  // The multilocus lineage of every row of the data as loaded, when the
+  // command merges genotypes into lineages (cli/CloneOptions.h); it returns
+  // an empty list when they stay the genotypes. Unset: no lineages.
+  std::function<std::vector<unsigned int>(const TessarinModel&)> mLineages;
 };
 
 // The names of a loaded dataset's isolates, row by row, and of its
@@ -42,6 +47,9 @@ struct DatasetNames {
   // The region of each population, from a GenAlEx file's regional data when
   // its populations are kept; else empty.
   std::vector<std::string> mRegions;
+  // The multilocus lineage of each isolate kept, numbered from 0 by first
+  // isolate, when DatasetOptions::mLineages gave lineages; else empty.
+  std::vector<unsigned int> mLineages;
 };
 
 // The smallest and largest seeds: the states of the generator.

@@ -41,7 +41,7 @@ MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, con
   theFiles.Refuse(theResult.mGraphmlName);
   theFiles.Refuse(theResult.mSvgName);
   ReportStage(iContext, "Calculating the network");
-  theResult.mNetwork = BuildGenotypeNetwork(iModel, iSettings.mDistance);
+  theResult.mNetwork = BuildGenotypeNetwork(iModel, iSettings.mDistance, iSettings.mLineageOfRow);
   if (iSettings.mIsOneTree) {
     theResult.mNetwork.mEdges = OneSpanningTree(theResult.mNetwork.mEdges, theResult.mNetwork.mNodes.size());
   }

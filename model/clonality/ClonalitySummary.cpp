@@ -79,13 +79,27 @@ double MeanGeneDiversity(const TessarinModel& iModel) {
   return theNumLoci == 0 ? kUndefined : theSum / theNumLoci;
 }
 
-SummaryRow SummarizeIsolates(const TessarinModel& iModel, unsigned int iFirst, unsigned int iLast, int iRarefyTo,
-                             long iNumRandomizations, RowsProgress* ioProgress, DiversityPiece* ioPiece) {
+// How many of the rows iFirst .. iLast each group holds, in the order of the
+// groups' first rows.
+std::vector<int> GroupCounts(const std::vector<unsigned int>& iGroupOfRow, unsigned int iFirst, unsigned int iLast) {
+  std::map<unsigned int, std::size_t> theIndex;
+  std::vector<int> theCounts;
+  for (unsigned int r = iFirst; r <= iLast; ++r) {
+    const auto [theEntry, isNew] = theIndex.emplace(iGroupOfRow[r], theCounts.size());
+    if (isNew) theCounts.push_back(0);
+    ++theCounts[theEntry->second];
+  }
+  return theCounts;
+}
+
+SummaryRow SummarizeIsolates(const TessarinModel& iModel, const std::vector<unsigned int>& iGroupOfRow,
+                             unsigned int iFirst, unsigned int iLast, int iRarefyTo, long iNumRandomizations,
+                             RowsProgress* ioProgress, DiversityPiece* ioPiece) {
   std::unique_ptr<TessarinModel> thePop = iModel.CopyIsolates(iFirst, iLast, iModel.Rng().GetState());
   thePop->SetProgress(ioProgress);
   SummaryRow theRow;
   theRow.mNumIsolates = thePop->GetNumRows();
-  const std::vector<int> theCounts = thePop->GenotypeCounts();
+  const std::vector<int> theCounts = GroupCounts(iGroupOfRow, iFirst, iLast);
   theRow.mNumGenotypes = static_cast<int>(theCounts.size());
   if (theRow.mNumIsolates < static_cast<unsigned int>(iRarefyTo)) {
     theRow.mExpectedGenotypes = theRow.mNumGenotypes;
@@ -140,6 +154,10 @@ ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySe
   ClonalitySummary theSummary;
   theSummary.mRarefyTo = RarefactionSize(theSizes, iSettings);
   theSummary.mNumRandomizations = iSettings.mNumRandomizations;
+  theSummary.mCountsLineages = !iSettings.mLineageOfRow.empty();
+  YARL_ASSERT(!theSummary.mCountsLineages || iSettings.mLineageOfRow.size() == iModel.GetNumRows());
+  const std::vector<unsigned int> theGroups =
+      theSummary.mCountsLineages ? iSettings.mLineageOfRow : iModel.GenotypeOfRows();
   std::optional<RowsProgress> theProgress;
   if (iModel.GetProgress() != nullptr) theProgress.emplace(*iModel.GetProgress(), static_cast<long>(theRows.size()));
   const bool isPiece = iSettings.mFirstReplicate > 0;
@@ -148,7 +166,7 @@ ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySe
     DiversityPiece thePiece;
     thePiece.mFirst = iSettings.mFirstReplicate;
     thePiece.mLast = iSettings.mLastReplicate;
-    theSummary.mRows.push_back(SummarizeIsolates(iModel, theRows[r].mFirst, theRows[r].mLast, theSummary.mRarefyTo,
+    theSummary.mRows.push_back(SummarizeIsolates(iModel, theGroups, theRows[r].mFirst, theRows[r].mLast, theSummary.mRarefyTo,
                                                  iSettings.mNumRandomizations, theProgress ? &*theProgress : nullptr,
                                                  isPiece ? &thePiece : nullptr));
     theSummary.mRows.back().mName = theRows[r].mName;

@@ -23,13 +23,16 @@ struct SummarySettings {
   // each row; 0 for the whole run.
   long mFirstReplicate = 0;
   long mLastReplicate = 0;
+  // The multilocus lineage of every row of the working data, counted in
+  // place of the multilocus genotypes; empty: the genotypes are counted.
+  std::vector<unsigned int> mLineageOfRow;
 };
 
 // One row of the table. A number that is not defined for the row is a NaN.
 struct SummaryRow {
   std::string mName;                // the population's name (else its number from 1), or "Total"
   unsigned int mNumIsolates = 0;    // N
-  int mNumGenotypes = 0;            // MLG, as NumDiff counts them
+  int mNumGenotypes = 0;            // MLG (identical cells, a missing cell equal to a missing cell only), or MLL
   double mExpectedGenotypes = 0.0;  // eMLG; MLG itself when N < g
   double mExpectedStdError = 0.0;   // SE of eMLG; NaN when N < g
   double mShannon = 0.0;            // H
@@ -46,6 +49,7 @@ struct SummaryRow {
 struct ClonalitySummary {
   int mRarefyTo = 0;  // the g used
   long mNumRandomizations = 0;
+  bool mCountsLineages = false;  // the genotypes counted are multilocus lineages
   std::vector<SummaryRow> mRows;  // the populations in order, then "Total"
   // A piece of the run: each row's tally of its replicates (the rows' P values are then empty).
   std::vector<DiversityTally> mRowTallies;

@@ -26,6 +26,7 @@ std::string StatText(double iValue) {
 
 TextTable SummaryCells(const ClonalitySummary& iSummary) {
   TextTable theTable = {kHeader};
+  if (iSummary.mCountsLineages) theTable[0][2] = "MLL";
   for (const SummaryRow& r : iSummary.mRows) {
     theTable.push_back({r.mName, std::to_string(r.mNumIsolates), std::to_string(r.mNumGenotypes),
                         StatText(r.mExpectedGenotypes), StatText(r.mExpectedStdError), StatText(r.mShannon),

@@ -50,22 +50,21 @@ std::string GenotypeKey(const Row& iRow) {
   return theKey;
 }
 
-// Keeps, in each population, the rows whose genotype no earlier row of the
+// Keeps, in each population, the rows whose group no earlier row of the
 // same population has, and gives the populations' new sizes and the rows kept.
 template <typename Table>
-void KeepFirstOfEachGenotype(Table& ioTable, const Partition& iPops, std::vector<int>& oKeptSizes,
-                             std::vector<unsigned int>& oKeptRows) {
+void KeepFirstOfEachGroup(Table& ioTable, const Partition& iPops, const std::vector<unsigned int>& iGroupOfRow,
+                          std::vector<int>& oKeptSizes, std::vector<unsigned int>& oKeptRows) {
   Table theKept;
   for (int p = 0; p < iPops.GetNumParts(); ++p) {
     int theFirst = 0;
     int theLast = 0;
     iPops.GetBounds(p, theFirst, theLast);
-    std::unordered_set<std::string> theSeen;
+    std::unordered_set<unsigned int> theSeen;
     int theNumKept = 0;
     for (int r = theFirst; r <= theLast; ++r) {
-      auto& theRow = ioTable[static_cast<std::size_t>(r)];
-      if (theSeen.insert(GenotypeKey(theRow)).second) {
-        theKept.push_back(std::move(theRow));
+      if (theSeen.insert(iGroupOfRow[static_cast<std::size_t>(r)]).second) {
+        theKept.push_back(std::move(ioTable[static_cast<std::size_t>(r)]));
         oKeptRows.push_back(static_cast<unsigned int>(r));
         ++theNumKept;
       }
@@ -77,16 +76,21 @@ void KeepFirstOfEachGenotype(Table& ioTable, const Partition& iPops, std::vector
 
 }  // namespace
 
-std::vector<unsigned int> TessarinModel::CloneCorrect() {
+std::vector<unsigned int> TessarinModel::CloneCorrect() { return CloneCorrect(GenotypeOfRows(), "multilocus genotype"); }
+
+std::vector<unsigned int> TessarinModel::CloneCorrect(const std::vector<unsigned int>& iGroupOfRow,
+                                                      const std::string& iGroupName) {
   const unsigned int theNumBefore = GetNumRows();
   YARL_ASSERT(mPops.GetNumElements() == static_cast<int>(theNumBefore));
+  YARL_ASSERT(iGroupOfRow.size() == theNumBefore);
   std::vector<int> theKeptSizes;
   std::vector<unsigned int> theKeptRows;
   if (mPloidy == kPloidy_Haploid) {
-    KeepFirstOfEachGenotype(*mHaploData, mPops, theKeptSizes, theKeptRows);
+    KeepFirstOfEachGroup(*mHaploData, mPops, iGroupOfRow, theKeptSizes, theKeptRows);
   } else {
-    KeepFirstOfEachGenotype(*mDiploData, mPops, theKeptSizes, theKeptRows);
+    KeepFirstOfEachGroup(*mDiploData, mPops, iGroupOfRow, theKeptSizes, theKeptRows);
   }
+  mCloneGroupName = iGroupName;
   // A population always keeps its first isolate, so no part becomes empty.
   mPops.SetNumElements(static_cast<int>(GetNumRows()));
   mPops.SetParts(theKeptSizes);

@@ -253,6 +253,9 @@ class TessarinModel {
   // stay. The settings report then tells how many isolates were kept.
   // Returns the rows kept, numbered as before.
   std::vector<unsigned int> CloneCorrect();
+  // The same with the groups given: iGroupOfRow numbers the group of every
+  // row (e.g. its multilocus lineage), named iGroupName in the settings report.
+  std::vector<unsigned int> CloneCorrect(const std::vector<unsigned int>& iGroupOfRow, const std::string& iGroupName);
   bool IsCloneCorrected() const { return mNumBeforeCloneCorrection != 0; }
   // The multilocus genotype of every row, with the identity clone correction
   // uses, numbered from 0 in the order of their first rows.
@@ -299,6 +302,7 @@ class TessarinModel {
   bool mUseReference = false;          // the plain computation instead of the fast one
   unsigned int mNumBeforeCloneCorrection = 0;  // isolates before clone correction; 0 when not applied
   unsigned int mNumAfterCloneCorrection = 0;   // isolates it kept
+  std::string mCloneGroupName;                 // what clone correction kept one isolate of
   unsigned int mNumJobs = 1;           // threads of the fast computation's replicates, at least 1
   std::size_t mNumPairsIsolates = 0;   // N(N-1)/2 for N isolates of the working data
   std::size_t mNumPairsSites = 0;      // L(L-1)/2 for L loci

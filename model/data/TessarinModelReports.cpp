@@ -75,7 +75,7 @@ void TessarinModel::PrintSettings(std::ostream& oSettingsStream) const {
   WritePopulationNames(oSettingsStream, mPopNames);
   if (IsCloneCorrected()) {
     oSettingsStream << "Clone corrected: kept " << mNumAfterCloneCorrection << " of " << mNumBeforeCloneCorrection
-                    << " isolates (the first of each multilocus genotype in each population)." << std::endl;
+                    << " isolates (the first of each " << mCloneGroupName << " in each population)." << std::endl;
   }
 }
 

@@ -25,9 +25,11 @@ std::string EscapeXml(const std::string& iText) {
 
 }  // namespace
 
-GenotypeNetwork BuildGenotypeNetwork(const TessarinModel& iModel, const DistanceSettings& iSettings) {
+GenotypeNetwork BuildGenotypeNetwork(const TessarinModel& iModel, const DistanceSettings& iSettings,
+                                     const std::vector<unsigned int>& iGroupOfRow) {
   GenotypeNetwork theNetwork;
-  const std::vector<unsigned int> theGenotypes = iModel.GenotypeOfRows();
+  YARL_ASSERT(iGroupOfRow.empty() || iGroupOfRow.size() == iModel.GetNumRows());
+  const std::vector<unsigned int> theGenotypes = iGroupOfRow.empty() ? iModel.GenotypeOfRows() : iGroupOfRow;
   const int theNumPops = iModel.mPops.GetNumParts();
   std::vector<unsigned int> theFirstRows;
   for (int p = 0; p < theNumPops; ++p) {

@@ -24,7 +24,11 @@ struct GenotypeNetwork {
   std::vector<NetworkEdge> mEdges;   // between indexes of mNodes
 };
 
-GenotypeNetwork BuildGenotypeNetwork(const TessarinModel& iModel, const DistanceSettings& iSettings);
+// iGroupOfRow: a node per group of rows numbered from 0 in the order of their
+// first rows (multilocus lineages), each at the place of its first isolate;
+// empty: a node per genotype.
+GenotypeNetwork BuildGenotypeNetwork(const TessarinModel& iModel, const DistanceSettings& iSettings,
+                                     const std::vector<unsigned int>& iGroupOfRow = {});
 
 // GraphML: node attributes genotype (its number from 1), isolates, names
 // (the isolates' names separated by commas) and population:NAME (a count per

@@ -54,19 +54,26 @@ sed -n '16,28p' haploid.txt >pop2.txt
 "$program" diversity pop2.txt --randomizations 40 --seed 31 --quiet >pop2.report 2>/dev/null || fail "diversity of pop 2 failed"
 "$program" diversity haploid.txt --randomizations 40 --seed 31 --quiet >all.report 2>/dev/null || fail "diversity failed"
 # Columns: 2 N, 3 MLG, 11 Ia, 12 p.Ia, 13 rbarD, 14 p.rD.
-for check in "2 3 NumDiff 3" "2 11 IndAssoc 3" "2 12 IndAssoc 4" "2 13 rBarD 3" "2 14 rBarD 4"; do
+for check in "2 11 IndAssoc 3" "2 12 IndAssoc 4" "2 13 rBarD 3" "2 14 rBarD 4"; do
   read -r row col name field <<<"$check"
   [ -n "$(cell haploid.summary "$row" "$col")" ] || fail "row $row column $col is empty"
   [ "$(cell haploid.summary "$row" "$col")" = "$(stat pop2.report "$name" "$field")" ] ||
     fail "row $row column $col: '$(cell haploid.summary "$row" "$col")', the diversity run of pop 2 says '$(stat pop2.report "$name" "$field")'"
 done
-for check in "3 NumDiff 3" "11 IndAssoc 3" "12 IndAssoc 4" "13 rBarD 3" "14 rBarD 4"; do
+for check in "11 IndAssoc 3" "12 IndAssoc 4" "13 rBarD 3" "14 rBarD 4"; do
   read -r col name field <<<"$check"
   [ -n "$(cell haploid.summary Total "$col")" ] || fail "Total column $col is empty"
   [ "$(cell haploid.summary Total "$col")" = "$(stat all.report "$name" "$field")" ] ||
     fail "Total column $col: '$(cell haploid.summary Total "$col")', the diversity run says '$(stat all.report "$name" "$field")'"
 done
 [ "$(cell haploid.summary 2 2)" = 13 ] || fail "population 2 has not 13 isolates"
+# The genotypes counted are those clone correction keeps one isolate of.
+kept=$("$program" print pop2.txt --clone-correct 2>/dev/null | sed -n 's/^Clone corrected: kept \([0-9]*\) of.*/\1/p')
+[ "$(cell haploid.summary 2 3)" = "$kept" ] ||
+  fail "row 2 MLG '$(cell haploid.summary 2 3)', clone correction of pop 2 keeps $kept isolates"
+kept=$("$program" print haploid.txt --clone-correct 2>/dev/null | sed -n 's/^Clone corrected: kept \([0-9]*\) of.*/\1/p')
+[ "$(cell haploid.summary Total 3)" = "$kept" ] ||
+  fail "Total MLG '$(cell haploid.summary Total 3)', clone correction keeps $kept isolates"
 
 # --- Seeds: the same seed repeats the table; none drawn without randomisations ---
 mv haploid.summary first.summary

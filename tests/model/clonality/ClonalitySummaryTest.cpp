@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -49,6 +50,31 @@ ld_reference::Table TableOf(const char* iData) {
     theTable.push_back(theRow);
   }
   return theTable;
+}
+
+// The multilocus genotypes as clone correction groups them: a row's cells
+// identical, a diploid cell up to the order of its alleles, a cell with a
+// missing allele equal to any such cell only. Sizes in order of first rows.
+std::vector<int> IdenticalGenotypeCounts(const ld_reference::Table& iTable) {
+  std::vector<std::vector<ld_reference::Cell>> theKeys;
+  std::vector<int> theCounts;
+  for (const std::vector<ld_reference::Cell>& theRow : iTable) {
+    std::vector<ld_reference::Cell> theKey;
+    for (ld_reference::Cell theCell : theRow) {
+      const bool isMissing = std::any_of(theCell.begin(), theCell.end(), ld_reference::IsMissingAllele);
+      if (isMissing) theCell = {"?"};
+      std::sort(theCell.begin(), theCell.end());
+      theKey.push_back(theCell);
+    }
+    const auto theFound = std::find(theKeys.begin(), theKeys.end(), theKey);
+    if (theFound == theKeys.end()) {
+      theKeys.push_back(theKey);
+      theCounts.push_back(1);
+    } else {
+      ++theCounts[static_cast<std::size_t>(theFound - theKeys.begin())];
+    }
+  }
+  return theCounts;
 }
 
 void ExpectValue(const char* iName, double iActual, double iExpected, double iTolerance = 1e-9) {
@@ -197,7 +223,7 @@ TEST(ClonalitySummaryTest, AgreesWithReferenceOnGeneratedData) {
         const ld_reference::Table thePart(theTable.begin() + static_cast<std::ptrdiff_t>(theFirst),
                                           theTable.begin() + static_cast<std::ptrdiff_t>(theFirst + theSize));
         theFirst += theSize;
-        const std::vector<int> theCounts = ref::GenotypeCounts(thePart);
+        const std::vector<int> theCounts = IdenticalGenotypeCounts(thePart);
         const SummaryRow& theRow = theSummary.mRows[r];
         SCOPED_TRACE(theRow.mName);
         EXPECT_EQ(theRow.mNumIsolates, theSize);

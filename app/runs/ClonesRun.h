@@ -1,0 +1,24 @@
+// The run of the clone calling: NAME.clones and, when asked, the figure
+// NAME.clones.svg. Only the command line offers it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "clones/CloneCalling.h"
+#include "runs/AnalysisRun.h"
+
+struct ClonesRunSettings {
+  CloneCallSettings mCalling;
+  std::vector<std::string> mIsolateNames;
+  std::vector<std::string> mPopNames;
+  bool mDoFigure = false;
+};
+
+struct ClonesRunResult {
+  CloneCalling mCalling;
+  std::string mFileName;
+  std::string mFigureName;  // empty when no figure was drawn
+};
+
+ClonesRunResult RunClones(const TessarinModel& iModel, const RunContext& iContext, const ClonesRunSettings& iSettings);

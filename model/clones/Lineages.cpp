@@ -1,0 +1,36 @@
+#include "clones/Lineages.h"
+
+#include "Assert.h"
+#include "data/TessarinModel.h"
+
+GenotypeGroups GroupGenotypes(const TessarinModel& iModel) {
+  GenotypeGroups theGroups;
+  theGroups.mOfRow = iModel.GenotypeOfRows();
+  for (unsigned int r = 0; r < theGroups.mOfRow.size(); ++r) {
+    if (theGroups.mOfRow[r] == theGroups.mFirstRows.size()) theGroups.mFirstRows.push_back(r);
+  }
+  return theGroups;
+}
+
+DistanceMatrix GenotypeDistances(const TessarinModel& iModel, const DistanceSettings& iSettings,
+                                 const std::vector<unsigned int>& iRows) {
+  return IsolateDistances(iModel, iSettings, iRows);
+}
+
+std::vector<unsigned int> LineagesOfRows(const GenotypeGroups& iGenotypes, const Dendrogram& iDendrogram,
+                                         double iThreshold) {
+  YARL_ASSERT(iDendrogram.mNumUnits == iGenotypes.mFirstRows.size());
+  // MLGs are numbered by first row and clusters by first MLG, so the
+  // clusters are numbered by first row too.
+  const std::vector<std::size_t> theClusters = CutDendrogram(iDendrogram, iThreshold);
+  std::vector<unsigned int> theLineages;
+  theLineages.reserve(iGenotypes.mOfRow.size());
+  for (const unsigned int g : iGenotypes.mOfRow) theLineages.push_back(static_cast<unsigned int>(theClusters[g]));
+  return theLineages;
+}
+
+std::vector<unsigned int> LineagesOfRows(const TessarinModel& iModel, const LineageSettings& iSettings) {
+  const GenotypeGroups theGenotypes = GroupGenotypes(iModel);
+  const DistanceMatrix theDistances = GenotypeDistances(iModel, iSettings.mDistance, theGenotypes.mFirstRows);
+  return LineagesOfRows(theGenotypes, ClusterByLinkage(theDistances, iSettings.mLinkage), iSettings.mThreshold);
+}

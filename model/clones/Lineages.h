@@ -1,0 +1,41 @@
+// Multilocus genotypes and multilocus lineages of a dataset's isolates.
+//
+// A multilocus genotype (MLG) is a set of isolates whose cells are identical
+// at every locus (a diploid cell up to the order of its alleles, a missing
+// cell equal to a missing cell only), as clone correction groups them.
+// A multilocus lineage (MLL) is a cluster of MLGs that the chosen linkage
+// merges while the linkage distance between them is at most the threshold.
+#pragma once
+
+#include <vector>
+
+#include "clones/LinkageClustering.h"
+#include "distance/GenotypeDistances.h"
+
+class TessarinModel;
+
+// How MLGs are merged into MLLs.
+struct LineageSettings {
+  double mThreshold = 0.0;  // >= 0
+  Linkage mLinkage = Linkage::kFarthest;
+  DistanceSettings mDistance;
+};
+
+// The MLG of every row of the working data, and the first row of each MLG.
+struct GenotypeGroups {
+  std::vector<unsigned int> mOfRow;      // numbered from 0 by first row
+  std::vector<unsigned int> mFirstRows;  // one per MLG, increasing
+};
+
+GenotypeGroups GroupGenotypes(const TessarinModel& iModel);
+
+// The distances between the rows iRows, in that order: every clustering of
+// genotypes takes its distances from here.
+DistanceMatrix GenotypeDistances(const TessarinModel& iModel, const DistanceSettings& iSettings,
+                                 const std::vector<unsigned int>& iRows);
+
+// The MLL of every row, numbered from 0 in the order of their first rows.
+// iGenotypes and iDendrogram: the MLGs and their clustering, when already at hand.
+std::vector<unsigned int> LineagesOfRows(const GenotypeGroups& iGenotypes, const Dendrogram& iDendrogram,
+                                         double iThreshold);
+std::vector<unsigned int> LineagesOfRows(const TessarinModel& iModel, const LineageSettings& iSettings);
