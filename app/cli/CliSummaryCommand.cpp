@@ -4,10 +4,12 @@
 #include <CLI/CLI.hpp>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/CliCommand.h"
 #include "cli/CommandReport.h"
+#include "cli/PackedDataset.h"
 #include "cli/PieceOptions.h"
 #include "runs/SummaryRun.h"
 #include "clonality/SummaryTable.h"
@@ -39,6 +41,17 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     const SummarySettings& theSettings = theOptions->mSettings;
     RefuseUnseededPiece(theOptions->mPiece, theDataset);
+    // SNP data go to the packed store unless cut into pieces.
+    if (TakesPackedDataset(theDataset) && theOptions->mPiece.mReplicates.empty()) {
+      const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
+      const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+      std::optional<yarl::ProgressLine> theProgress;
+      if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "randomizations");
+      const SummaryRunResult theResult = RunSummary(theData.mGenotypes, PackedSettingsOf(theData, theDataset),
+                                                    theProgress ? &*theProgress : nullptr, theContext, theSettings);
+      WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
+      return 0;
+    }
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);

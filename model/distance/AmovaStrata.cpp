@@ -82,7 +82,9 @@ AmovaDesign DesignFromStrata(std::istream& iStrata, const std::vector<std::strin
     const auto theEntry = theValues.find(theIsolate);
     if (theEntry == theValues.end()) Fail("the isolate '" + theIsolate + "' is not listed");
     const std::string& thePop = theEntry->second.back();
+    const std::size_t theNumKnown = thePopNumbers.size();
     theDesign.mPopOfIsolate.push_back(NumberOf(thePopNumbers, thePop));
+    if (thePopNumbers.size() > theNumKnown) theDesign.mPopNames.push_back(thePop);
     if (!isNested) continue;
     const std::string& theRegion = theEntry->second.front();
     const auto [theKnown, isNew] = theRegionOfPop.emplace(thePop, theRegion);

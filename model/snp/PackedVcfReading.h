@@ -14,6 +14,8 @@
 // the store is sample result[i]); empty: every sample in file order. Throws
 // what the reader throws (yarl::ParseError naming the chromosome and
 // position) and what iChooseRows throws; nothing half-read is returned.
+// The names of the file's samples, in file order, go to *oNames when given.
 PackedGenotypes ReadPackedVcf(
     const std::string& iPath,
-    const std::function<std::vector<std::size_t>(const std::vector<std::string>&)>& iChooseRows = nullptr);
+    const std::function<std::vector<std::size_t>(const std::vector<std::string>&)>& iChooseRows = nullptr,
+    std::vector<std::string>* oNames = nullptr);
