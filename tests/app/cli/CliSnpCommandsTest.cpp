@@ -230,7 +230,9 @@ TEST_F(CliSnpCommandsTest, PairwisePhiIsTheAmovaOfEachPairAlone) {
       const std::string theOtherName = std::to_string(q + 1);
       EXPECT_EQ(LineCells(thePairs, theRowName, "Phi_ST")[q + 1], thePhi[1]) << p << q;
       EXPECT_EQ(LineCells(thePairs, theOtherName, "Phi_ST")[p + 1], thePhi[1]) << p << q;
-      if (p == 0 && q == 1) EXPECT_EQ(LineCells(thePairs, theRowName, "P")[q + 1], thePhi[2]);
+      if (p == 0 && q == 1) {
+        EXPECT_EQ(LineCells(thePairs, theRowName, "P")[q + 1], thePhi[2]);
+      }
     }
   }
 }
