@@ -76,9 +76,10 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
         const std::string theMsg = "the strata file " + theOptions->mStrataPath + " cannot be opened";
         throw yarl::FileOpenError(theMsg.c_str(), theOptions->mStrataPath.c_str());
       }
-      theSettings.mDesign = DesignFromStrata(theStrata, theNames.mIsolates, &theSettings.mDesignNote);
+      theSettings.mDesign =
+          DesignFromStrata(theStrata, theNames.mIsolates, &theSettings.mDesignNote, &theSettings.mPopNames);
     }
-    theSettings.mPopNames = theSettings.mDesign.mPopNames.empty() ? theNames.mPopulations : theSettings.mDesign.mPopNames;
+    if (theOptions->mStrataPath.empty()) theSettings.mPopNames = theNames.mPopulations;
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     AmovaRunResult theResult;

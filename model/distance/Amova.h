@@ -23,7 +23,6 @@ class ProgressObserver;
 struct AmovaDesign {
   std::vector<int> mPopOfIsolate;  // per isolate (matrix row)
   std::vector<int> mRegionOfPop;   // per population; empty: one level
-  std::vector<std::string> mPopNames;  // per population when the design names them (a strata file); else empty
   int NumPops() const;
   int NumRegions() const;
 };
