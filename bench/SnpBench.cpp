@@ -18,10 +18,17 @@
 #include <htslib/hts.h>
 #include <htslib/vcf.h>
 
+#include "distance/Amova.h"
+#include "distance/AmovaStrata.h"
+#include "snp/PackedDistances.h"
 #include "snp/PackedStats.h"
+#include "snp/PackedSummary.h"
 #include "snp/PackedWindows.h"
 
 namespace {
+
+// What a case computes on the packed data.
+enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary };
 
 struct SnpCase {
   const char* mName;
@@ -31,6 +38,8 @@ struct SnpCase {
   long long mWindow;  // base pairs; sites are 10 bp apart; 0: none
   std::size_t mSampleLoci;
   long mSamplings;
+  SnpWork mWork = SnpWork::kDiversity;
+  int mNumPops = 1;  // equal populations of consecutive samples
 };
 
 const std::vector<SnpCase> kCases = {
@@ -41,6 +50,11 @@ const std::vector<SnpCase> kCases = {
     {"snp 1,000 x 1,000,000, genome-wide (target 60 s, 1 GB)", 1000, 1000000, 0, 0, 0, 0},
     // PrCompat genome-wide at the largest number of loci that computes it.
     {"snp 1,000 x 2,000, genome-wide with PrCompat (the cut-off)", 1000, 2000, 0, 0, 0, 0},
+    {"snp 1,000 x 100,000, distance diss (target 5 s)", 1000, 100000, 0, 0, 0, 0, SnpWork::kDistanceDiss},
+    {"snp 1,000 x 100,000, distance prevosti (target 5 s)", 1000, 100000, 0, 0, 0, 0, SnpWork::kDistancePrevosti},
+    {"snp 1,000 x 100,000, 10 populations, AMOVA 999 (target 15 s)", 1000, 100000, 999, 0, 0, 0, SnpWork::kAmova, 10},
+    {"snp 1,000 x 100,000, 10 populations, summary (target 5 s)", 1000, 100000, 0, 0, 0, 0, SnpWork::kSummary, 10},
+    {"snp 1,000 x 1,000,000, distance diss (target 60 s, 1.5 GB)", 1000, 1000000, 0, 0, 0, 0, SnpWork::kDistanceDiss},
 };
 
 // Diploid genotypes at Hardy-Weinberg proportions of a frequency drawn per
@@ -140,13 +154,28 @@ int main(int argc, char** argv) {
   const PackedGenotypes theData = Generate(theCase);
   const double theLoadWall = WallSeconds() - theStartWall;
   PackedRunSettings theSettings = DefaultPackedSettings(theData);
-  theSettings.mNumRandomizations = theCase.mRandomizations;
+  theSettings.mNumRandomizations = theCase.mWork == SnpWork::kDiversity ? theCase.mRandomizations : 0;
   theSettings.mNumJobs = theJobs;
   yarl::RandomService theRng;
   theRng.SetSeed(1);
   std::ostringstream theOut;
   std::ostringstream theUnused;
-  if (theCase.mWindow > 0) {
+  if (theCase.mNumPops > 1) {
+    std::vector<int> theSizes(static_cast<std::size_t>(theCase.mNumPops),
+                              static_cast<int>(theCase.mSamples) / theCase.mNumPops);
+    theSizes.back() += static_cast<int>(theCase.mSamples) - theCase.mNumPops * theSizes.back();
+    theSettings.mPops.SetParts(theSizes);
+  }
+  if (theCase.mWork == SnpWork::kDistanceDiss || theCase.mWork == SnpWork::kDistancePrevosti) {
+    const DistanceMatrix theMatrix = PackedIsolateDistances(
+        theData, theCase.mWork == SnpWork::kDistanceDiss ? DistanceMethod::kDiss : DistanceMethod::kPrevosti, theJobs);
+    WritePhylip(theOut, theMatrix, std::vector<std::string>(theMatrix.mSize, "s"));
+  } else if (theCase.mWork == SnpWork::kAmova) {
+    const DistanceMatrix theMatrix = PackedIsolateDistances(theData, DistanceMethod::kDiss, theJobs);
+    CalcAmova(theMatrix, DesignFromPopulations(theSettings.mPops), theCase.mRandomizations, theRng, theJobs, nullptr);
+  } else if (theCase.mWork == SnpWork::kSummary) {
+    SummarizePackedClonality(theData, theSettings, SummarySettings{}, theRng, nullptr);
+  } else if (theCase.mWindow > 0) {
     WritePackedWindows(theData, theSettings, {theCase.mWindow, theCase.mWindow}, theRng, nullptr, theOut);
   } else if (theCase.mSamplings > 0) {
     WritePackedSamplings(theData, theSettings, theCase.mSampleLoci, theCase.mSamplings, theRng, nullptr, theOut);

@@ -6,11 +6,13 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/CliCommand.h"
 #include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
+#include "cli/PackedDataset.h"
 #include "cli/PieceOptions.h"
 #include "cli/UsageError.h"
 #include "distance/AmovaReport.h"
@@ -24,6 +26,7 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
     CloneOptions mClones;
     std::string mStrataPath;
     long mNumRandomizations = 0;
+    bool mDoPairwise = false;
     PieceOptions mPiece;
   };
   auto theOptions = std::make_shared<Options>();
@@ -41,18 +44,34 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
                    "Permutations per Phi statistic for the P values (default 0)")
       ->check(CLI::Range(0L, kMaxRandomizations).description(""))
       ->type_name("N");
+  theCommand->add_flag("--pairwise", theOptions->mDoPairwise,
+                       "Also Phi_ST between every two populations, tested with as many permutations (file "
+                       ".pairwise.amova)");
   AddPieceOptions(*theCommand, theOptions->mPiece);
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     RefuseUnseededPiece(theOptions->mPiece, theDataset);
+    if (theOptions->mDoPairwise && !theOptions->mPiece.mReplicates.empty()) {
+      throw UsageError("--pairwise: the pairwise Phi_ST are computed whole; leave out --replicates");
+    }
+    // SNP data go to the packed store; other data, or options only the text table has, to the model.
+    std::optional<PackedDataset> thePacked;
+    std::unique_ptr<TessarinModel> theModel;
     DatasetNames theNames;
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+    if (TakesPackedDataset(theDataset)) {
+      thePacked.emplace(LoadPackedDataset(theDataset, iIo.mErr));
+      theNames = thePacked->mNames;
+    } else {
+      theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+    }
+    const Partition& thePops = thePacked ? thePacked->mPops : theModel->mPops;
     AmovaRunSettings theSettings;
     theSettings.mNumRandomizations = theOptions->mNumRandomizations;
+    theSettings.mDoPairwise = theOptions->mDoPairwise;
     if (theOptions->mStrataPath.empty()) {
       // A GenAlEx file's regions nest its populations.
-      theSettings.mDesign = DesignFromRegions(theModel->mPops, theNames.mRegions);
+      theSettings.mDesign = DesignFromRegions(thePops, theNames.mRegions);
       theSettings.mDesignNote = theSettings.mDesign.mRegionOfPop.empty() ? "population" : "region > population";
     } else {
       std::ifstream theStrata(theOptions->mStrataPath);
@@ -60,12 +79,22 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
         const std::string theMsg = "the strata file " + theOptions->mStrataPath + " cannot be opened";
         throw yarl::FileOpenError(theMsg.c_str(), theOptions->mStrataPath.c_str());
       }
-      theSettings.mDesign = DesignFromStrata(theStrata, theNames.mIsolates, &theSettings.mDesignNote);
+      theSettings.mDesign =
+          DesignFromStrata(theStrata, theNames.mIsolates, &theSettings.mDesignNote, &theSettings.mPopNames);
     }
+    if (theOptions->mStrataPath.empty()) theSettings.mPopNames = theNames.mPopulations;
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
-    CommandProgress theProgress(iIo, theDataset, *theModel, "permutations");
-    const AmovaRunResult theResult = RunAmova(*theModel, theContext, theSettings);
+    AmovaRunResult theResult;
+    if (thePacked) {
+      std::optional<yarl::ProgressLine> theProgress;
+      if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "permutations");
+      theResult = RunAmova(thePacked->mGenotypes, PackedSettingsOf(*thePacked, theDataset),
+                           theProgress ? &*theProgress : nullptr, theContext, theSettings);
+    } else {
+      CommandProgress theProgress(iIo, theDataset, *theModel, "permutations");
+      theResult = RunAmova(*theModel, theContext, theSettings);
+    }
     if (theResult.mIsPiece) {
       WriteReportHeader(iIo.mOut);
       WriteRunReport(iIo.mOut, RunResult{{}, {{"piece", theResult.mFileName}}});
@@ -74,6 +103,7 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
     WriteAligned(iIo.mOut, AmovaCells(theResult.mAmova));
     iIo.mOut << '\n';
     WriteAligned(iIo.mOut, AmovaPhiCells(theResult.mAmova));
+    if (!theResult.mPairwiseFileName.empty()) iIo.mOut << "\npairwise Phi_ST\t" << theResult.mPairwiseFileName << '\n';
     return 0;
   };
   return {theCommand, theRun};

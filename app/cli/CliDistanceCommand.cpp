@@ -5,10 +5,13 @@
 #include <memory>
 #include <ostream>
 
+#include "Jobs.h"
 #include "cli/CliCommand.h"
 #include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
 #include "cli/DistanceOptions.h"
+#include "cli/PackedDataset.h"
+#include "cli/SnpDiversityCommand.h"
 #include "cli/UsageError.h"
 #include "runs/DistanceRun.h"
 
@@ -32,20 +35,38 @@ CliCommand AddDistanceCommand(CLI::App& ioTool) {
       ->check(CLI::IsMember({"populations"}))
       ->type_name("populations");
 
-  const auto theRun = [theOptions](const CliIo& iIo) {
-    const DatasetOptions& theDataset = theOptions->mDataset;
-    DatasetNames theNames;
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+  // The settings once the data are read: their names and number of loci.
+  const auto theSettingsOf = [theOptions](const DistanceSettings& iDistance, const DatasetNames& iNames) {
     DistanceRunSettings theSettings;
-    theSettings.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);
+    theSettings.mDistance = iDistance;
     theSettings.mBetweenPopulations = !theOptions->mBetween.empty();
     if (theSettings.mBetweenPopulations && !IsFrequencyMethod(theSettings.mDistance.mMethod)) {
       throw UsageError("--between populations: the " + theOptions->mDistance.mMethod +
                        " distance compares isolates only; use prevosti, rogers, edwards, nei or reynolds");
     }
-    theSettings.mNames = theSettings.mBetweenPopulations ? theNames.mPopulations : theNames.mIsolates;
-    const RunContext theContext = MakeCommandRunContext(theDataset, false, iIo.mErr);
-    const DistanceRunResult theResult = RunDistance(*theModel, theContext, theSettings);
+    theSettings.mNames = theSettings.mBetweenPopulations ? iNames.mPopulations : iNames.mIsolates;
+    return theSettings;
+  };
+  const auto theRun = [theOptions, theSettingsOf](const CliIo& iIo) {
+    const DatasetOptions& theDataset = theOptions->mDataset;
+    DistanceRunResult theResult;
+    if (TakesPackedDataset(theDataset)) {
+      const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
+      const DistanceRunSettings theSettings = theSettingsOf(
+          ResolveSnpDistanceSettings(theOptions->mDistance, theData.mGenotypes.NumSites()), theData.mNames);
+      const RunContext theContext = MakeCommandRunContext(theDataset, false, iIo.mErr);
+      const unsigned int theJobs = theDataset.mNumJobs != 0 ? theDataset.mNumJobs : yarl::AvailableCores();
+      theResult = RunDistance(theData.mGenotypes, theData.mPops, theJobs, theContext, theSettings);
+    } else {
+      DatasetNames theNames;
+      std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+      const DistanceSettings theDistance =
+          IsSnpDataFile(theDataset) ? ResolveSnpDistanceSettings(theOptions->mDistance, theModel->GetNumCols())
+                                    : ResolveDistanceSettings(theOptions->mDistance, *theModel);
+      const DistanceRunSettings theSettings = theSettingsOf(theDistance, theNames);
+      const RunContext theContext = MakeCommandRunContext(theDataset, false, iIo.mErr);
+      theResult = RunDistance(*theModel, theContext, theSettings);
+    }
     if (theResult.mNumUndefined > 0) {
       iIo.mErr << "Note: " << theResult.mNumUndefined << (theResult.mNumUndefined == 1 ? " pair has" : " pairs have")
                << " no locus typed in both; " << (theResult.mNumUndefined == 1 ? "its distance is" : "their distances are")

@@ -6,10 +6,13 @@
 #include <ostream>
 #include <string>
 
+#include "Jobs.h"
 #include "cli/CliCommand.h"
 #include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
 #include "cli/DistanceOptions.h"
+#include "cli/PackedDataset.h"
+#include "cli/SnpDiversityCommand.h"
 #include "runs/MsnRun.h"
 
 CliCommand AddMsnCommand(CLI::App& ioTool) {
@@ -42,17 +45,32 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     MsnRunSettings theSettings;
-    DatasetNames theNames;
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
-    theSettings.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);
-    theSettings.mIsolateNames = theNames.mIsolates;
-    theSettings.mPopNames = theNames.mPopulations;
-    theSettings.mIsOneTree = theOptions->mTies == "one";
-    theSettings.mIsLabelledByNames = theOptions->mLabels == "names";
-    theSettings.mLineageOfRow = theNames.mLineages;
-    // The layout of the drawing starts from the seed.
-    const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
-    const MsnRunResult theResult = RunMsn(*theModel, theContext, theSettings);
+    MsnRunResult theResult;
+    if (TakesPackedDataset(theDataset)) {
+      const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
+      theSettings.mDistance = ResolveSnpDistanceSettings(theOptions->mDistance, theData.mGenotypes.NumSites());
+      theSettings.mIsolateNames = theData.mNames.mIsolates;
+      theSettings.mPopNames = theData.mNames.mPopulations;
+      theSettings.mIsOneTree = theOptions->mTies == "one";
+      theSettings.mIsLabelledByNames = theOptions->mLabels == "names";
+      const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
+      const unsigned int theJobs = theDataset.mNumJobs != 0 ? theDataset.mNumJobs : yarl::AvailableCores();
+      theResult = RunMsn(theData.mGenotypes, theData.mPops, theJobs, theContext, theSettings);
+    } else {
+      DatasetNames theNames;
+      std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+      theSettings.mDistance = IsSnpDataFile(theDataset)
+                                  ? ResolveSnpDistanceSettings(theOptions->mDistance, theModel->GetNumCols())
+                                  : ResolveDistanceSettings(theOptions->mDistance, *theModel);
+      theSettings.mIsolateNames = theNames.mIsolates;
+      theSettings.mPopNames = theNames.mPopulations;
+      theSettings.mIsOneTree = theOptions->mTies == "one";
+      theSettings.mIsLabelledByNames = theOptions->mLabels == "names";
+      theSettings.mLineageOfRow = theNames.mLineages;
+      // The layout of the drawing starts from the seed.
+      const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
+      theResult = RunMsn(*theModel, theContext, theSettings);
+    }
     WriteReportHeader(iIo.mOut);
     WriteReportLine(iIo.mOut, "network", "genotypes", std::to_string(theResult.mNetwork.mNodes.size()), "");
     WriteReportLine(iIo.mOut, "network", "edges", std::to_string(theResult.mNetwork.mEdges.size()), "");

@@ -4,11 +4,13 @@
 #include <CLI/CLI.hpp>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/CliCommand.h"
 #include "cli/CloneOptions.h"
 #include "cli/CommandReport.h"
+#include "cli/PackedDataset.h"
 #include "cli/PieceOptions.h"
 #include "cli/UsageError.h"
 #include "runs/SummaryRun.h"
@@ -45,6 +47,17 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     RefuseUnseededPiece(theOptions->mPiece, theDataset);
     if (!theOptions->mClones.mThreshold.empty() && !theOptions->mPiece.mReplicates.empty()) {
       throw UsageError("--threshold cannot be cut by --replicates: the merge counts genotypes");
+    }
+    // SNP data go to the packed store unless cut into pieces.
+    if (TakesPackedDataset(theDataset) && theOptions->mPiece.mReplicates.empty()) {
+      const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
+      const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+      std::optional<yarl::ProgressLine> theProgress;
+      if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "randomizations");
+      const SummaryRunResult theResult = RunSummary(theData.mGenotypes, PackedSettingsOf(theData, theDataset),
+                                                    theProgress ? &*theProgress : nullptr, theContext, theSettings);
+      WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
+      return 0;
     }
     DatasetNames theNames;
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);

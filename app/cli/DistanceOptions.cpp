@@ -57,6 +57,18 @@ void AddDistanceOptions(CLI::App& ioCommand, DistanceOptions& oOptions, const ch
 }
 
 DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const TessarinModel& iModel) {
+  return ResolveDistanceSettings(iOptions, iModel.GetNumCols());
+}
+
+DistanceSettings ResolveSnpDistanceSettings(const DistanceOptions& iOptions, std::size_t iNumLoci) {
+  if (MethodFromKeyword(iOptions.mMethod) == DistanceMethod::kBruvo) {
+    throw UsageError("--method bruvo: Bruvo's distance counts repeat units of microsatellite alleles, which SNP data "
+                     "do not have; use diss, prevosti, rogers, edwards, nei or reynolds");
+  }
+  return ResolveDistanceSettings(iOptions, iNumLoci);
+}
+
+DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, std::size_t iNumLoci) {
   DistanceSettings theSettings;
   theSettings.mMethod = MethodFromKeyword(iOptions.mMethod).value();
   const bool isBruvo = theSettings.mMethod == DistanceMethod::kBruvo;
@@ -66,9 +78,9 @@ DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const 
     throw UsageError("--method bruvo needs --repeats, the repeat length of every locus");
   }
   theSettings.mRepeats = ParseRepeats(iOptions.mRepeats);
-  if (theSettings.mRepeats.size() != iModel.GetNumCols()) {
+  if (theSettings.mRepeats.size() != iNumLoci) {
     throw UsageError("--repeats: " + std::to_string(theSettings.mRepeats.size()) + " repeat lengths given, but the data have " +
-                     std::to_string(iModel.GetNumCols()) + " loci");
+                     std::to_string(iNumLoci) + " loci");
   }
   return theSettings;
 }

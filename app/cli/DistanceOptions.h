@@ -2,6 +2,7 @@
 // msn): --method and, for Bruvo's distance, --repeats.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "distance/GenotypeDistances.h"
@@ -23,3 +24,7 @@ void AddDistanceOptions(CLI::App& ioCommand, DistanceOptions& oOptions, const ch
 // --repeats with any method but bruvo, bruvo without them, a list that is not
 // of positive numbers, or not one repeat length per locus.
 DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const TessarinModel& iModel);
+DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, std::size_t iNumLoci);
+// The same for SNP data, which have no repeat units: also throws UsageError
+// for the bruvo method.
+DistanceSettings ResolveSnpDistanceSettings(const DistanceOptions& iOptions, std::size_t iNumLoci);

@@ -1,9 +1,6 @@
 #include "cli/SnpDiversityCommand.h"
 
 #include <algorithm>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -13,10 +10,9 @@
 #include "ProgressLine.h"
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
+#include "cli/PackedDataset.h"
 #include "FilePaths.h"
-#include "formats/PopMap.h"
 #include "formats/VcfReader.h"
-#include "snp/PackedVcfReading.h"
 
 #include "cli/DatasetOptions.h"
 #include "cli/UsageError.h"
@@ -50,33 +46,10 @@ bool IsSnpDataFile(const DatasetOptions& iOptions) {
 }
 
 bool TakesPackedPath(const DatasetOptions& iOptions, const DiversitySettings& iSettings) {
-  return IsSnpDataFile(iOptions) && !iOptions.mExcludeIsolates && !iOptions.mExcludeLoci && !iOptions.mCloneCorrect &&
-         !iSettings.mDoPairwise && !iSettings.mDoPaup;
+  return TakesPackedDataset(iOptions) && !iSettings.mDoPairwise && !iSettings.mDoPaup;
 }
 
 namespace {
-
-// The samples a population map keeps, in its order; its sizes and names go
-// to the caller, the count of samples left out to ioErr.
-std::vector<std::size_t> RowsOfPopMap(const std::string& iPath, const std::vector<std::string>& iNames,
-                                      std::vector<int>& oSizes, std::vector<std::string>& oPopNames,
-                                      std::ostream& ioErr) {
-  std::ifstream theFile(iPath, std::ios::binary);
-  if (!theFile.is_open()) throw UsageError("--pop-map: cannot open " + iPath);
-  const std::string theText{std::istreambuf_iterator<char>(theFile), std::istreambuf_iterator<char>()};
-  try {
-    const PopMapGrouping theGrouping = GroupByPopMap(ParsePopMap(theText), iNames);
-    if (theGrouping.mNumLeftOut > 0) {
-      ioErr << "--pop-map: " << theGrouping.mNumLeftOut << (theGrouping.mNumLeftOut == 1 ? " isolate" : " isolates")
-            << " of the data not in the map left out" << std::endl;
-    }
-    oSizes = theGrouping.mPopSizes;
-    oPopNames = theGrouping.mPopNames;
-    return theGrouping.mRows;
-  } catch (const yarl::ParseError& theError) {
-    throw UsageError(std::string("--pop-map: ") + theError.what());
-  }
-}
 
 // The piece --replicates or --region asks for, if any, put into ioContext.
 // Replicate k of a piece is randomisation k and sampled set k, so one
@@ -131,39 +104,9 @@ std::string SnpFigureSubtitle(const std::string& iDataPath, const SnpDiversitySe
 
 int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const DatasetOptions& iOptions,
                            const PieceOptions& iPiece, const SnpDiversitySettings& iRun) {
-  if (!iOptions.mLinkageGroups.empty()) ParseSizeList(iOptions.mLinkageGroups, "--linkage-groups");
-  if (!iOptions.mPopulations.empty()) ParseSizeList(iOptions.mPopulations, "--populations");
-  if (!iOptions.mPopulations.empty() && !iOptions.mPopMapPath.empty()) {
-    throw UsageError("--pop-map: give either --populations or --pop-map");
-  }
-  std::vector<int> theMapSizes;
-  std::vector<std::string> theMapNames;
-  std::function<std::vector<std::size_t>(const std::vector<std::string>&)> theChooser;
-  if (!iOptions.mPopMapPath.empty()) {
-    theChooser = [&](const std::vector<std::string>& iNames) {
-      return RowsOfPopMap(iOptions.mPopMapPath, iNames, theMapSizes, theMapNames, iIo.mErr);
-    };
-  }
-  std::optional<PackedGenotypes> theData;
-  VcfNotes theNotes;
-  try {
-    theData.emplace(ReadPackedVcf(iOptions.mDataPath, theChooser, &theNotes));
-  } catch (const UsageError&) {
-    throw;  // the map's mistakes, found once the samples' names are read
-  } catch (const yarl::Error&) {
-    iIo.mErr << "Error: The datafile cannot be loaded!" << std::endl;  // then the reason, as the session says it
-    throw;
-  }
-  for (const std::string& theNote : DescribeVcfNotes(theNotes)) iIo.mErr << "Note: " << theNote << std::endl;
-  PackedRunSettings theSettings = DefaultPackedSettings(*theData);
-  theSettings.mIsMissingFixed = iOptions.mFixMissing;
-  theSettings.mNumJobs = iOptions.mNumJobs != 0 ? iOptions.mNumJobs : yarl::AvailableCores();
-  ApplyGrouping(theSettings.mLinkages, iOptions.mLinkageGroups, "--linkage-groups",
-                static_cast<int>(theData->NumSites()), 2, "loci");
-  ApplyGrouping(theSettings.mPops, iOptions.mPopulations, "--populations", static_cast<int>(theData->NumSamples()), 1,
-                "isolates");
-  if (!theMapSizes.empty()) theSettings.mPops.SetParts(theMapSizes);
-  theSettings.mPopNames = ShownPopulationNames(theMapNames);
+  PackedDataset theDataset = LoadPackedDataset(iOptions, iIo.mErr);
+  const PackedGenotypes* const theData = &theDataset.mGenotypes;
+  PackedRunSettings theSettings = PackedSettingsOf(theDataset, iOptions);
   if (iRun.mNumSamplings > 0 && iRun.mSampleLoci > theData->NumSites()) {
     throw UsageError("--sample-loci: a set holds 2 to " + std::to_string(theData->NumSites()) +
                      " loci (the loci of the data)");

@@ -9,6 +9,7 @@
 
 #include "distance/GenotypeDistances.h"
 #include "runs/AnalysisRun.h"
+#include "snp/PackedGenotypes.h"
 
 struct DistanceRunSettings {
   DistanceSettings mDistance;
@@ -24,3 +25,8 @@ struct DistanceRunResult {
 
 DistanceRunResult RunDistance(const TessarinModel& iModel, const RunContext& iContext,
                               const DistanceRunSettings& iSettings);
+// The same on SNP data in the packed store, grouped by iPops, with the pairs
+// of isolates spread over iNumJobs threads (the file does not depend on
+// them). Not Bruvo's distance.
+DistanceRunResult RunDistance(const PackedGenotypes& iData, const Partition& iPops, unsigned int iNumJobs,
+                              const RunContext& iContext, const DistanceRunSettings& iSettings);

@@ -1,11 +1,14 @@
 #include "runs/MsnRun.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FilePaths.h"
 #include "figures/NetworkFigure.h"
 #include "runs/OutputFiles.h"
+#include "snp/PackedDistances.h"
+#include "snp/PackedGenotypeNumbers.h"
 
 namespace {
 
@@ -30,9 +33,10 @@ std::vector<std::string> NodeLabels(const GenotypeNetwork& iNetwork, const MsnRu
   return theLabels;
 }
 
-}  // namespace
-
-MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, const MsnRunSettings& iSettings) {
+// Builds the network iBuild gives and writes it with its drawing, the files
+// written only when the whole run has succeeded.
+MsnRunResult WriteMsnRun(const RunContext& iContext, const MsnRunSettings& iSettings,
+                         const std::function<GenotypeNetwork()>& iBuild) {
   ReportStage(iContext, "Initialising output files");
   MsnRunResult theResult;
   theResult.mGraphmlName = yarl::FormOutputName(iContext.mOutputBase, ".msn.graphml", false);
@@ -41,7 +45,7 @@ MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, con
   theFiles.Refuse(theResult.mGraphmlName);
   theFiles.Refuse(theResult.mSvgName);
   ReportStage(iContext, "Calculating the network");
-  theResult.mNetwork = BuildGenotypeNetwork(iModel, iSettings.mDistance, iSettings.mLineageOfRow);
+  theResult.mNetwork = iBuild();
   if (iSettings.mIsOneTree) {
     theResult.mNetwork.mEdges = OneSpanningTree(theResult.mNetwork.mEdges, theResult.mNetwork.mNodes.size());
   }
@@ -63,4 +67,29 @@ MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, con
   theFiles.Close(theResult.mSvgName);
   theFiles.Commit();
   return theResult;
+}
+
+}  // namespace
+
+MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, const MsnRunSettings& iSettings) {
+  return WriteMsnRun(iContext, iSettings,
+                     [&] { return BuildGenotypeNetwork(iModel, iSettings.mDistance, iSettings.mLineageOfRow); });
+}
+
+MsnRunResult RunMsn(const PackedGenotypes& iData, const Partition& iPops, unsigned int iNumJobs,
+                    const RunContext& iContext, const MsnRunSettings& iSettings) {
+  return WriteMsnRun(iContext, iSettings, [&] {
+    // The distances of every pair, of which those between the genotypes' first rows are kept.
+    const auto theDistances = [&](const std::vector<unsigned int>& iRows) {
+      const DistanceMatrix theAll = PackedIsolateDistances(iData, iSettings.mDistance.mMethod, iNumJobs);
+      DistanceMatrix theKept;
+      theKept.mSize = iRows.size();
+      theKept.mValues.reserve(iRows.size() * iRows.size());
+      for (const unsigned int i : iRows) {
+        for (const unsigned int j : iRows) theKept.mValues.push_back(theAll.At(i, j));
+      }
+      return theKept;
+    };
+    return BuildGenotypeNetwork(PackedGenotypeOfRows(iData), iPops, theDistances);
+  });
 }

@@ -8,6 +8,7 @@
 
 #include "distance/GenotypeNetwork.h"
 #include "runs/AnalysisRun.h"
+#include "snp/PackedGenotypes.h"
 
 struct MsnRunSettings {
   DistanceSettings mDistance;
@@ -27,3 +28,7 @@ struct MsnRunResult {
 // The drawing's layout starts from the context's seed (1 without one); its
 // title names the data, the distance and the seed.
 MsnRunResult RunMsn(const TessarinModel& iModel, const RunContext& iContext, const MsnRunSettings& iSettings);
+// The same on SNP data in the packed store grouped by iPops, the distances
+// spread over iNumJobs threads (the files do not depend on them).
+MsnRunResult RunMsn(const PackedGenotypes& iData, const Partition& iPops, unsigned int iNumJobs,
+                    const RunContext& iContext, const MsnRunSettings& iSettings);

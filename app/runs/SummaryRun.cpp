@@ -2,11 +2,14 @@
 
 #include <sstream>
 
+#include "Assert.h"
 #include "FilePaths.h"
+#include "RandomService.h"
 #include "runs/OutputFiles.h"
 #include "clonality/SummaryTable.h"
 #include "clonality/SummaryTally.h"
 #include "runs/PieceFiles.h"
+#include "snp/PackedSummary.h"
 
 namespace {
 
@@ -47,6 +50,29 @@ SummaryRunResult RunSummary(TessarinModel& ioModel, const RunContext& iContext, 
   SeedRun(ioModel, iContext);
   theResult.mSummary = SummarizeClonality(ioModel, iSettings);
   WriteSummaryFile(theFile, ioModel, theResult.mSummary);
+  theFiles.Close(theResult.mFileName);
+  theFiles.Commit();
+  return theResult;
+}
+
+SummaryRunResult RunSummary(const PackedGenotypes& iData, const PackedRunSettings& iDataSettings,
+                            yarl::ProgressObserver* iProgress, const RunContext& iContext,
+                            const SummarySettings& iSettings) {
+  YARL_ASSERT(!iContext.mPiece);
+  ReportStage(iContext, "Initialising output files");
+  SummaryRunResult theResult;
+  theResult.mFileName = yarl::FormOutputName(iContext.mOutputBase, kSummaryFileSuffix, false);
+  ResultFiles theFiles(iContext.mDataPath, iContext.mIsStaged);
+  theFiles.Refuse(theResult.mFileName);
+  std::ofstream& theFile = theFiles.Open(theResult.mFileName);
+
+  ReportStage(iContext, "Calculating the summary");
+  yarl::RandomService theRng;
+  if (iContext.mSeed) theRng.SetSeed(*iContext.mSeed);
+  theResult.mSummary = SummarizePackedClonality(iData, iDataSettings, iSettings, theRng, iProgress);
+  WriteSummaryFile(
+      theFile, [&](std::ostream& oStream) { WritePackedFileOpening(oStream, "Clonality Summary:", iData, iDataSettings); },
+      theResult.mSummary);
   theFiles.Close(theResult.mFileName);
   theFiles.Commit();
   return theResult;

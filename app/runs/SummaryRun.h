@@ -6,6 +6,8 @@
 
 #include "runs/AnalysisRun.h"
 #include "clonality/ClonalitySummary.h"
+#include "snp/PackedDiversity.h"
+#include "snp/PackedGenotypes.h"
 
 struct SummaryRunResult {
   ClonalitySummary mSummary;
@@ -15,3 +17,9 @@ struct SummaryRunResult {
 // With a piece asked for in iContext, only the piece file is written, and
 // the rows' P values are left empty.
 SummaryRunResult RunSummary(TessarinModel& ioModel, const RunContext& iContext, const SummarySettings& iSettings);
+// The same on SNP data in the packed store, grouped, randomised and spread
+// over jobs as iDataSettings say; iProgress (may be null) is told of the
+// randomisations. No piece.
+SummaryRunResult RunSummary(const PackedGenotypes& iData, const PackedRunSettings& iDataSettings,
+                            yarl::ProgressObserver* iProgress, const RunContext& iContext,
+                            const SummarySettings& iSettings);

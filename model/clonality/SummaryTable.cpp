@@ -62,11 +62,20 @@ void WriteAligned(std::ostream& oStream, const TextTable& iTable) {
   }
 }
 
-void WriteSummaryHead(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary) {
-  iModel.InitSummaryFile(oStream);
+void WriteSummaryHead(std::ostream& oStream, const ResultFileOpening& iOpening, const ClonalitySummary& iSummary) {
+  iOpening(oStream);
   oStream << "Rarefaction sample size (g)\t" << iSummary.mRarefyTo << '\n'
           << "Randomizations\t" << iSummary.mNumRandomizations << '\n'
           << '\n';
+}
+
+void WriteSummaryFile(std::ostream& oStream, const ResultFileOpening& iOpening, const ClonalitySummary& iSummary) {
+  WriteSummaryHead(oStream, iOpening, iSummary);
+  WriteTabSeparated(oStream, SummaryCells(iSummary));
+}
+
+void WriteSummaryHead(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary) {
+  WriteSummaryHead(oStream, [&](std::ostream& ioStream) { iModel.InitSummaryFile(ioStream); }, iSummary);
 }
 
 void WriteSummaryFile(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clonality/ClonalitySummary.h"
+#include "data/ResultFileHead.h"
 
 using TextTable = std::vector<std::vector<std::string>>;
 
@@ -25,3 +26,6 @@ void WriteAligned(std::ostream& oStream, const TextTable& iTable);
 // the table.
 void WriteSummaryFile(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary);
 void WriteSummaryHead(std::ostream& oStream, const TessarinModel& iModel, const ClonalitySummary& iSummary);
+// The same with the opening (title included) written by iOpening.
+void WriteSummaryFile(std::ostream& oStream, const ResultFileOpening& iOpening, const ClonalitySummary& iSummary);
+void WriteSummaryHead(std::ostream& oStream, const ResultFileOpening& iOpening, const ClonalitySummary& iSummary);

@@ -10,6 +10,10 @@
 
 class Partition;
 
+// Writes the opening of a result file (title, settings, listing of the data),
+// whichever store holds the data.
+using ResultFileOpening = std::function<void(std::ostream&)>;
+
 // "There are n linkage groups: ...", the populations, the data included.
 void WriteSettingsReport(std::ostream& oStream, const Partition& iLinkages, const Partition& iPops,
                          bool iExcludeLoci, bool iExcludeIso);

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "data/StatFormat.h"
-#include "data/TessarinModel.h"
 
 namespace {
 
@@ -46,18 +45,18 @@ TextTable AmovaPhiCells(const AmovaResult& iResult) {
   return theTable;
 }
 
-void WriteAmovaFileHead(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
+void WriteAmovaFileHead(std::ostream& oStream, const ResultFileOpening& iOpening, const std::string& iDesignNote,
                         const AmovaResult& iResult) {
   const std::string theTitle = "Analysis of Molecular Variance:";
   oStream << theTitle << '\n' << std::string(theTitle.size(), '-') << "\n\n";
-  iModel.InitFileWithSettings(oStream);
+  iOpening(oStream);
   oStream << "Design\t" << iDesignNote << '\n' << "Randomizations\t" << iResult.mNumRandomizations << "\n\n";
   WriteTabSeparated(oStream, AmovaCells(iResult));
   oStream << '\n';
 }
 
-void WriteAmovaFile(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
+void WriteAmovaFile(std::ostream& oStream, const ResultFileOpening& iOpening, const std::string& iDesignNote,
                     const AmovaResult& iResult) {
-  WriteAmovaFileHead(oStream, iModel, iDesignNote, iResult);
+  WriteAmovaFileHead(oStream, iOpening, iDesignNote, iResult);
   WriteTabSeparated(oStream, AmovaPhiCells(iResult));
 }

@@ -2,13 +2,13 @@
 // .amova file after the settings block.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "clonality/SummaryTable.h"
+#include "data/ResultFileHead.h"
 #include "distance/Amova.h"
-
-class TessarinModel;
 
 // The header "source df SSD MSD sigma2 percent" and a line per source.
 TextTable AmovaCells(const AmovaResult& iResult);
@@ -16,10 +16,11 @@ TextTable AmovaCells(const AmovaResult& iResult);
 // randomisations).
 TextTable AmovaPhiCells(const AmovaResult& iResult);
 
-// The settings and listing of the data, how the isolates are nested
-// (iDesignNote), the randomisations, the table and the Phi statistics.
-void WriteAmovaFile(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
+// The settings and listing of the data (written by iOpening, as the data's
+// result files open), how the isolates are nested (iDesignNote), the
+// randomisations, the table and the Phi statistics.
+void WriteAmovaFile(std::ostream& oStream, const ResultFileOpening& iOpening, const std::string& iDesignNote,
                     const AmovaResult& iResult);
 // The same file up to the Phi statistics, which do not depend on the permutations.
-void WriteAmovaFileHead(std::ostream& oStream, const TessarinModel& iModel, const std::string& iDesignNote,
+void WriteAmovaFileHead(std::ostream& oStream, const ResultFileOpening& iOpening, const std::string& iDesignNote,
                         const AmovaResult& iResult);

@@ -46,7 +46,8 @@ AmovaDesign DesignFromRegions(const Partition& iPops, const std::vector<std::str
   return theDesign;
 }
 
-AmovaDesign DesignFromStrata(std::istream& iStrata, const std::vector<std::string>& iIsolateNames, std::string* oNote) {
+AmovaDesign DesignFromStrata(std::istream& iStrata, const std::vector<std::string>& iIsolateNames, std::string* oNote,
+                             std::vector<std::string>* oPopNames) {
   std::string theLine;
   std::vector<std::string> theLevels;
   long theLineNumber = 0;
@@ -82,7 +83,9 @@ AmovaDesign DesignFromStrata(std::istream& iStrata, const std::vector<std::strin
     const auto theEntry = theValues.find(theIsolate);
     if (theEntry == theValues.end()) Fail("the isolate '" + theIsolate + "' is not listed");
     const std::string& thePop = theEntry->second.back();
+    const std::size_t theNumKnown = thePopNumbers.size();
     theDesign.mPopOfIsolate.push_back(NumberOf(thePopNumbers, thePop));
+    if (thePopNumbers.size() > theNumKnown && oPopNames != nullptr) oPopNames->push_back(thePop);
     if (!isNested) continue;
     const std::string& theRegion = theEntry->second.front();
     const auto [theKnown, isNew] = theRegionOfPop.emplace(thePop, theRegion);

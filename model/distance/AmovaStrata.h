@@ -25,5 +25,7 @@ AmovaDesign DesignFromRegions(const Partition& iPops, const std::vector<std::str
 // A nested design read from a strata file; *oNote receives its levels
 // ("region > population"). Throws yarl::Error naming the line for a
 // malformed file, an isolate of iIsolateNames it does not list, or a
-// population found in two regions.
-AmovaDesign DesignFromStrata(std::istream& iStrata, const std::vector<std::string>& iIsolateNames, std::string* oNote);
+// population found in two regions. The populations' names, in the order of
+// their numbers, go to *oPopNames when given.
+AmovaDesign DesignFromStrata(std::istream& iStrata, const std::vector<std::string>& iIsolateNames, std::string* oNote,
+                             std::vector<std::string>* oPopNames = nullptr);

@@ -12,6 +12,7 @@
 #include "Error.h"
 #include "data/AlleleCodes.h"
 #include "data/TessarinModel.h"
+#include "distance/DistanceSums.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ const MethodName& NameOf(DistanceMethod iMethod) {
   return kMethods[0];
 }
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 // Loci with at most this many cell classes keep a table of the terms of
 // every pair of classes; others compute the terms pair by pair.
 constexpr std::size_t kMaxTabledClasses = 128;
@@ -45,36 +44,10 @@ constexpr std::size_t kMaxTabledClasses = 128;
 // One kind of cell at a locus: the allele frequencies it stands for, sorted
 // by allele code; the lengths of its alleles (Bruvo); a row holding it.
 struct CellClass {
-  std::vector<std::pair<std::uint32_t, double>> mFreqs;
+  std::vector<AlleleFrequency> mFreqs;
   std::vector<double> mLengths;
   unsigned int mRow = 0;
   bool mIsTyped = false;
-};
-
-// What one locus adds to the comparison of two units.
-struct LocusTerms {
-  double mDiff = 0.0;    // diss, Bruvo: the locus distance; else the sum of |p - q|
-  double mRogers = 0.0;  // sqrt(1/2 sum (p - q)^2)
-  double mSquares = 0.0;  // sum (p - q)^2
-  double mRoots = 0.0;   // sum sqrt(p q)
-  double mProducts = 0.0;  // sum p q
-  double mSelf1 = 0.0;   // sum p^2
-  double mSelf2 = 0.0;   // sum q^2
-};
-
-struct PairSums {
-  int mNumLoci = 0;  // typed in both
-  LocusTerms mTerms;
-  void Add(const LocusTerms& iTerms) {
-    ++mNumLoci;
-    mTerms.mDiff += iTerms.mDiff;
-    mTerms.mRogers += iTerms.mRogers;
-    mTerms.mSquares += iTerms.mSquares;
-    mTerms.mRoots += iTerms.mRoots;
-    mTerms.mProducts += iTerms.mProducts;
-    mTerms.mSelf1 += iTerms.mSelf1;
-    mTerms.mSelf2 += iTerms.mSelf2;
-  }
 };
 
 // Bruvo et al. (2004): 1 - 2^-m for alleles m repeats apart (rounded to whole repeats).
@@ -90,31 +63,6 @@ double BruvoCellDistance(const CellClass& a, const CellClass& b, double iRepeat)
   const double theStraight = (BruvoAlleleDistance(x[0], y[0], iRepeat) + BruvoAlleleDistance(x[1], y[1], iRepeat)) / 2;
   const double theCrossed = (BruvoAlleleDistance(x[0], y[1], iRepeat) + BruvoAlleleDistance(x[1], y[0], iRepeat)) / 2;
   return std::min(theStraight, theCrossed);
-}
-
-LocusTerms FrequencyTerms(const CellClass& a, const CellClass& b) {
-  LocusTerms theTerms;
-  const auto theAdd = [&theTerms](double p, double q) {
-    theTerms.mDiff += std::fabs(p - q);
-    theTerms.mSquares += (p - q) * (p - q);
-    theTerms.mRoots += std::sqrt(p * q);
-    theTerms.mProducts += p * q;
-    theTerms.mSelf1 += p * p;
-    theTerms.mSelf2 += q * q;
-  };
-  auto i = a.mFreqs.begin();
-  auto j = b.mFreqs.begin();
-  while (i != a.mFreqs.end() || j != b.mFreqs.end()) {
-    if (j == b.mFreqs.end() || (i != a.mFreqs.end() && i->first < j->first)) {
-      theAdd(i++->second, 0.0);
-    } else if (i == a.mFreqs.end() || j->first < i->first) {
-      theAdd(0.0, j++->second);
-    } else {
-      theAdd(i++->second, j++->second);
-    }
-  }
-  theTerms.mRogers = std::sqrt(theTerms.mSquares / 2);
-  return theTerms;
 }
 
 // The cell classes of one locus and the class of every unit.
@@ -165,7 +113,7 @@ class DistanceComputation {
             theSums.Add(theLocus.mTable[a * theLocus.mClasses.size() + b]);
           }
         }
-        const double theDistance = Finish(theSums);
+        const double theDistance = FinishDistance(mSettings.mMethod, theSums);
         theMatrix.mValues[i * mNumUnits + j] = theDistance;
         theMatrix.mValues[j * mNumUnits + i] = theDistance;
       }
@@ -186,41 +134,8 @@ class DistanceComputation {
         if (x.mIsTyped && y.mIsTyped) theTerms.mDiff = BruvoCellDistance(x, y, mSettings.mRepeats[iLocus]);
         return theTerms;
       default:
-        return FrequencyTerms(x, y);
+        return FrequencyTerms(x.mFreqs, y.mFreqs);
     }
-  }
-
-  // The distance from the sums over the loci typed in both.
-  double Finish(const PairSums& iSums) const {
-    const LocusTerms& s = iSums.mTerms;
-    const double theNumLoci = iSums.mNumLoci;
-    if (mSettings.mMethod == DistanceMethod::kDiss) return s.mDiff;
-    if (iSums.mNumLoci == 0) return kNaN;
-    switch (mSettings.mMethod) {
-      case DistanceMethod::kPrevosti:
-        return s.mDiff / (2 * theNumLoci);
-      case DistanceMethod::kRogers:
-        return s.mRogers / theNumLoci;
-      case DistanceMethod::kEdwards:
-        return std::sqrt(std::max(0.0, 1.0 - s.mRoots / theNumLoci));
-      case DistanceMethod::kNei: {
-        if (s.mProducts == 0.0) return kInf;
-        const double theJx = s.mSelf1 / theNumLoci;
-        const double theJy = s.mSelf2 / theNumLoci;
-        const double theJxy = s.mProducts / theNumLoci;
-        return std::max(0.0, -std::log(theJxy / std::sqrt(theJx * theJy)));
-      }
-      case DistanceMethod::kReynolds:
-        // Equal frequencies at every locus are at distance 0, monomorphic ones included.
-        if (s.mSquares == 0.0) return 0.0;
-        return std::sqrt(s.mSquares / (2 * (theNumLoci - s.mProducts)));
-      case DistanceMethod::kBruvo:
-        return s.mDiff / theNumLoci;
-      case DistanceMethod::kDiss:
-        break;
-    }
-    YARL_ASSERT(false);
-    return kNaN;
   }
 
   const TessarinModel& mModel;

@@ -27,17 +27,24 @@ std::string EscapeXml(const std::string& iText) {
 
 GenotypeNetwork BuildGenotypeNetwork(const TessarinModel& iModel, const DistanceSettings& iSettings,
                                      const std::vector<unsigned int>& iGroupOfRow) {
-  GenotypeNetwork theNetwork;
   YARL_ASSERT(iGroupOfRow.empty() || iGroupOfRow.size() == iModel.GetNumRows());
-  const std::vector<unsigned int> theGenotypes = iGroupOfRow.empty() ? iModel.GenotypeOfRows() : iGroupOfRow;
-  const int theNumPops = iModel.mPops.GetNumParts();
+  return BuildGenotypeNetwork(iGroupOfRow.empty() ? iModel.GenotypeOfRows() : iGroupOfRow, iModel.mPops,
+                              [&](const std::vector<unsigned int>& iRows) {
+                                return IsolateDistances(iModel, iSettings, iRows);
+                              });
+}
+GenotypeNetwork BuildGenotypeNetwork(
+    const std::vector<unsigned int>& iGenotypeOfRows, const Partition& iPops,
+    const std::function<DistanceMatrix(const std::vector<unsigned int>&)>& iDistances) {
+  GenotypeNetwork theNetwork;
+  const int theNumPops = iPops.GetNumParts();
   std::vector<unsigned int> theFirstRows;
   for (int p = 0; p < theNumPops; ++p) {
     int theFirst = 0;
     int theLast = 0;
-    iModel.mPops.GetBounds(p, theFirst, theLast);
+    iPops.GetBounds(p, theFirst, theLast);
     for (int r = theFirst; r <= theLast; ++r) {
-      const unsigned int g = theGenotypes[static_cast<std::size_t>(r)];
+      const unsigned int g = iGenotypeOfRows[static_cast<std::size_t>(r)];
       if (g == theNetwork.mNodes.size()) {
         theNetwork.mNodes.push_back({{}, std::vector<int>(static_cast<std::size_t>(theNumPops), 0)});
         theFirstRows.push_back(static_cast<unsigned int>(r));
@@ -46,7 +53,7 @@ GenotypeNetwork BuildGenotypeNetwork(const TessarinModel& iModel, const Distance
       ++theNetwork.mNodes[g].mPopCounts[static_cast<std::size_t>(p)];
     }
   }
-  theNetwork.mEdges = MinimumSpanningNetwork(IsolateDistances(iModel, iSettings, theFirstRows));
+  theNetwork.mEdges = MinimumSpanningNetwork(iDistances(theFirstRows));
   return theNetwork;
 }
 

@@ -5,10 +5,12 @@
 // genotypes. Written as GraphML.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "data/Partition.h"
 #include "distance/GenotypeDistances.h"
 #include "distance/SpanningNetwork.h"
 
@@ -29,6 +31,12 @@ struct GenotypeNetwork {
 // empty: a node per genotype.
 GenotypeNetwork BuildGenotypeNetwork(const TessarinModel& iModel, const DistanceSettings& iSettings,
                                      const std::vector<unsigned int>& iGroupOfRow = {});
+// The same from the genotype of every row (numbered 0, 1, ... in order of
+// first row) and the populations over the rows; iDistances gives the
+// distances between the rows it is given (each genotype's first row).
+GenotypeNetwork BuildGenotypeNetwork(
+    const std::vector<unsigned int>& iGenotypeOfRows, const Partition& iPops,
+    const std::function<DistanceMatrix(const std::vector<unsigned int>&)>& iDistances);
 
 // GraphML: node attributes genotype (its number from 1), isolates, names
 // (the isolates' names separated by commas) and population:NAME (a count per

@@ -265,7 +265,7 @@ class CompatibilityTest {
 
 // Isolates a tile of pairs of isolates spans on each side: its distances
 // stay in the first level of cache.
-constexpr std::size_t kTile = 64;
+constexpr std::size_t kTile = kPairTile;
 
 // Adds to oTile[a - iFirstA][b - iFirstB] the distance of every pair a < b
 // of the tile. Word by word, the tile's isolates b are first laid out plane
@@ -362,6 +362,7 @@ void GroupIsolates(const std::vector<std::uint64_t>& iZero, std::size_t n, std::
   std::vector<std::uint64_t> theFree(iRowWords, ~std::uint64_t{0});
   ioTotals.mNumGroups = 0;
   ioTotals.mMaxGroupSize = 0;
+  ioTotals.mGroupSizes.clear();
   for (std::size_t a = 0; a < n; ++a) {
     if (((theFree[a / 64] >> (a % 64)) & 1) == 0) continue;
     int theSize = 1;
@@ -372,6 +373,7 @@ void GroupIsolates(const std::vector<std::uint64_t>& iZero, std::size_t n, std::
     }
     ++ioTotals.mNumGroups;
     ioTotals.mMaxGroupSize = std::max(ioTotals.mMaxGroupSize, theSize);
+    ioTotals.mGroupSizes.push_back(theSize);
   }
 }
 
@@ -419,6 +421,15 @@ PackedLocusTerms ComputeLocusTerms(const PackedGenotypes& iData) {
   for (const double v : theScoreVariances) theTerms.mSumVar2 += v;
   theTerms.mMaxSumCov2 = SumOfRootProducts(theScoreVariances);
   return theTerms;
+}
+
+void AddPairTileDistances(const PackedGenotypes& iData, std::size_t iFirstA, std::size_t iEndA, std::size_t iFirstB,
+                          std::size_t iEndB, std::uint32_t* oTile) {
+  if (iData.Ploidy() == 1) {
+    AddTileDistances<1>(iData, iFirstA, iEndA, iFirstB, iEndB, oTile);
+  } else {
+    AddTileDistances<2>(iData, iFirstA, iEndA, iFirstB, iEndB, oTile);
+  }
 }
 
 PairDistanceTotals SumPairDistances(const PackedGenotypes& iData, unsigned int iNumJobs) {

@@ -47,6 +47,14 @@ PackedLocusTerms ComputeLocusTerms(const PackedGenotypes& iData);
 StatRow ComputePackedStats(const PackedGenotypes& iData, const PackedLocusTerms& iTerms, bool iDoPrCompat,
                            unsigned int iNumJobs);
 
+// Isolates a tile of pairs of isolates spans on each side at most.
+inline constexpr std::size_t kPairTile = 64;
+// Adds to oTile[(a - iFirstA) * kPairTile + (b - iFirstB)] the distance
+// summed over every locus of each pair a < b with a in [iFirstA, iEndA)
+// and b in [iFirstB, iEndB), word by word (each range within kPairTile).
+void AddPairTileDistances(const PackedGenotypes& iData, std::size_t iFirstA, std::size_t iEndA, std::size_t iFirstB,
+                          std::size_t iEndB, std::uint32_t* oTile);
+
 // Σ over pairs of isolates of D and D² (D the distance summed over loci),
 // pairs at distance 0, and the greedy grouping at distance 0.
 struct PairDistanceTotals {
@@ -55,6 +63,7 @@ struct PairDistanceTotals {
   std::uint64_t mNumMatching = 0;
   int mNumGroups = 0;
   int mMaxGroupSize = 0;
+  std::vector<int> mGroupSizes;  // of the groups in order of their first isolates
 };
 PairDistanceTotals SumPairDistances(const PackedGenotypes& iData, unsigned int iNumJobs);
 // The same, pair by pair and cell by cell, for the tests.

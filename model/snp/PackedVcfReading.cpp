@@ -6,7 +6,8 @@
 
 PackedGenotypes ReadPackedVcf(
     const std::string& iPath,
-    const std::function<std::vector<std::size_t>(const std::vector<std::string>&)>& iChooseRows, VcfNotes* oNotes) {
+    const std::function<std::vector<std::size_t>(const std::vector<std::string>&)>& iChooseRows, VcfNotes* oNotes,
+    std::vector<std::string>* oNames) {
   std::unique_ptr<PackedGenotypes> theData;
   std::vector<std::size_t> theRows;
   std::vector<int> theKept;
@@ -15,6 +16,7 @@ PackedGenotypes ReadPackedVcf(
       iPath,
       [&](const VcfSamples& iSamples) {
         thePloidy = static_cast<std::size_t>(iSamples.mPloidy);
+        if (oNames != nullptr) *oNames = iSamples.mNames;
         // Without a choice every sample is kept in file order: a site's alleles are added as they come.
         if (iChooseRows) theRows = iChooseRows(iSamples.mNames);
         const std::size_t theNumRows = iChooseRows ? theRows.size() : iSamples.mNames.size();

@@ -15,8 +15,9 @@
 // the store is sample result[i]); empty: every sample in file order. Throws
 // what the reader throws (yarl::ParseError naming the chromosome and
 // position) and what iChooseRows throws; nothing half-read is returned.
-// What the reader notes of the content goes to *oNotes when given.
+// What the reader notes of the content goes to *oNotes when given; the
+// names of the file's samples, in file order, to *oNames when given.
 PackedGenotypes ReadPackedVcf(
     const std::string& iPath,
     const std::function<std::vector<std::size_t>(const std::vector<std::string>&)>& iChooseRows = nullptr,
-    VcfNotes* oNotes = nullptr);
+    VcfNotes* oNotes = nullptr, std::vector<std::string>* oNames = nullptr);

@@ -1,0 +1,270 @@
+// The commands on SNP data read into the packed store against the text
+// table's computation of the same data: the result files equal to the byte,
+// for 1 and 3 jobs, grouped by --populations and by --pop-map.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandSession.h"
+#include "formats/VcfWriter.h"
+#include "snp/SnpTestData.h"
+
+namespace {
+
+std::string AlleleText(int iAllele) { return iAllele < 0 ? "." : std::to_string(iAllele); }
+
+// A generated table as a VCF whose samples are named 1, 2, ... as the rows
+// of the same table in the program's own format are.
+std::string VcfOf(const std::vector<std::vector<int>>& theRows, int iPloidy) {
+  const auto thePloidy = static_cast<std::size_t>(iPloidy);
+  std::vector<std::string> theSamples;
+  for (std::size_t s = 1; s <= theRows.size(); ++s) theSamples.push_back(std::to_string(s));
+  std::vector<TestVcfRecord> theRecords;
+  for (std::size_t k = 0; k * thePloidy < theRows[0].size(); ++k) {
+    TestVcfRecord theRecord{"chr1", 1000 + 10 * static_cast<long long>(k), "C,G,T", {}};
+    for (const auto& theRow : theRows) {
+      std::string theCell = AlleleText(theRow[k * thePloidy]);
+      if (thePloidy == 2) theCell += "/" + AlleleText(theRow[k * thePloidy + 1]);
+      theRecord.mCells.push_back(theCell);
+    }
+    theRecords.push_back(theRecord);
+  }
+  return VcfText(theSamples, theRecords);
+}
+
+class CliSnpCommandsTest : public CommandSession {
+ protected:
+  // The table as x.bcf and as its twin x.txt.
+  void WriteData(const SnpTableShape& iShape) { WriteRows(MakeSnpAlleles(iShape), iShape.mPloidy); }
+  void WriteRows(const std::vector<std::vector<int>>& iRows, int iPloidy) {
+    WriteFile("plain.vcf", VcfOf(iRows, iPloidy));
+    CopyVcf("plain.vcf", "x.bcf", "wb");
+    WriteFile("x.txt", SnpTableText(iRows, iPloidy));
+  }
+  // The file a command writes, run on iData with iArgs.
+  std::string ResultOf(std::vector<std::string> iArgs, const std::string& iData, const std::string& iFile) {
+    iArgs.push_back(iData);
+    EXPECT_EQ(RunCommandLine(iArgs), 0) << iData << ": " << mCliErr;
+    return ReadFile(iFile);
+  }
+};
+
+const char* const kMethods[] = {"diss", "prevosti", "rogers", "edwards", "nei", "reynolds"};
+
+TEST_F(CliSnpCommandsTest, DistanceFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 67;
+  theShape.mNumCols = 66;
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    WriteData(theShape);
+    for (const char* theMethod : kMethods) {
+      const std::string theFile = std::string(".") + theMethod + ".dist";
+      const std::string theText = ResultOf({"distance", "--method", theMethod}, "x.txt", "x" + theFile);
+      for (const char* theJobs : {"1", "3"}) {
+        EXPECT_EQ(ResultOf({"distance", "--method", theMethod, "--jobs", theJobs}, "x.bcf", "x" + theFile), theText)
+            << theMethod << " ploidy " << thePloidy << " jobs " << theJobs;
+      }
+      if (std::string(theMethod) == "diss") continue;
+      const std::vector<std::string> theBetween = {"distance", "--method", theMethod, "--between", "populations",
+                                                   "--populations", "20,30,17"};
+      EXPECT_EQ(ResultOf(theBetween, "x.bcf", "x" + theFile), ResultOf(theBetween, "x.txt", "x" + theFile))
+          << theMethod << " between populations, ploidy " << thePloidy;
+    }
+  }
+}
+
+// Without missing data the exclusions drop nothing but send the command to
+// the text table: the map's grouping and names must come out the same.
+TEST_F(CliSnpCommandsTest, DistanceWithAPopulationMap) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 9;
+  theShape.mMissingRate = 0.0;
+  WriteData(theShape);
+  WriteFile("map.txt", "7 B\n2 A\n9 B\n4 A\n1 C\n");
+  for (const char* theMethod : {"diss", "nei"}) {
+    for (const bool isBetween : {false, true}) {
+      std::vector<std::string> theArgs = {"distance", "--method", theMethod, "--pop-map", "map.txt"};
+      if (isBetween && std::string(theMethod) != "diss") theArgs.insert(theArgs.end(), {"--between", "populations"});
+      const std::string theFile = std::string("x.") + theMethod + ".dist";
+      const std::string thePacked = ResultOf(theArgs, "x.bcf", theFile);
+      EXPECT_EQ(mCliErr, "--pop-map: 4 isolates of the data not in the map left out\n");
+      theArgs.push_back("--exclude-isolates-with-missing");
+      EXPECT_EQ(thePacked, ResultOf(theArgs, "x.bcf", theFile)) << theMethod;
+      EXPECT_EQ(thePacked.substr(0, 4), isBetween && std::string(theMethod) != "diss" ? "3\nB\t" : "5\n7\t");
+    }
+  }
+}
+
+// Isolates of one genotype (rows copied, with their missing cells) make one
+// node; the drawing starts from the seed.
+TEST_F(CliSnpCommandsTest, NetworkFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 40;
+  theShape.mNumCols = 70;
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    auto theRows = MakeSnpAlleles(theShape);
+    for (const std::size_t theCopy : {5, 9, 33}) theRows[theCopy] = theRows[0];
+    theRows[21] = theRows[3];
+    // A cell missing an allele is one missing cell to a genotype, whatever the other allele.
+    for (std::size_t k = 0; k + 1 < theRows[33].size(); k += 2) {
+      if (thePloidy == 2 && (theRows[33][k] < 0 || theRows[33][k + 1] < 0)) theRows[33][k] = theRows[33][k + 1] = -1;
+    }
+    WriteRows(theRows, thePloidy);
+    for (const char* theMethod : {"diss", "nei"}) {
+      const std::vector<std::string> theArgs = {"msn", "--method", theMethod, "--seed", "7", "--populations", "25,15"};
+      const std::string theGraph = ResultOf(theArgs, "x.txt", "x.msn.graphml");
+      const std::string theDrawing = ReadFile("x.msn.svg");
+      EXPECT_NE(theGraph.find("<data key=\"names\">1,6,10,34</data>"), std::string::npos);
+      for (const char* theJobs : {"1", "3"}) {
+        std::vector<std::string> theJobArgs = theArgs;
+        theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+        EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.msn.graphml"), theGraph) << theMethod << " ploidy " << thePloidy;
+        EXPECT_EQ(ReadFile("x.msn.svg"), theDrawing) << theMethod << " ploidy " << thePloidy;
+      }
+    }
+  }
+}
+
+TEST_F(CliSnpCommandsTest, BruvoIsRefusedOnSnpData) {
+  WriteData(SnpTableShape{});
+  for (const std::vector<std::string>& theArgs :
+       {std::vector<std::string>{"distance", "--method", "bruvo", "x.bcf"},
+        std::vector<std::string>{"distance", "--method", "bruvo", "--repeats", "2", "--clone-correct", "x.bcf"}}) {
+    EXPECT_EQ(RunCommandLine(theArgs), 2);
+    EXPECT_NE(mCliErr.find("--method bruvo: Bruvo's distance counts repeat units of microsatellite alleles"),
+              std::string::npos)
+        << mCliErr;
+  }
+  EXPECT_FALSE(std::filesystem::exists("x.bruvo.dist"));
+}
+
+}  // namespace
+
+namespace {
+
+// The tab-separated cells of the line of iText that starts with iFirst,
+// after the line iAfter (empty: anywhere).
+std::vector<std::string> LineCells(const std::string& iText, const std::string& iFirst, const std::string& iAfter = "") {
+  std::size_t thePos = iAfter.empty() ? 0 : iText.find("\n" + iAfter + "\n");
+  if (thePos == std::string::npos) return {};
+  thePos = iText.find("\n" + iFirst + "\t", thePos);
+  if (thePos == std::string::npos) return {};
+  const std::size_t theEnd = iText.find('\n', thePos + 1);
+  const std::string theLine = iText.substr(thePos + 1, theEnd - thePos - 1);
+  std::vector<std::string> theCells;
+  std::size_t theStart = 0;
+  for (std::size_t theTab = theLine.find('\t'); theTab != std::string::npos; theTab = theLine.find('\t', theStart)) {
+    theCells.push_back(theLine.substr(theStart, theTab - theStart));
+    theStart = theTab + 1;
+  }
+  theCells.push_back(theLine.substr(theStart));
+  return theCells;
+}
+
+TEST_F(CliSnpCommandsTest, AmovaFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 67;
+  theShape.mNumCols = 66;
+  std::string theStrata = "isolate region population\n";
+  for (int r = 1; r <= 67; ++r) {
+    theStrata += std::to_string(r) + (r <= 30 ? " North" : " South") + " P" + std::to_string((r - 1) / 10) + "\n";
+  }
+  WriteFile("strata.txt", theStrata);
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    WriteData(theShape);
+    for (const std::vector<std::string>& theDesign :
+         {std::vector<std::string>{"--populations", "20,30,17"}, std::vector<std::string>{"--strata", "strata.txt"}}) {
+      std::vector<std::string> theArgs = {"amova", "--pairwise", "--randomizations", "49", "--seed", "3"};
+      theArgs.insert(theArgs.end(), theDesign.begin(), theDesign.end());
+      const std::string theTable = ResultOf(theArgs, "x.txt", "x.amova");
+      const std::string thePairs = ReadFile("x.pairwise.amova");
+      const std::string theOut = mCliOut;
+      for (const char* theJobs : {"1", "3"}) {
+        std::vector<std::string> theJobArgs = theArgs;
+        theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+        EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.amova"), theTable) << theDesign[0] << " jobs " << theJobs;
+        EXPECT_EQ(ReadFile("x.pairwise.amova"), thePairs) << theDesign[0] << " jobs " << theJobs;
+        EXPECT_EQ(mCliOut, theOut);
+      }
+    }
+  }
+}
+
+// Each pair's Phi_ST is the one-level AMOVA of the two populations alone;
+// the first pair's permutations start from the seed, as its own run's do.
+TEST_F(CliSnpCommandsTest, PairwisePhiIsTheAmovaOfEachPairAlone) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 30;
+  theShape.mNumCols = 40;
+  const auto theRows = MakeSnpAlleles(theShape);
+  WriteRows(theRows, 2);
+  const std::vector<int> theSizes = {8, 12, 10};
+  ResultOf({"amova", "--pairwise", "--randomizations", "99", "--seed", "5", "--populations", "8,12,10"}, "x.bcf",
+           "x.amova");
+  const std::string thePairs = ReadFile("x.pairwise.amova");
+  EXPECT_EQ(LineCells(thePairs, "", "Phi_ST"), (std::vector<std::string>{"", "1", "2", "3"}));
+  EXPECT_EQ(LineCells(thePairs, "2", "P")[2], "");
+  for (std::size_t p = 0; p < 3; ++p) {
+    for (std::size_t q = p + 1; q < 3; ++q) {
+      // The two populations alone, in a file of their own.
+      std::vector<std::vector<int>> theTwo;
+      std::size_t theFirst = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        if (k == p || k == q) {
+          theTwo.insert(theTwo.end(), theRows.begin() + static_cast<long>(theFirst),
+                        theRows.begin() + static_cast<long>(theFirst) + theSizes[k]);
+        }
+        theFirst += static_cast<std::size_t>(theSizes[k]);
+      }
+      WriteFile("two.txt", SnpTableText(theTwo, 2));
+      const std::string theSizesText = std::to_string(theSizes[p]) + "," + std::to_string(theSizes[q]);
+      const std::string theAlone = ResultOf(
+          {"amova", "--randomizations", "99", "--seed", "5", "--populations", theSizesText}, "two.txt", "two.amova");
+      const std::vector<std::string> thePhi = LineCells(theAlone, "Phi_ST");
+      ASSERT_EQ(thePhi.size(), 3u) << theAlone;
+      const std::string theRowName = std::to_string(p + 1);
+      const std::string theOtherName = std::to_string(q + 1);
+      EXPECT_EQ(LineCells(thePairs, theRowName, "Phi_ST")[q + 1], thePhi[1]) << p << q;
+      EXPECT_EQ(LineCells(thePairs, theOtherName, "Phi_ST")[p + 1], thePhi[1]) << p << q;
+      if (p == 0 && q == 1) {
+        EXPECT_EQ(LineCells(thePairs, theRowName, "P")[q + 1], thePhi[2]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Genotypes repeated within and across populations, some copies differing
+// only where one of them misses data (they group at distance 0).
+TEST_F(CliSnpCommandsTest, SummaryFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 45;
+  theShape.mNumCols = 70;
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    auto theRows = MakeSnpAlleles(theShape);
+    for (const std::size_t theCopy : {1, 2, 17, 30}) theRows[theCopy] = theRows[0];
+    theRows[40] = theRows[25];
+    for (std::size_t k = 0; k < theRows[40].size(); k += 7) theRows[40][k] = -1;
+    WriteRows(theRows, thePloidy);
+    const std::vector<std::string> theArgs = {"summary", "--randomizations", "19", "--seed", "3", "--populations",
+                                              "12,20,13"};
+    const std::string theText = ResultOf(theArgs, "x.txt", "x.summary");
+    const std::string theOut = mCliOut;
+    for (const char* theJobs : {"1", "3"}) {
+      std::vector<std::string> theJobArgs = theArgs;
+      theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+      EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.summary"), theText) << "ploidy " << thePloidy << " jobs " << theJobs;
+      EXPECT_EQ(mCliOut, theOut);
+    }
+  }
+}
+
+}  // namespace
