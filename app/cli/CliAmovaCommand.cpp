@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "cli/CliCommand.h"
+#include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
 #include "cli/PieceOptions.h"
 #include "cli/UsageError.h"
@@ -28,21 +29,19 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
   CLI::App* theCommand = ioTool.add_subcommand(
       "amova", "Analysis of molecular variance among regions, populations and isolates (file .amova)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  AddRandomOptions(*theCommand, theOptions->mDataset, {true, "permutations", false});
   theCommand
       ->add_option("--strata", theOptions->mStrataPath,
                    "How the isolates nest: a header such as 'isolate region population', then each isolate's name "
                    "and levels (default: the populations, within a GenAlEx file's regions)")
       ->type_name("FILE");
-  theCommand
-      ->add_option("--randomizations", theOptions->mNumRandomizations,
-                   "Permutations per Phi statistic for the P values (default 0)")
-      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
-      ->type_name("N");
+  AddCountOption(*theCommand, "--randomizations", theOptions->mNumRandomizations,
+                 "Permutations per Phi statistic for the P values (default 0)");
   AddPieceOptions(*theCommand, theOptions->mPiece);
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
-    RefuseUnseededPiece(theOptions->mPiece, theDataset);
+    CheckPieceOptions(theOptions->mPiece, theDataset, theOptions->mNumRandomizations, false, false);
     DatasetNames theNames;
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
     AmovaRunSettings theSettings;
@@ -60,6 +59,7 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
       theSettings.mDesign = DesignFromStrata(theStrata, theNames.mIsolates, &theSettings.mDesignNote);
     }
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "permutations");
     const AmovaRunResult theResult = RunAmova(*theModel, theContext, theSettings);

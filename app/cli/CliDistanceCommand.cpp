@@ -31,15 +31,17 @@ CliCommand AddDistanceCommand(CLI::App& ioTool) {
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
-    DatasetNames theNames;
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
     DistanceRunSettings theSettings;
-    theSettings.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);
     theSettings.mBetweenPopulations = !theOptions->mBetween.empty();
-    if (theSettings.mBetweenPopulations && !IsFrequencyMethod(theSettings.mDistance.mMethod)) {
+    // The options' mistakes are told before the data are read.
+    const DistanceMethod theMethod = ParseDistanceOptions(theOptions->mDistance).mMethod;
+    if (theSettings.mBetweenPopulations && !IsFrequencyMethod(theMethod)) {
       throw UsageError("--between populations: the " + theOptions->mDistance.mMethod +
                        " distance compares isolates only; use prevosti, rogers, edwards, nei or reynolds");
     }
+    DatasetNames theNames;
+    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+    theSettings.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);
     theSettings.mNames = theSettings.mBetweenPopulations ? theNames.mPopulations : theNames.mIsolates;
     const RunContext theContext = MakeCommandRunContext(theDataset, false, iIo.mErr);
     const DistanceRunResult theResult = RunDistance(*theModel, theContext, theSettings);

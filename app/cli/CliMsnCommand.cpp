@@ -19,11 +19,14 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
   CLI::App* theCommand = ioTool.add_subcommand(
       "msn", "Minimum spanning network of the multilocus genotypes (files .msn.graphml, .msn.svg)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  // The seed starts the drawing's layout; nothing is spread over threads.
+  AddRandomOptions(*theCommand, theOptions->mDataset, {true, nullptr, false});
   AddDistanceOptions(*theCommand, theOptions->mDistance, nullptr);
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     MsnRunSettings theSettings;
+    ParseDistanceOptions(theOptions->mDistance);  // its mistakes before the data are read
     DatasetNames theNames;
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
     theSettings.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);

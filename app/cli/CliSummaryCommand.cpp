@@ -7,8 +7,10 @@
 #include <ostream>
 
 #include "cli/CliCommand.h"
+#include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
 #include "cli/PieceOptions.h"
+#include "cli/TableOnlyOption.h"
 #include "runs/SummaryRun.h"
 #include "clonality/SummaryTable.h"
 
@@ -17,30 +19,32 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     DatasetOptions mDataset;
     SummarySettings mSettings;
     PieceOptions mPiece;
+    bool mIsTableOnly = false;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
       "summary", "Clonality summary of every population: genotypes, diversity, evenness, linkage (file .summary)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
-  theCommand
-      ->add_option("--randomizations", theOptions->mSettings.mNumRandomizations,
-                   "Randomized datasets per row for the P values of Ia and rbarD (default 0)")
-      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
-      ->type_name("N");
+  AddRandomOptions(*theCommand, theOptions->mDataset, {true, "randomizations", true});
+  AddCountOption(*theCommand, "--randomizations", theOptions->mSettings.mNumRandomizations,
+                 "Randomized datasets per row for the P values of Ia and rbarD (default 0)");
   theCommand
       ->add_option("--rarefy-to", theOptions->mSettings.mRarefyTo,
                    "Isolates per sample for eMLG (default: the smallest population, at least 10)")
       ->check(CLI::Range(1, std::numeric_limits<int>::max()).description(""))
       ->type_name("g");
 
+  AddTableOnlyOption(*theCommand, theOptions->mIsTableOnly);
   AddPieceOptions(*theCommand, theOptions->mPiece);
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     const SummarySettings& theSettings = theOptions->mSettings;
-    RefuseUnseededPiece(theOptions->mPiece, theDataset);
+    CheckPieceOptions(theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false,
+                      theOptions->mIsTableOnly);
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
     const SummaryRunResult theResult = RunSummary(*theModel, theContext, theSettings);
@@ -49,6 +53,7 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
       WriteReportLine(iIo.mOut, "file", "piece", theResult.mFileName, "");
       return 0;
     }
+    if (theOptions->mIsTableOnly) KeepTablesOnly({theResult.mFileName});
     WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
     return 0;
   };

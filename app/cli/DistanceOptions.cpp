@@ -56,7 +56,7 @@ void AddDistanceOptions(CLI::App& ioCommand, DistanceOptions& oOptions, const ch
       ->type_name("R1,R2,...");
 }
 
-DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const TessarinModel& iModel) {
+DistanceSettings ParseDistanceOptions(const DistanceOptions& iOptions) {
   DistanceSettings theSettings;
   theSettings.mMethod = MethodFromKeyword(iOptions.mMethod).value();
   const bool isBruvo = theSettings.mMethod == DistanceMethod::kBruvo;
@@ -66,7 +66,12 @@ DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const 
     throw UsageError("--method bruvo needs --repeats, the repeat length of every locus");
   }
   theSettings.mRepeats = ParseRepeats(iOptions.mRepeats);
-  if (theSettings.mRepeats.size() != iModel.GetNumCols()) {
+  return theSettings;
+}
+
+DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const TessarinModel& iModel) {
+  DistanceSettings theSettings = ParseDistanceOptions(iOptions);
+  if (theSettings.mMethod == DistanceMethod::kBruvo && theSettings.mRepeats.size() != iModel.GetNumCols()) {
     throw UsageError("--repeats: " + std::to_string(theSettings.mRepeats.size()) + " repeat lengths given, but the data have " +
                      std::to_string(iModel.GetNumCols()) + " loci");
   }

@@ -122,7 +122,9 @@ TEST_F(CliFormatsTest, AnalysesOfAForeignFileWriteTheFilesOfItsTwin) {
   }
   for (const char* theResult : {"pop.stats", "pop.pairs", "pop.txt.all.theta"}) {
     EXPECT_FALSE(ReadFile(std::string("file/") + theResult).empty()) << theResult;
-    EXPECT_EQ(ReadFile(std::string("file/") + theResult), ReadFile(std::string("twin/") + theResult)) << theResult;
+    EXPECT_EQ(WithoutRecord(ReadFile(std::string("file/") + theResult)),
+              WithoutRecord(ReadFile(std::string("twin/") + theResult)))
+        << theResult;
   }
 }
 
