@@ -37,7 +37,9 @@ TEST_F(CommandHelpTest, EachCommandListsOnlyWhatItUses) {
     EXPECT_EQ(theHelp.find("--fix-missing") != std::string::npos, theCase.mHasFixMissing) << theCase.mCommand;
     EXPECT_EQ(theHelp.find("--seed") != std::string::npos, theCase.mHasSeed) << theCase.mCommand;
     EXPECT_EQ(theHelp.find("--jobs") != std::string::npos, theCase.mJobs != nullptr) << theCase.mCommand;
-    if (theCase.mJobs != nullptr) EXPECT_NE(theHelp.find(theCase.mJobs), std::string::npos) << theHelp;
+    if (theCase.mJobs != nullptr) {
+      EXPECT_NE(theHelp.find(theCase.mJobs), std::string::npos) << theHelp;
+    }
   }
   // An option a command does not use is a mistake of the command line.
   EXPECT_EQ(RunCommandLine({"distance", "--method", "diss", "--seed", "4", "pop.txt"}), 2);

@@ -41,8 +41,8 @@ TEST_F(ResultNamesTest, LongNamesAreKeptWhole) {
                             "results_wheat_rust_field_survey_chr1", theStem + "1.txt"}),
             0)
       << mCliErr;
-  const std::vector<std::string> theExpected = {theStem + "1.stats", theStem + "1.txt", theStem + "2.stats",
-                                                theStem + "2.txt", "results_wheat_rust_field_survey_chr1.plot"};
+  const std::vector<std::string> theExpected = {"results_wheat_rust_field_survey_chr1.plot", theStem + "1.stats",
+                                                theStem + "1.txt", theStem + "2.stats", theStem + "2.txt"};
   EXPECT_EQ(FolderFiles(), theExpected);
 }
 
