@@ -161,8 +161,9 @@ TEST_F(ThetaCommandTest, ManyPopulationsNameTheFileInTheDataFolder) {
   std::string theOdd = "s\n";
   for (int p = 1; p <= 19; p += 2) theOdd += std::to_string(p) + "\n";
   const Case kCases[] = {
-      {theFirstTwelve + "0\nn\n", "d.x/p.txt.1-12.theta"},
-      {theOdd + "0\nn\n", "d.x/1,3,5,7,9,11,13,15,17,19.theta"},
+      // Names are whole: the list of populations is not cut.
+      {theFirstTwelve + "0\nn\n", "d.x/p.txt.1,2,3,4,5,6,7,8,9,10,11,12.theta"},
+      {theOdd + "0\nn\n", "d.x/p.txt.1,3,5,7,9,11,13,15,17,19.theta"},
   };
   for (const Case& theCase : kCases) {
     RunCommand("d.x/p.txt", PairedPops(20), kCmd_CalcPopDiff, theCase.mAnswers, PopsOfTwo(20));
