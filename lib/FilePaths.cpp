@@ -41,8 +41,7 @@ std::string FormOutputName(const std::string& iDataPath, const char* iSuffix, bo
     if (HasGzipSuffix(theName)) theName.erase(theName.size() - 3);
     stripExt(theName);
   }
-  StringConcat(theName, iSuffix, kOutputNameLimit);
-  return theFolder + theName;
+  return theFolder + theName + iSuffix;
 }
 
 bool IsSameFile(const std::string& iPath1, const std::string& iPath2) {

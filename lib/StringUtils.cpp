@@ -85,15 +85,6 @@ int String2Int(const std::string& iStlString) {
   return static_cast<int>(theValue);
 }
 
-void StringConcat(std::string& ioDestStr, const char* iSuffixStr, int iSizeLimit) {
-  const long theExcess = static_cast<long>(ioDestStr.size()) + static_cast<long>(std::strlen(iSuffixStr)) - iSizeLimit;
-  if (theExcess > 0) {
-    const auto theCut = static_cast<std::string::size_type>(theExcess);
-    ioDestStr.erase(theCut >= ioDestStr.size() ? 0 : ioDestStr.size() - theCut);
-  }
-  ioDestStr += iSuffixStr;
-}
-
 void stripExt(std::string& ioStr) {
   const std::string::size_type theDot = ioStr.rfind('.');
   if (theDot != std::string::npos && theDot != 0) ioStr.erase(theDot);

@@ -25,10 +25,6 @@ int String2Int(const std::string& iStlString);
 // when the digits do not fit (the value is then clamped).
 long String2Long(const std::string& iStlString, bool* oOverflow = nullptr);
 
-// Appends the suffix, first cutting the destination so that the result has at
-// most iSizeLimit characters. The suffix itself is never cut.
-void StringConcat(std::string& ioDestStr, const char* iSuffixStr, int iSizeLimit);
-
 // Removes a trailing extension: the last "." and what follows, unless that
 // dot is the first character.
 void stripExt(std::string& ioStr);

@@ -11,6 +11,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CloneOptions.h"
+#include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
 #include "cli/PackedDataset.h"
 #include "cli/PieceOptions.h"
@@ -34,16 +35,14 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
       "amova", "Analysis of molecular variance among regions, populations and isolates (file .amova)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
   AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
+  AddRandomOptions(*theCommand, theOptions->mDataset, {true, "permutations", false});
   theCommand
       ->add_option("--strata", theOptions->mStrataPath,
                    "How the isolates nest: a header such as 'isolate region population', then each isolate's name "
                    "and levels (default: the populations, within a GenAlEx file's regions)")
       ->type_name("FILE");
-  theCommand
-      ->add_option("--randomizations", theOptions->mNumRandomizations,
-                   "Permutations per Phi statistic for the P values (default 0)")
-      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
-      ->type_name("N");
+  AddCountOption(*theCommand, "--randomizations", theOptions->mNumRandomizations,
+                 "Permutations per Phi statistic for the P values (default 0)");
   theCommand->add_flag("--pairwise", theOptions->mDoPairwise,
                        "Also Phi_ST between every two populations, tested with as many permutations (file "
                        ".pairwise.amova)");
@@ -51,7 +50,7 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
-    RefuseUnseededPiece(theOptions->mPiece, theDataset);
+    CheckPieceOptions(theOptions->mPiece, theDataset, theOptions->mNumRandomizations, false, false);
     if (theOptions->mDoPairwise && !theOptions->mPiece.mReplicates.empty()) {
       throw UsageError("--pairwise: the pairwise Phi_ST are computed whole; leave out --replicates");
     }
@@ -84,12 +83,16 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
     }
     if (theOptions->mStrataPath.empty()) theSettings.mPopNames = theNames.mPopulations;
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    const RunRecord theRecord = MakeRunRecord(*theCommand, theDataset, theContext);
+    if (theModel) theModel->mRunRecord = theRecord;
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     AmovaRunResult theResult;
     if (thePacked) {
       std::optional<yarl::ProgressLine> theProgress;
       if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "permutations");
-      theResult = RunAmova(thePacked->mGenotypes, PackedSettingsOf(*thePacked, theDataset),
+      PackedRunSettings thePackedSettings = PackedSettingsOf(*thePacked, theDataset);
+      thePackedSettings.mRecord = theRecord;
+      theResult = RunAmova(thePacked->mGenotypes, thePackedSettings,
                            theProgress ? &*theProgress : nullptr, theContext, theSettings);
     } else {
       CommandProgress theProgress(iIo, theDataset, *theModel, "permutations");

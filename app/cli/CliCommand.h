@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "cli/DatasetOptions.h"
+#include "cli/RandomOptions.h"
 #include "ProgressLine.h"
 
 namespace CLI {
@@ -28,10 +29,6 @@ struct CliCommand {
   CLI::App* mCommand = nullptr;          // the subcommand, owned by the tool
   std::function<int(const CliIo&)> mRun;  // returns the exit status; throws UsageError or the program's errors
 };
-
-// The largest number of randomizations a command takes (what the dialogue's
-// questions accept).
-inline constexpr long kMaxRandomizations = 4294967295L;
 
 // Shows the progress of a model's analysis as a line on the terminal, unless
 // --quiet was given or standard error is no terminal.

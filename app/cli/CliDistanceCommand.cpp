@@ -26,6 +26,7 @@ CliCommand AddDistanceCommand(CLI::App& ioTool) {
   CLI::App* theCommand = ioTool.add_subcommand(
       "distance", "Distances between isolates or populations as a PHYLIP matrix (file .METHOD.dist)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  AddRandomOptions(*theCommand, theOptions->mDataset, {false, "the distances between isolates of SNP data", false});
   AddDistanceOptions(*theCommand, theOptions->mDistance, nullptr);
   AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, &theOptions->mDistance, LineageUse::kCloneCorrection);
   theCommand
@@ -40,15 +41,17 @@ CliCommand AddDistanceCommand(CLI::App& ioTool) {
     DistanceRunSettings theSettings;
     theSettings.mDistance = iDistance;
     theSettings.mBetweenPopulations = !theOptions->mBetween.empty();
-    if (theSettings.mBetweenPopulations && !IsFrequencyMethod(theSettings.mDistance.mMethod)) {
-      throw UsageError("--between populations: the " + theOptions->mDistance.mMethod +
-                       " distance compares isolates only; use prevosti, rogers, edwards, nei or reynolds");
-    }
     theSettings.mNames = theSettings.mBetweenPopulations ? iNames.mPopulations : iNames.mIsolates;
     return theSettings;
   };
   const auto theRun = [theOptions, theSettingsOf](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
+    // The options' mistakes are told before the data are read.
+    const DistanceMethod theMethod = ParseDistanceOptions(theOptions->mDistance).mMethod;
+    if (!theOptions->mBetween.empty() && !IsFrequencyMethod(theMethod)) {
+      throw UsageError("--between populations: the " + theOptions->mDistance.mMethod +
+                       " distance compares isolates only; use prevosti, rogers, edwards, nei or reynolds");
+    }
     DistanceRunResult theResult;
     if (TakesPackedDataset(theDataset)) {
       const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);

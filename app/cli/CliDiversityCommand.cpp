@@ -2,6 +2,7 @@
 // menu's command g.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -9,8 +10,10 @@
 #include "cli/CliCommand.h"
 #include "cli/CliFigures.h"
 #include "cli/CloneOptions.h"
+#include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
 #include "cli/PieceOptions.h"
+#include "cli/TableOnlyOption.h"
 #include "cli/SnpDiversityCommand.h"
 #include "cli/UsageError.h"
 #include "runs/DiversityRun.h"
@@ -22,6 +25,7 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
     CloneOptions mClones;
     DiversitySettings mSettings;
     bool mDoFigures = false;
+    bool mIsTableOnly = false;
     std::string mWindows;        // --windows SIZE[,STEP] as typed
     std::size_t mSampleLoci = 0;
     long mNumSamplings = 0;
@@ -32,13 +36,14 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       ioTool.add_subcommand("diversity", "Genotypic diversity and linkage disequilibrium (files .stats, .pairs, .paup)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
   AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
+  AddRandomOptions(*theCommand, theOptions->mDataset,
+                   {true, "randomizations, the windows and the sampled sets of loci", true});
   theCommand->add_flag("--pairwise", theOptions->mSettings.mDoPairwise, "Also the statistic of every pair of loci");
-  theCommand->add_option("--randomizations", theOptions->mSettings.mNumRandomizations,
-                         "Randomized datasets to analyse for the P values (default 0)")
-      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
-      ->type_name("N");
+  AddCountOption(*theCommand, "--randomizations", theOptions->mSettings.mNumRandomizations,
+                 "Randomized datasets to analyse for the P values (default 0)");
   theCommand->add_flag("--paup", theOptions->mSettings.mDoPaup, "Also save every analysed dataset as NEXUS");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
+  AddTableOnlyOption(*theCommand, theOptions->mIsTableOnly);
   theCommand->add_option("--windows", theOptions->mWindows,
                          "SNP data: the statistics of windows of SIZE base pairs every STEP (default SIZE) along "
                          "each chromosome (file .windows)")
@@ -46,8 +51,7 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
   theCommand->add_option("--sample-loci", theOptions->mSampleLoci,
                          "SNP data: IndAssoc and rBarD of random sets of K loci (file .samples); with --samplings")
       ->type_name("K");
-  theCommand->add_option("--samplings", theOptions->mNumSamplings, "How many sets --sample-loci draws")
-      ->check(CLI::Range(1L, kMaxRandomizations).description(""))
+  AddCountOption(*theCommand, "--samplings", theOptions->mNumSamplings, "How many sets --sample-loci draws", 1)
       ->type_name("R");
   AddPieceOptions(*theCommand, theOptions->mPiece);
   AddRegionOption(*theCommand, theOptions->mPiece);
@@ -59,11 +63,13 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
         theCommand->count("--sample-loci") > 0 ? std::optional(theOptions->mSampleLoci) : std::nullopt;
     const SnpDiversitySettings theSnpRun =
         ParseSnpRunOptions(theOptions->mWindows, theSampleLoci, theOptions->mNumSamplings, theSettings);
-    RefuseUnseededPiece(theOptions->mPiece, theDataset,
-                        theSettings.mNumRandomizations > 0 || theSnpRun.mNumSamplings > 0);
+    CheckPieceOptions(theOptions->mPiece, theDataset, std::max(theSettings.mNumRandomizations, theSnpRun.mNumSamplings),
+                      theOptions->mDoFigures, theOptions->mIsTableOnly,
+                      theSettings.mNumRandomizations > 0 || theSnpRun.mNumSamplings > 0);
     if (TakesPackedPath(theDataset, theSettings)) {
       SnpDiversitySettings theRun = theSnpRun;
       theRun.mDoFigures = theOptions->mDoFigures;
+      theRun.mIsTableOnly = theOptions->mIsTableOnly;
       return RunSnpDiversityCommand(iIo, *theCommand, theDataset, theOptions->mPiece, theRun);
     }
     if (!theOptions->mPiece.mRegion.empty()) {
@@ -77,13 +83,14 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       throw UsageError("--windows needs SNP data with chromosomes and positions (a VCF or BCF file)");
     }
     if (theSnpRun.mNumSamplings > 0) throw UsageError("--sample-loci needs SNP data (a VCF or BCF file)");
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
-    RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
-    const long theNum = theSettings.mNumRandomizations;
-    const std::string theFigureSettings = theNum > 0 ? std::to_string(theNum) + " randomisations" : "";
     if (!theOptions->mPiece.mReplicates.empty() && theSettings.mDoPaup) {
       throw UsageError("--paup cannot be cut by --replicates: the NEXUS file names the run's own log file");
     }
+    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
+    RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);
+    const long theNum = theSettings.mNumRandomizations;
+    const std::string theFigureSettings = theNum > 0 ? std::to_string(theNum) + " randomisations" : "";
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theNum, theOptions->mDoFigures,
                  RunFigureSubtitle(*theModel, theContext, theFigureSettings), theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
@@ -96,6 +103,7 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       return 1;
     }
     if (theOptions->mDoFigures) WriteRunFigures(*theModel, theContext, theFigureSettings, theResult, iIo.mErr);
+    if (theOptions->mIsTableOnly) KeepTablesOnly(theResult);
     WriteReportHeader(iIo.mOut);
     WriteRunReport(iIo.mOut, theResult);
     return 0;

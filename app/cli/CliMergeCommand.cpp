@@ -9,6 +9,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
+#include "cli/TableOnlyOption.h"
 #include "runs/MergeRun.h"
 
 CliCommand AddMergeCommand(CLI::App& ioTool) {
@@ -16,6 +17,7 @@ CliCommand AddMergeCommand(CLI::App& ioTool) {
     std::vector<std::string> mPieces;
     std::string mOutputName;
     bool mDoFigures = false;
+    bool mIsTableOnly = false;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
@@ -28,6 +30,7 @@ CliCommand AddMergeCommand(CLI::App& ioTool) {
       ->required()
       ->type_name("NAME");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
+  AddTableOnlyOption(*theCommand, theOptions->mIsTableOnly);
 
   const auto theRun = [theOptions](const CliIo& iIo) {
     MergeResult theResult = RunMerge(theOptions->mPieces, theOptions->mOutputName, true);
@@ -37,6 +40,7 @@ CliCommand AddMergeCommand(CLI::App& ioTool) {
       theContext.mIsStaged = true;
       WriteResultFigures(theResult.mSubtitle, theContext, theResult, iIo.mErr);
     }
+    if (theOptions->mIsTableOnly) KeepTablesOnly(theResult);
     WriteReportHeader(iIo.mOut);
     WriteRunReport(iIo.mOut, theResult);
     return 0;

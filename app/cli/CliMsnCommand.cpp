@@ -27,6 +27,8 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
   CLI::App* theCommand = ioTool.add_subcommand(
       "msn", "Minimum spanning network of the multilocus genotypes (files .msn.graphml, .msn.svg)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  // The seed starts the drawing's layout; the distances of SNP data are spread over threads.
+  AddRandomOptions(*theCommand, theOptions->mDataset, {true, "the distances between isolates of SNP data", false});
   AddDistanceOptions(*theCommand, theOptions->mDistance, nullptr);
   theCommand
       ->add_option("--ties", theOptions->mTies,
@@ -45,6 +47,7 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     MsnRunSettings theSettings;
+    ParseDistanceOptions(theOptions->mDistance);  // its mistakes before the data are read
     MsnRunResult theResult;
     if (TakesPackedDataset(theDataset)) {
       const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);

@@ -9,6 +9,7 @@
 #include "cli/CloneOptions.h"
 #include "cli/CliCommand.h"
 #include "cli/PieceOptions.h"
+#include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
 #include "runs/PartitionsRun.h"
 #include "cli/UsageError.h"
@@ -25,15 +26,14 @@ CliCommand AddPartitionsCommand(CLI::App& ioTool) {
       ioTool.add_subcommand("partitions", "Test for partitions of haploid isolates into two groups (file .part)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
   AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
-  theCommand->add_option("--randomizations", theOptions->mNumRandomizations,
-                         "Randomized datasets to search too (default 0)")
-      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
-      ->type_name("N");
+  AddRandomOptions(*theCommand, theOptions->mDataset, {true, "randomized datasets", true});
+  AddCountOption(*theCommand, "--randomizations", theOptions->mNumRandomizations,
+                 "Randomized datasets to search too (default 0)");
   AddPieceOptions(*theCommand, theOptions->mPiece);
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
-    RefuseUnseededPiece(theOptions->mPiece, theDataset);
+    CheckPieceOptions(theOptions->mPiece, theDataset, theOptions->mNumRandomizations, false, false);
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     if (const char* theRefusal = PartitionsRefusal(*theModel)) throw UsageError(theRefusal);
     RunContext thePieceRequest;  // the piece asked for, checked before the search's size is told
@@ -43,6 +43,7 @@ CliCommand AddPartitionsCommand(CLI::App& ioTool) {
     if (!theDataset.mQuiet) WriteSearchSize(iIo.mErr, *theModel, theSettings.mNumRandomizations);
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     theContext.mPiece = thePieceRequest.mPiece;
+    theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
     const PartitionsRunResult theResult = RunPartitions(*theModel, theContext, theSettings);
     WriteReportHeader(iIo.mOut);

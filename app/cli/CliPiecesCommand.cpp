@@ -15,6 +15,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/UsageError.h"
+#include "formats/DataFileFormat.h"
 #include "formats/VcfReader.h"
 
 namespace {
@@ -87,7 +88,7 @@ CliCommand AddPiecesCommand(CLI::App& ioTool) {
       theFirst += theSize;
     }
     if (hasRegions) {
-      if (!IsVcfFile(theOptions->mRegionsData)) {
+      if (DataFileFormat(theOptions->mRegionsData) != DataFormat::kVcf) {
         throw UsageError("--regions: " + theOptions->mRegionsData + " is no VCF or BCF file");
       }
       for (const std::string& theChrom : ChromosomesOf(theOptions->mRegionsData)) iIo.mOut << "region " << theChrom << "\n";

@@ -9,9 +9,11 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CloneOptions.h"
+#include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
 #include "cli/PackedDataset.h"
 #include "cli/PieceOptions.h"
+#include "cli/TableOnlyOption.h"
 #include "cli/UsageError.h"
 #include "runs/SummaryRun.h"
 #include "clonality/SummaryTable.h"
@@ -22,29 +24,30 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     SummarySettings mSettings;
     PieceOptions mPiece;
     CloneOptions mClones;
+    bool mIsTableOnly = false;
   };
   auto theOptions = std::make_shared<Options>();
   CLI::App* theCommand = ioTool.add_subcommand(
       "summary", "Clonality summary of every population: genotypes, diversity, evenness, linkage (file .summary)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
-  theCommand
-      ->add_option("--randomizations", theOptions->mSettings.mNumRandomizations,
-                   "Randomized datasets per row for the P values of Ia and rbarD (default 0)")
-      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
-      ->type_name("N");
+  AddRandomOptions(*theCommand, theOptions->mDataset, {true, "randomizations", true});
+  AddCountOption(*theCommand, "--randomizations", theOptions->mSettings.mNumRandomizations,
+                 "Randomized datasets per row for the P values of Ia and rbarD (default 0)");
   theCommand
       ->add_option("--rarefy-to", theOptions->mSettings.mRarefyTo,
                    "Isolates per sample for eMLG (default: the smallest population, at least 10)")
       ->check(CLI::Range(1, std::numeric_limits<int>::max()).description(""))
       ->type_name("g");
 
+  AddTableOnlyOption(*theCommand, theOptions->mIsTableOnly);
   AddPieceOptions(*theCommand, theOptions->mPiece);
   AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCounted);
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     SummarySettings theSettings = theOptions->mSettings;
-    RefuseUnseededPiece(theOptions->mPiece, theDataset);
+    CheckPieceOptions(theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false,
+                      theOptions->mIsTableOnly);
     if (!theOptions->mClones.mThreshold.empty() && !theOptions->mPiece.mReplicates.empty()) {
       throw UsageError("--threshold cannot be cut by --replicates: the merge counts genotypes");
     }
@@ -52,10 +55,13 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     if (TakesPackedDataset(theDataset) && theOptions->mPiece.mReplicates.empty()) {
       const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
       const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+      PackedRunSettings thePackedSettings = PackedSettingsOf(theData, theDataset);
+      thePackedSettings.mRecord = MakeRunRecord(*theCommand, theDataset, theContext);
       std::optional<yarl::ProgressLine> theProgress;
       if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "randomizations");
-      const SummaryRunResult theResult = RunSummary(theData.mGenotypes, PackedSettingsOf(theData, theDataset),
+      const SummaryRunResult theResult = RunSummary(theData.mGenotypes, thePackedSettings,
                                                     theProgress ? &*theProgress : nullptr, theContext, theSettings);
+      if (theOptions->mIsTableOnly) KeepTablesOnly({theResult.mFileName});
       WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
       return 0;
     }
@@ -63,6 +69,7 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
     theSettings.mLineageOfRow = theNames.mLineages;
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
     const SummaryRunResult theResult = RunSummary(*theModel, theContext, theSettings);
@@ -71,6 +78,7 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
       WriteReportLine(iIo.mOut, "file", "piece", theResult.mFileName, "");
       return 0;
     }
+    if (theOptions->mIsTableOnly) KeepTablesOnly({theResult.mFileName});
     WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
     return 0;
   };

@@ -8,6 +8,7 @@
 #include "cli/CloneOptions.h"
 #include "cli/CliCommand.h"
 #include "cli/CliFigures.h"
+#include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
 #include "cli/PieceOptions.h"
 #include "runs/ThetaRun.h"
@@ -72,27 +73,27 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
   CLI::App* theCommand = ioTool.add_subcommand("theta", "Population differentiation (file .theta)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
   AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, nullptr, LineageUse::kCloneCorrection);
+  AddRandomOptions(*theCommand, theOptions->mDataset, {true, "randomizations", true});
   theCommand
       ->add_option("--subset", theOptions->mSubset,
                    "The populations to compare, numbered from 1, e.g. 1,3 (default: all)")
       ->type_name("LIST");
-  theCommand
-      ->add_option("--randomizations", theOptions->mNumRandomizations,
-                   "Randomized datasets for the P value (default 0)")
-      ->check(CLI::Range(0L, kMaxRandomizations).description(""))
-      ->type_name("N");
+  AddCountOption(*theCommand, "--randomizations", theOptions->mNumRandomizations,
+                 "Randomized datasets for the P value (default 0)");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
   AddPieceOptions(*theCommand, theOptions->mPiece);
 
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
-    RefuseUnseededPiece(theOptions->mPiece, theDataset);
+    CheckPieceOptions(theOptions->mPiece, theDataset, theOptions->mNumRandomizations, theOptions->mDoFigures, false);
+    if (!theOptions->mSubset.empty()) ParseSizeList(theOptions->mSubset, "--subset");
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     if (const char* theRefusal = ThetaRefusal(*theModel)) throw UsageError(theRefusal);
     ThetaSettings theSettings;
     SelectPopulations(theSettings, theOptions->mSubset, theModel->mPops.GetNumParts(), iIo.mErr);
     theSettings.mNumRandomizations = static_cast<unsigned int>(theOptions->mNumRandomizations);
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+    theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, theOptions->mDoFigures,
                  RunFigureSubtitle(*theModel, theContext, ThetaFigureSettings(theSettings)), theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");

@@ -103,16 +103,6 @@ void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
   ioCommand.add_flag("--exclude-loci-with-missing", oOptions.mExcludeLoci, "Leave out every locus with missing data");
   ioCommand.add_flag("--exclude-isolates-with-missing", oOptions.mExcludeIsolates,
                      "Leave out every isolate with missing data");
-  ioCommand.add_flag("--fix-missing", oOptions.mFixMissing,
-                     "Keep missing cells in place during randomizations (default: they move)");
-  ioCommand.add_option("--seed", oOptions.mSeed, "Start the random numbers from this seed (1 to 2147483646)")
-      ->check(CLI::Range(kMinSeed, kMaxSeed).description(""))
-      ->type_name("N");
-  ioCommand.add_option("--jobs", oOptions.mNumJobs,
-                       "Spread the randomizations over N threads; the results do not depend on N (default: every "
-                       "core available)")
-      ->check(CLI::Range(1u, kMaxJobs).description(""))
-      ->type_name("N");
   ioCommand.add_option("--output", oOptions.mOutputName,
                        "Name and place the result files as if the data file were NAME, e.g. results/run1")
       ->type_name("NAME");

@@ -58,6 +58,8 @@ inline constexpr long kMaxSeed = 2147483646;
 // The most jobs --jobs accepts.
 inline constexpr unsigned int kMaxJobs = 1024;
 
+// Adds the options of the data, its grouping and exclusions, and the results
+// names; the random options come from AddRandomOptions (cli/RandomOptions.h).
 void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions);
 
 // Sizes of consecutive groups from a list such as "3,2,3". Throws UsageError

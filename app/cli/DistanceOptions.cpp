@@ -68,7 +68,7 @@ DistanceSettings ResolveSnpDistanceSettings(const DistanceOptions& iOptions, std
   return ResolveDistanceSettings(iOptions, iNumLoci);
 }
 
-DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, std::size_t iNumLoci) {
+DistanceSettings ParseDistanceOptions(const DistanceOptions& iOptions) {
   DistanceSettings theSettings;
   theSettings.mMethod = MethodFromKeyword(iOptions.mMethod).value();
   const bool isBruvo = theSettings.mMethod == DistanceMethod::kBruvo;
@@ -78,7 +78,12 @@ DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, std::s
     throw UsageError("--method bruvo needs --repeats, the repeat length of every locus");
   }
   theSettings.mRepeats = ParseRepeats(iOptions.mRepeats);
-  if (theSettings.mRepeats.size() != iNumLoci) {
+  return theSettings;
+}
+
+DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, std::size_t iNumLoci) {
+  DistanceSettings theSettings = ParseDistanceOptions(iOptions);
+  if (theSettings.mMethod == DistanceMethod::kBruvo && theSettings.mRepeats.size() != iNumLoci) {
     throw UsageError("--repeats: " + std::to_string(theSettings.mRepeats.size()) + " repeat lengths given, but the data have " +
                      std::to_string(iNumLoci) + " loci");
   }

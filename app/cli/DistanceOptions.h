@@ -20,9 +20,13 @@ struct DistanceOptions {
 // iDefault: the method when --method is not given; none: it is required.
 void AddDistanceOptions(CLI::App& ioCommand, DistanceOptions& oOptions, const char* iDefault);
 
-// The settings the options give for the loaded data. Throws UsageError for
-// --repeats with any method but bruvo, bruvo without them, a list that is not
-// of positive numbers, or not one repeat length per locus.
+// The settings the options give, checked before the data are read. Throws
+// UsageError for --repeats with any method but bruvo, bruvo without them, or
+// a list that is not of positive numbers.
+DistanceSettings ParseDistanceOptions(const DistanceOptions& iOptions);
+
+// The same for the loaded data; throws UsageError also when there is not
+// one repeat length per locus.
 DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const TessarinModel& iModel);
 DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, std::size_t iNumLoci);
 // The same for SNP data, which have no repeat units: also throws UsageError

@@ -5,6 +5,7 @@
 #include <array>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "Checksum.h"
 #include "cli/UsageError.h"
@@ -21,10 +22,28 @@ long ParseWhole(const std::string& iText) {
   return std::stol(iText);
 }
 
+const char* const kFiguresOfPieces = "--figures goes to 'tessarin merge' when a run is cut into pieces";
+
+// The first and last replicates of --replicates FROM-TO; throws UsageError
+// when the range is malformed or passes the run's iNumReplicates.
+std::pair<long, long> ParseReplicates(const std::string& iText, long iNumReplicates) {
+  const std::size_t theDash = iText.find('-');
+  const long theFirst = theDash == std::string::npos ? -1 : ParseWhole(iText.substr(0, theDash));
+  const long theLast = theDash == std::string::npos ? -1 : ParseWhole(iText.substr(theDash + 1));
+  if (theFirst < 1 || theLast < theFirst) {
+    throw UsageError("--replicates: '" + iText + "' is not a range such as 1-250");
+  }
+  if (theLast > iNumReplicates) {
+    throw UsageError("--replicates: the run has " + std::to_string(iNumReplicates) + " replicates, not " +
+                     std::to_string(theLast));
+  }
+  return {theFirst, theLast};
+}
+
 // The request every piece starts from: which run it belongs to.
 PieceRequest NewPieceRequest(const CLI::App& iCommand, const DatasetOptions& iDataset, long iNumReplicates,
                              bool iDoFigures, const std::string& iSubtitle) {
-  if (iDoFigures) throw UsageError("--figures goes to 'tessarin merge' when a run is cut into pieces");
+  if (iDoFigures) throw UsageError(kFiguresOfPieces);
   PieceRequest theRequest;
   theRequest.mRun.mData = yarl::FileChecksum(iDataset.mDataPath);
   theRequest.mRun.mCommand = iCommand.get_name();
@@ -43,15 +62,24 @@ void AddPieceOptions(CLI::App& ioCommand, PieceOptions& oOptions) {
       ->type_name("FROM-TO");
 }
 
-std::string ResultSettings(const CLI::App& iCommand) {
-  std::string theSettings;
+std::vector<std::string> ResultSettingWords(const CLI::App& iCommand) {
+  std::vector<std::string> theWords;
   for (const CLI::Option* theOption : iCommand.get_options()) {
     const std::string theName = theOption->get_name();
     const bool isIgnored = std::find(kNotResultOptions.begin(), kNotResultOptions.end(), theName) != kNotResultOptions.end();
     if (theOption->count() == 0 || !theOption->nonpositional() || isIgnored) continue;
-    if (!theSettings.empty()) theSettings += " ";
-    theSettings += theName;
-    for (const std::string& theValue : theOption->results()) theSettings += " " + theValue;
+    theWords.push_back(theName);
+    // A flag is its name alone.
+    if (theOption->get_expected_max() == 0) continue;
+    for (const std::string& theValue : theOption->results()) theWords.push_back(theValue);
+  }
+  return theWords;
+}
+
+std::string ResultSettings(const CLI::App& iCommand) {
+  std::string theSettings;
+  for (const std::string& theWord : ResultSettingWords(iCommand)) {
+    theSettings += (theSettings.empty() ? "" : " ") + theWord;
   }
   return theSettings;
 }
@@ -63,31 +91,29 @@ void AddRegionOption(CLI::App& ioCommand, PieceOptions& oOptions) {
       ->type_name("CHROM[:FROM-TO]");
 }
 
-void RefuseUnseededPiece(const PieceOptions& iOptions, const DatasetOptions& iDataset, bool iIsRandom) {
+void CheckPieceOptions(const PieceOptions& iOptions, const DatasetOptions& iDataset, long iNumReplicates,
+                       bool iDoFigures, bool iIsTableOnly, bool iIsRandom) {
   if (!iOptions.mReplicates.empty() && !iOptions.mRegion.empty()) {
     throw UsageError("--region and --replicates make different pieces: give one of them");
   }
-  if (iDataset.mSeed != 0) return;
-  if (!iOptions.mReplicates.empty()) throw UsageError("--replicates needs --seed, the same for every piece of the run");
-  if (!iOptions.mRegion.empty() && iIsRandom) {
+  if (iDataset.mSeed == 0 && !iOptions.mReplicates.empty()) {
+    throw UsageError("--replicates needs --seed, the same for every piece of the run");
+  }
+  if (iDataset.mSeed == 0 && !iOptions.mRegion.empty() && iIsRandom) {
     throw UsageError("--region needs --seed when the run randomizes or samples, the same for every piece of the run");
+  }
+  if (!iOptions.mReplicates.empty()) ParseReplicates(iOptions.mReplicates, iNumReplicates);
+  const bool isPiece = !(iOptions.mReplicates.empty() && iOptions.mRegion.empty());
+  if (iDoFigures && isPiece) throw UsageError(kFiguresOfPieces);
+  if (iIsTableOnly && isPiece) {
+    throw UsageError("--table-only goes to 'tessarin merge' when a run is cut into pieces");
   }
 }
 
 void RequestPiece(const CLI::App& iCommand, const PieceOptions& iOptions, const DatasetOptions& iDataset,
                   long iNumReplicates, bool iDoFigures, const std::string& iSubtitle, RunContext& ioContext) {
   if (iOptions.mReplicates.empty()) return;
-  const std::string& theText = iOptions.mReplicates;
-  const std::size_t theDash = theText.find('-');
-  const long theFirst = theDash == std::string::npos ? -1 : ParseWhole(theText.substr(0, theDash));
-  const long theLast = theDash == std::string::npos ? -1 : ParseWhole(theText.substr(theDash + 1));
-  if (theFirst < 1 || theLast < theFirst) {
-    throw UsageError("--replicates: '" + theText + "' is not a range such as 1-250");
-  }
-  if (theLast > iNumReplicates) {
-    throw UsageError("--replicates: the run has " + std::to_string(iNumReplicates) + " replicates, not " +
-                     std::to_string(theLast));
-  }
+  const auto [theFirst, theLast] = ParseReplicates(iOptions.mReplicates, iNumReplicates);
   PieceRequest theRequest = NewPieceRequest(iCommand, iDataset, iNumReplicates, iDoFigures, iSubtitle);
   theRequest.mFirst = theFirst;
   theRequest.mLast = theLast;

@@ -26,11 +26,18 @@ void AddRegionOption(CLI::App& ioCommand, PieceOptions& oOptions);
 // the command lists them: every option but those of where the files go,
 // how the work is spread and shown, and the piece itself.
 std::string ResultSettings(const CLI::App& iCommand);
+// The same, word by word: each option's name, then its values.
+std::vector<std::string> ResultSettingWords(const CLI::App& iCommand);
 
-// Throws UsageError when a piece is asked for without --seed: each piece
-// would draw a seed of its own. Called before the run would draw one; a
-// piece of a region needs it only when the run draws (iIsRandom).
-void RefuseUnseededPiece(const PieceOptions& iOptions, const DatasetOptions& iDataset, bool iIsRandom = true);
+// Checks the piece asked for against the other options, before the data
+// file is read, so that a command line that cannot be obeyed is told at
+// once: throws UsageError when a piece is asked for without --seed (each
+// piece would draw a seed of its own; a piece of a region needs it only
+// when the run draws, iIsRandom), with --figures or --table-only (the merge
+// draws the figures and writes the files), or with a range that is
+// malformed or passes the run's iNumReplicates.
+void CheckPieceOptions(const PieceOptions& iOptions, const DatasetOptions& iDataset, long iNumReplicates,
+                       bool iDoFigures, bool iIsTableOnly, bool iIsRandom = true);
 
 // Puts the piece asked for into ioContext, if any. iNumReplicates is the
 // run's number of replicates, iSubtitle its figures' subtitle. Throws

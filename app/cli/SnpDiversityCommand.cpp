@@ -9,12 +9,15 @@
 #include "Jobs.h"
 #include "ProgressLine.h"
 #include "cli/CliFigures.h"
+#include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
 #include "cli/PackedDataset.h"
 #include "FilePaths.h"
+#include "formats/DataFileFormat.h"
 #include "formats/VcfReader.h"
 
 #include "cli/DatasetOptions.h"
+#include "cli/TableOnlyOption.h"
 #include "cli/UsageError.h"
 
 SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::optional<std::size_t> iSampleLoci,
@@ -42,7 +45,7 @@ SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::option
 }
 
 bool IsSnpDataFile(const DatasetOptions& iOptions) {
-  return iOptions.mFormat.empty() ? IsVcfFile(iOptions.mDataPath) : iOptions.mFormat == "vcf";
+  return DataFileFormat(iOptions.mDataPath, FormatFromKeyword(iOptions.mFormat)) == DataFormat::kVcf;
 }
 
 bool TakesPackedPath(const DatasetOptions& iOptions, const DiversitySettings& iSettings) {
@@ -113,6 +116,7 @@ int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const Dat
   }
   RunContext theContext =
       MakeCommandRunContext(iOptions, iRun.mNumRandomizations > 0 || iRun.mNumSamplings > 0, iIo.mErr);
+  theSettings.mRecord = MakeRunRecord(iCommand, iOptions, theContext);
   SnpDiversitySettings theRun = iRun;
   theRun.mSubtitle = SnpFigureSubtitle(iOptions.mDataPath, iRun, theContext.mSeed);
   RequestSnpPiece(iCommand, iOptions, iPiece, *theData, theRun, theContext);
@@ -121,6 +125,7 @@ int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const Dat
   RunResult theResult = RunSnpDiversity(*theData, theSettings, theContext, theRun,
                                         theProgress ? &*theProgress : nullptr, iIo.mErr);
   if (theRun.mDoFigures) WriteResultFigures(theRun.mSubtitle, theContext, theResult, iIo.mErr);
+  if (theRun.mIsTableOnly && !theContext.mPiece) KeepTablesOnly(theResult);
   WriteReportHeader(iIo.mOut);
   WriteRunReport(iIo.mOut, theResult);
   return 0;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "formats/DataFileFormat.h"
 #include "formats/DataLoading.h"
 #include "formats/VcfReader.h"
 #include "Error.h"
@@ -18,9 +19,9 @@ DataFileContent ReadDataFileContent(const std::string& iPath, std::optional<Data
   std::ifstream theDataFile(iPath, std::ios::in | std::ios::binary);
   if (!theDataFile.is_open()) throw yarl::FileOpenError();
   DataFileContent theContent;
-  const std::optional<DataFormat> theNamedFormat = iFormat ? iFormat : FormatFromFileName(iPath);
+  const std::optional<DataFormat> theNamedFormat = DataFileFormat(iPath, iFormat);
   // A VCF or BCF file may be compressed or binary: htslib reads it from the file.
-  if (theNamedFormat ? *theNamedFormat == DataFormat::kVcf : IsVcfFile(iPath)) {
+  if (theNamedFormat == DataFormat::kVcf) {
     theContent.mImport = ImportVcfFile(iPath);
     return theContent;
   }

@@ -21,9 +21,17 @@ std::string SystemReason(int iErrno, const char* iFallback) {
   return std::strerror(iErrno);
 }
 
-// A name beside iName that no file has yet, for writing a staged result.
+// A name beside iName that no file has yet, for writing a staged result:
+// iName with the process number added, or a short name in its folder when
+// that would pass the longest file name, so that a name the file system
+// takes is never refused for its temporary name.
 std::string FreeTemporaryName(const std::string& iName) {
-  const std::string theBase = iName + "." + std::to_string(::getpid());
+  std::string theFolder;
+  std::string theFileName;
+  yarl::SplitFolder(iName, theFolder, theFileName);
+  const std::string theNumber = "." + std::to_string(::getpid());
+  const bool isFitting = theFileName.size() + theNumber.size() + 16 <= yarl::kFileNameLimit;
+  const std::string theBase = isFitting ? iName + theNumber : theFolder + ".tessarin" + theNumber;
   std::error_code theIgnored;
   for (int n = 0;; ++n) {
     const std::string theCandidate = theBase + (n == 0 ? "" : "-" + std::to_string(n)) + ".tmp";

@@ -17,6 +17,7 @@ struct SnpDiversitySettings {
   std::size_t mSampleLoci = 0;  // loci a sampled set holds; 0: no samplings
   long mNumSamplings = 0;
   bool mDoFigures = false;      // the command draws the figures from the files written
+  bool mIsTableOnly = false;    // the command then keeps each file's table alone
   std::string mSubtitle;        // of the figures: the data file and the settings
 };
 

@@ -22,19 +22,11 @@ std::string FormPopList(const Combination& iSortedPops, bool iAsRanges) {
   return theList;
 }
 
-namespace {
-
-// The suffix fits when at least one character of the data file name stays in front of it.
-bool IsFitting(const std::string& iSuffix) {
-  return iSuffix.size() < static_cast<std::string::size_type>(yarl::kOutputNameLimit);
-}
-
-}  // namespace
-
 std::string FormThetaFileSuffix(const Combination& iSortedPops, bool iIsAll) {
   const std::string theSuffix =
       "." + (iIsAll ? std::string("all") : FormPopList(iSortedPops, false)) + kThetaFileSuffix;
-  return IsFitting(theSuffix) ? theSuffix : "." + FormPopList(iSortedPops, true) + kThetaFileSuffix;
+  // Only a list too long for any file name is shortened, to ranges.
+  return theSuffix.size() < yarl::kFileNameLimit ? theSuffix : "." + FormPopList(iSortedPops, true) + kThetaFileSuffix;
 }
 
 std::string FormThetaFileName(const std::string& iDataPath, const Combination& iSortedPops, bool iIsAll) {
@@ -42,9 +34,5 @@ std::string FormThetaFileName(const std::string& iDataPath, const Combination& i
 }
 
 std::string FormFittedOutputName(const std::string& iDataPath, const std::string& iSuffix, bool iKeepExt) {
-  if (IsFitting(iSuffix)) return yarl::FormOutputName(iDataPath, iSuffix.c_str(), iKeepExt);
-  std::string theFolder;
-  std::string theFileName;
-  yarl::SplitFolder(iDataPath, theFolder, theFileName);
-  return theFolder + iSuffix.substr(1);
+  return yarl::FormOutputName(iDataPath, iSuffix.c_str(), iKeepExt);
 }

@@ -1,8 +1,6 @@
 // The name of a theta file: the data file name (extension kept), then ".",
 // "all" or the numbers of the chosen populations, and ".theta". A list too
-// long for the length limit is written with ranges ("1-5,7,9-12"); if even
-// that is too long, the file name is the suffix alone, without its leading
-// dot, beside the data file.
+// long for any file name is written with ranges ("1-5,7,9-12").
 #pragma once
 
 #include <string>
@@ -19,8 +17,5 @@ std::string FormThetaFileSuffix(const Combination& iSortedPops, bool iIsAll);
 
 std::string FormThetaFileName(const std::string& iDataPath, const Combination& iSortedPops, bool iIsAll);
 
-// The name yarl::FormOutputName gives when the suffix fits the length limit
-// with at least one character of the name before it, else the suffix alone
-// without its leading dot, beside the data file. The suffixes of the other
-// result files always fit.
+// The name of a result file: yarl::FormOutputName, whole.
 std::string FormFittedOutputName(const std::string& iDataPath, const std::string& iSuffix, bool iKeepExt);

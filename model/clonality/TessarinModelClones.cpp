@@ -127,6 +127,7 @@ std::unique_ptr<TessarinModel> TessarinModel::CopyIsolates(unsigned int iFirst, 
   theCopy->mExcludeLoci = mExcludeLoci;
   theCopy->mExcludeIso = mExcludeIso;
   theCopy->mDoMissingShuffle = mDoMissingShuffle;
+  theCopy->mRunRecord = mRunRecord;
   theCopy->mUseReference = mUseReference;
   theCopy->mDataName = mDataName;
   theCopy->mConsole = mConsole;

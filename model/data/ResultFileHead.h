@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "data/RunRecord.h"
+
 class Partition;
 
 // Writes the opening of a result file (title, settings, listing of the data),
@@ -15,10 +17,15 @@ class Partition;
 using ResultFileOpening = std::function<void(std::ostream&)>;
 
 // "There are n linkage groups: ...", the populations, the data included.
+// iIsCompact: a grouping of one element per group whose list would pass a
+// line of 80 characters is written "There are n linkage groups of one locus
+// each".
 void WriteSettingsReport(std::ostream& oStream, const Partition& iLinkages, const Partition& iPops,
-                         bool iExcludeLoci, bool iExcludeIso);
+                         bool iExcludeLoci, bool iExcludeIso, bool iIsCompact = false);
 // "Populations named: 1 North, 2 South." when iPopNames names them; nothing when empty.
 void WritePopulationNames(std::ostream& oStream, const std::vector<std::string>& iPopNames);
+// The lines of a command-line run's record, one a line; nothing when empty.
+void WriteRunRecord(std::ostream& oStream, const RunRecord& iRecord);
 // The table of isolates by loci, iCell giving the text of a cell.
 void WriteListing(std::ostream& oStream, unsigned int iNumRows, unsigned int iNumCols,
                   const std::function<std::string(unsigned int, unsigned int)>& iCell);

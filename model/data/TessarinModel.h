@@ -35,6 +35,7 @@
 #include "plot/Combination.h"
 #include "data/Genotypes.h"
 #include "data/Partition.h"
+#include "data/RunRecord.h"
 #include "Progress.h"
 #include "RandomService.h"
 
@@ -275,6 +276,7 @@ class TessarinModel {
   bool mExcludeLoci = false;                 // loci with missing data are excluded
   bool mExcludeIso = false;                  // isolates with missing data are excluded
   missing_t mDoMissingShuffle = kMissing_Free;  // how randomisations treat missing cells
+  RunRecord mRunRecord;  // what a command-line run adds to its files' settings; empty in the session
 
  private:
   void ParseHaploidInput(yarl::StreamScanner& iScanner, unsigned int iNumCols);

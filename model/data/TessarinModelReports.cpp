@@ -22,24 +22,32 @@ const char* const kDataIncludedText[2][2] = {
 // The narrowest listing column: room for a three-digit locus number.
 constexpr std::size_t kMinListingWidth = 3;
 
+// The longest line of a grouping written in full where a short one may stand.
+constexpr std::size_t kMaxGroupingLine = 80;
+
 // One grouping as "There are n <plural>: 1-3 4 5-6 ", every range followed
-// by a space, numbers counted from 1.
-void PrintGrouping(std::ostream& oStream, const Partition& iGrouping, const char* iSingular, const char* iPlural) {
+// by a space, numbers counted from 1. When iIsCompact, a grouping of one
+// element per group whose line would be longer than kMaxGroupingLine is
+// written "There are n <plural> of one <element> each".
+void PrintGrouping(std::ostream& oStream, const Partition& iGrouping, const char* iSingular, const char* iPlural,
+                   const char* iElement, bool iIsCompact) {
   const int theNumParts = iGrouping.GetNumParts();
-  if (theNumParts == 1) {
-    oStream << "There is 1 " << iSingular << ": ";
-  } else {
-    oStream << "There are " << theNumParts << " " << iPlural << ": ";
-  }
+  std::string theLine = theNumParts == 1 ? std::string("There is 1 ") + iSingular + ": "
+                                         : "There are " + std::to_string(theNumParts) + " " + iPlural + ": ";
+  bool isEverySingle = true;
   for (int i = 0; i < theNumParts; ++i) {
     int theFirst = 0;
     int theLast = 0;
     iGrouping.GetBounds(i, theFirst, theLast);
-    oStream << theFirst + 1;
-    if (theLast != theFirst) oStream << "-" << theLast + 1;
-    oStream << " ";
+    theLine += std::to_string(theFirst + 1);
+    if (theLast != theFirst) theLine += "-" + std::to_string(theLast + 1);
+    theLine += " ";
+    isEverySingle = isEverySingle && theLast == theFirst;
   }
-  oStream << std::endl;
+  if (iIsCompact && isEverySingle && theLine.size() > kMaxGroupingLine) {
+    theLine = "There are " + std::to_string(theNumParts) + " " + iPlural + " of one " + iElement + " each";
+  }
+  oStream << theLine << std::endl;
 }
 
 // A result file title underlined by hyphens of its length, then an empty line.
@@ -50,9 +58,9 @@ void WriteTitle(std::ostream& oStream, const std::string& iTitle) {
 }  // namespace
 
 void WriteSettingsReport(std::ostream& oStream, const Partition& iLinkages, const Partition& iPops,
-                         bool iExcludeLoci, bool iExcludeIso) {
-  PrintGrouping(oStream, iLinkages, "linkage group", "linkage groups");
-  PrintGrouping(oStream, iPops, "population", "populations");
+                         bool iExcludeLoci, bool iExcludeIso, bool iIsCompact) {
+  PrintGrouping(oStream, iLinkages, "linkage group", "linkage groups", "locus", iIsCompact);
+  PrintGrouping(oStream, iPops, "population", "populations", "isolate", iIsCompact);
   oStream << kDataIncludedText[iExcludeLoci ? 1 : 0][iExcludeIso ? 1 : 0] << "." << std::endl;
 }
 
@@ -70,8 +78,12 @@ std::string TessarinModel::PopulationName(int p) const {
   return theIndex < mPopNames.size() ? mPopNames[theIndex] : std::to_string(p + 1);
 }
 
+void WriteRunRecord(std::ostream& oStream, const RunRecord& iRecord) {
+  for (const std::string& theLine : iRecord.mLines) oStream << theLine << std::endl;
+}
+
 void TessarinModel::PrintSettings(std::ostream& oSettingsStream) const {
-  WriteSettingsReport(oSettingsStream, mLinkages, mPops, mExcludeLoci, mExcludeIso);
+  WriteSettingsReport(oSettingsStream, mLinkages, mPops, mExcludeLoci, mExcludeIso, mRunRecord.mIsCompact);
   WritePopulationNames(oSettingsStream, mPopNames);
   if (IsCloneCorrected()) {
     oSettingsStream << "Clone corrected: kept " << mNumAfterCloneCorrection << " of " << mNumBeforeCloneCorrection
@@ -124,7 +136,11 @@ void WriteStatsColumnHeads(std::ostream& oStream) {
 
 void TessarinModel::InitFileWithSettings(std::ostream& iFileStream) const {
   WriteFileOpening(
-      iFileStream, "", [this](std::ostream& ioStream) { PrintSettings(ioStream); },
+      iFileStream, "",
+      [this](std::ostream& ioStream) {
+        PrintSettings(ioStream);
+        WriteRunRecord(ioStream, mRunRecord);
+      },
       [this](std::ostream& ioStream) { PrintDataSet(ioStream); });
 }
 

@@ -1,5 +1,6 @@
 #include "diversity/DiversityTally.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <istream>
@@ -39,13 +40,15 @@ bool ReachesObserved(side_t iSide, double iReplicate, double iObserved) {
 }
 
 // "< 1/N" when no replicate reached the observed value; rBarS is doubled.
+// A P value is a probability: a doubled one-sided value is written as 1 at
+// most.
 void WritePValue(std::ostream& ioStream, double iObserved, unsigned long iCount, long iNumReps, double iFactor) {
   if (!std::isfinite(iObserved)) {
     ioStream << "N/A";
   } else if (iCount == 0) {
-    ioStream << "< " << iFactor / static_cast<double>(iNumReps);
+    ioStream << "< " << std::min(1.0, iFactor / static_cast<double>(iNumReps));
   } else {
-    ioStream << iFactor * static_cast<double>(iCount) / static_cast<double>(iNumReps);
+    ioStream << std::min(1.0, iFactor * static_cast<double>(iCount) / static_cast<double>(iNumReps));
   }
 }
 

@@ -43,7 +43,7 @@ const char* DiversityStatName(int s);
 void WriteDiversityCell(std::ostream& ioStream, int s, double iValue, bool iIsRankable);
 
 // Writes the P value of statistic s: "< 1/N" when no replicate reached the
-// observed value, "N/A" when it is undefined; rBarS is doubled.
+// observed value, "N/A" when it is undefined; rBarS is doubled, to 1 at most.
 void WriteDiversityPValue(std::ostream& ioStream, const DiversityTally& iTally, int s);
 
 // The observed statistics as the statistics file writes them, with their P

@@ -12,7 +12,8 @@ void StatCounts::WritePValue(std::ostream& ioStream, int s, long iNumReps) const
 
 double StatCounts::PValueBound(int s, long iNumReps) const {
   const double theFactor = s == kRBarS ? 2.0 : 1.0;
-  return theFactor * static_cast<double>(std::max(mTally.mCounts[s], 1UL)) / static_cast<double>(iNumReps);
+  const double theBound = theFactor * static_cast<double>(std::max(mTally.mCounts[s], 1UL)) / static_cast<double>(iNumReps);
+  return std::min(1.0, theBound);
 }
 
 void StatsFileRows::Record(long i, const StatRow& iStats) {

@@ -21,7 +21,7 @@ class StatCounts {
   const StatRow& Observed() const { return mTally.mObserved; }
   void Count(const StatRow& iReplicate) { mTally.CountReplicate(iReplicate); }
   // The P value of statistic s after iNumReps replicates: "< 1/N" when none
-  // reached the observed value, "N/A" when it is not a number; rBarS doubled.
+  // reached the observed value, "N/A" when it is not a number; rBarS doubled, to 1 at most.
   void WritePValue(std::ostream& ioStream, int s, long iNumReps) const;
   // The P value as a number, at most: 1/N where none reached the observed value.
   double PValueBound(int s, long iNumReps) const;

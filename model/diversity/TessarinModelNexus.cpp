@@ -17,6 +17,7 @@
 #include "Assert.h"
 #include "Error.h"
 #include "FilePaths.h"
+#include "data/ResultFileHead.h"
 #include "data/TessarinModel.h"
 
 namespace {
@@ -83,6 +84,7 @@ void TessarinModel::InitPaupFile(std::ostream& iPaupStream) {
   iPaupStream << "-------------------" << std::endl;
   iPaupStream << std::endl;
   PrintSettings(iPaupStream);
+  WriteRunRecord(iPaupStream, mRunRecord);
   iPaupStream << std::endl;
   PrintDataSet(iPaupStream);
   iPaupStream << "]" << std::endl;

@@ -4,9 +4,10 @@
 // text: it may be compressed or binary). A reader turns the text of such a file into an
 // ImportedData value: the genotype table written in the program's own format,
 // so that the one tab-format parser builds every dataset, and the populations
-// and names the file gave. The extension of the file's name decides where it
-// names a format; otherwise the content does, and when in doubt a text is
-// the program's own format.
+// and names the file gave. Which format a file is read in is decided once,
+// by DataFileFormat (formats/DataFileFormat.h): BCF and compressed content
+// by the content, plain text by its extension, else by the content; when in
+// doubt a text is the program's own format.
 #pragma once
 
 #include <optional>
@@ -25,7 +26,7 @@ const char* FormatKeyword(DataFormat iFormat);
 std::optional<DataFormat> FormatFromKeyword(std::string_view iKeyword);
 
 // The format the text is written in, judged from its content (never kVcf:
-// IsVcfFile judges a file).
+// DataFileFormat judges a file).
 DataFormat DetectFormat(std::string_view iText);
 
 // The format the extension of a file's name names, case ignored (".gen" and

@@ -16,6 +16,7 @@
 #include "partitions/PartitionsTally.h"
 #include "data/Frequency.h"
 #include "Jobs.h"
+#include "data/ResultFileHead.h"
 #include "data/TessarinModel.h"
 
 bool TessarinModel::CountSplits(unsigned int iNumIsolates, std::uint64_t& oNumSplits) {
@@ -38,6 +39,7 @@ int TessarinModel::FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRa
   ioPartStream << "Testing for Partitions, Observed Data:" << std::endl;
   ioPartStream << "--------------------------------------" << std::endl << std::endl;
   PrintSettings(ioPartStream);
+  WriteRunRecord(ioPartStream, mRunRecord);
   PrintDataSet(ioPartStream);
   ioPartStream << std::endl << "----" << std::endl << std::endl;
 

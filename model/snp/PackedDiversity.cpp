@@ -44,6 +44,7 @@ PackedRunSettings PackedSettingsOf(const TessarinModel& iModel) {
   theSettings.mExcludeLoci = iModel.mExcludeLoci;
   theSettings.mExcludeIso = iModel.mExcludeIso;
   theSettings.mNumJobs = iModel.GetNumJobs();
+  theSettings.mRecord = iModel.mRunRecord;
   return theSettings;
 }
 
@@ -52,8 +53,10 @@ void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const Pac
   const std::size_t n = iData.NumSamples();
   const std::size_t theNumSites = iData.NumSites();
   const auto theSettings = [&](std::ostream& ioStream) {
-    WriteSettingsReport(ioStream, iSettings.mLinkages, iSettings.mPops, iSettings.mExcludeLoci, iSettings.mExcludeIso);
+    WriteSettingsReport(ioStream, iSettings.mLinkages, iSettings.mPops, iSettings.mExcludeLoci, iSettings.mExcludeIso,
+                        iSettings.mRecord.mIsCompact);
     WritePopulationNames(ioStream, iSettings.mPopNames);
+    WriteRunRecord(ioStream, iSettings.mRecord);
   };
   const auto theListing = [&](std::ostream& ioStream) {
     if (n * theNumSites > kMaxListedCells) {

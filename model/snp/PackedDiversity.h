@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/Partition.h"
+#include "data/RunRecord.h"
 #include "data/TessarinModel.h"
 #include "diversity/StatsFileRows.h"
 #include "Progress.h"
@@ -26,6 +27,7 @@ struct PackedRunSettings {
   bool mExcludeIso = false;
   long mNumRandomizations = 0;
   unsigned int mNumJobs = 1;
+  RunRecord mRecord;  // what a command-line run adds to its files' settings
 };
 
 // One population and one linkage group per site.

@@ -89,6 +89,20 @@ class CommandSession : public ::testing::Test {
     return theStatus;
   }
 
+  // A result file's text without the lines the command line adds to record
+  // how its run was made (the program, the command, the seed): what runs
+  // that differ only in how they were asked for have in common.
+  static std::string WithoutRecord(const std::string& iText) {
+    std::istringstream theLines(iText);
+    std::string theKept;
+    for (std::string theLine; std::getline(theLines, theLine);) {
+      const bool isRecord = theLine.rfind("Program: tessarin ", 0) == 0 ||
+                            theLine.rfind("Command: tessarin ", 0) == 0 || theLine.rfind("Seed: ", 0) == 0;
+      if (!isRecord) theKept += theLine + "\n";
+    }
+    return theKept;
+  }
+
   std::string LastLine() const {
     std::string theText = mOut.str();
     if (!theText.empty() && theText.back() == '\n') theText.pop_back();

@@ -122,30 +122,37 @@ q
 ANSWERS
 ) || fail "the interactive session failed"
 [ -s session/errors.txt ] && fail "the session reported errors: $(cat session/errors.txt)"
-settings=(--linkage-groups 3,2,3 --populations 15,13,12 --fix-missing --seed 4242 --quiet)
+settings=(--linkage-groups 3,2,3 --populations 15,13,12 --seed 4242 --quiet)
 (
   cd line || exit 1
-  "$program" diversity haploid.txt "${settings[@]}" --pairwise --randomizations 25 --paup >/dev/null &&
+  # plot moves no cell, so it takes no --fix-missing.
+  "$program" diversity haploid.txt "${settings[@]}" --fix-missing --pairwise --randomizations 25 --paup >/dev/null &&
     "$program" plot haploid.txt "${settings[@]}" --samplings 10 >/dev/null &&
-    "$program" theta haploid.txt "${settings[@]}" --randomizations 20 >/dev/null &&
+    "$program" theta haploid.txt "${settings[@]}" --fix-missing --randomizations 20 >/dev/null &&
     "$program" partitions small.txt --seed 4242 --randomizations 5 --quiet >/dev/null
 ) || fail "a command failed"
 for file in haploid.stats haploid.pairs haploid.paup haploid.txt.plot haploid.txt.all.theta small.txt.part; do
   if [ ! -s "line/$file" ]; then
     fail "the command line did not write $file"
-  elif ! cmp -s "session/$file" "line/$file"; then
+  elif ! same_results "session/$file" "line/$file"; then
     fail "$file differs between the session and the command line"
   fi
 done
 # The randomisations were really made: replicate rows follow the observed one.
 grep -q "^25	" line/haploid.stats || fail "haploid.stats has no 25th replicate"
+# The command line's files record how they were made, the options in the
+# command's order, --quiet left out; the session's record nothing.
+[ "$(grep -e '^Program: ' -e '^Command: ' -e '^Seed: ' line/haploid.stats)" = "Program: tessarin 1.0
+Command: tessarin diversity haploid.txt --linkage-groups 3,2,3 --populations 15,13,12 --fix-missing --seed 4242 --pairwise --randomizations 25 --paup
+Seed: 4242" ] || fail "line/haploid.stats records: $(grep -e '^Program: ' -e '^Command: ' -e '^Seed: ' line/haploid.stats)"
+grep -q -e '^Program: ' -e '^Command: ' session/haploid.stats && fail "the session's haploid.stats records a command"
 
 # The diploid example with isolates with missing data excluded.
 cp diploid.txt session/
 cp diploid.txt line/
 (cd session && printf 'o\ndiploid.txt\n3\ni\nr\ng\nn\ny\n30\nn\nq\n' | "$program" --seed 99 >/dev/null 2>&1)
 (cd line && "$program" diversity diploid.txt --exclude-isolates-with-missing --randomizations 30 --seed 99 >/dev/null)
-cmp -s session/diploid.stats line/diploid.stats || fail "diploid.stats differs between the session and the command line"
+same_results session/diploid.stats line/diploid.stats || fail "diploid.stats differs between the session and the command line"
 
 # --- Seeds: the same seed repeats a run, another seed changes it ---
 run_theta() { "$program" theta haploid.txt --populations 15,13,12 --randomizations 30 --output "$1" "${@:2}" >/dev/null 2>"$1.err"; }
@@ -161,7 +168,9 @@ if [ -z "$seed" ]; then
   fail "no seed told on standard error: $(cat d.err)"
 else
   run_theta e --seed "$seed"
-  cmp -s d.all.theta e.all.theta || fail "the seed told does not repeat the run"
+  same_results d.all.theta e.all.theta || fail "the seed told does not repeat the run"
+  grep -q "^Seed: $seed (drawn; --seed $seed repeats the run)$" d.all.theta || fail "d.all.theta does not record the seed drawn"
+  grep -q "^Seed: $seed$" e.all.theta || fail "e.all.theta does not record the seed given"
 fi
 
 # --- Progress: nothing when standard error is no terminal; a line on one ---
@@ -180,7 +189,7 @@ fi
   fail "theta of two populations failed: $(cat both.err)"
 "$program" theta haploid.txt --populations 20,20 --seed 5 --randomizations 9 --output pair --subset 2,1 >/dev/null 2>pair.err ||
   fail "theta of two populations with --subset 2,1 failed: $(cat pair.err)"
-cmp -s both.all.theta pair.all.theta || fail "--subset 2,1 of two populations changed the result"
+same_results both.all.theta pair.all.theta || fail "--subset 2,1 of two populations changed the result"
 [ "$(cat pair.err)" = "Note: with two populations theta is computed between both; --subset is ignored." ] ||
   fail "--subset of two populations: '$(cat pair.err)'"
 [ -s both.err ] && fail "theta of two populations without --subset: '$(cat both.err)'"
@@ -224,7 +233,7 @@ snp_settings=(--seed 5 --pop-map snps.popmap --fix-missing --randomizations 19)
   --sample-loci 5 --samplings 10 >/dev/null 2>&1 || fail "diversity on SNP data failed"
 "$program" diversity snps.vcf "${snp_settings[@]}" --pairwise --output text >/dev/null 2>&1 ||
   fail "diversity --pairwise on SNP data failed"
-cmp -s packed.stats text.stats || fail "the packed path's .stats differs from the text table's"
+same_results packed.stats text.stats || fail "the packed path's .stats differs from the text table's"
 grep -q "^chrom	start	end	loci	NumDiff	p.NumDiff	" packed.windows || fail "packed.windows has no table"
 grep -q "^sampling	IndAssoc	rBarD$" packed.samples || fail "packed.samples has no table"
 "$program" diversity snps.vcf --windows 1000 --pairwise >/dev/null 2>&1

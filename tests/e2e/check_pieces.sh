@@ -89,7 +89,7 @@ cut_and_compare amova haploid.txt "--populations 15,13,12 --randomizations 12 --
 cut_and_compare amova haploid.txt "--strata strata.txt --randomizations 9 --seed 3 --jobs 3" 1-1 2-8 9-9
 cut_and_compare amova diploid.txt "--populations 16,14 --randomizations 4 --seed 2" 1-1 2-2 3-3 4-4
 
-# A subset too long for a file name names the theta file by its suffix alone, at the merge as in the whole run.
+# A long subset names the theta file whole, at the merge as in the whole run.
 rm -rf pieces whole merged && mkdir pieces whole merged
 long=(haploid.txt --populations 2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2 --subset 1,3,5,7,9,11,13,15,17,19
   --randomizations 6 --seed 2)
@@ -98,8 +98,9 @@ for range in 1-2 3-6; do
   "$program" theta "${long[@]}" --replicates $range --output pieces/$range --quiet >/dev/null || fail "long subset: $range"
 done
 "$program" merge pieces/1-2.piece pieces/3-6.piece --output merged/run >/dev/null || fail "long subset: merge failed"
-[ "$(ls whole)" = "1,3,5,7,9,11,13,15,17,19.theta" ] || fail "long subset: the whole run wrote $(ls whole)"
-cmp -s whole/1,3,5,7,9,11,13,15,17,19.theta merged/1,3,5,7,9,11,13,15,17,19.theta || fail "long subset: merged $(ls merged)"
+[ "$(ls whole)" = "run.1,3,5,7,9,11,13,15,17,19.theta" ] || fail "long subset: the whole run wrote $(ls whole)"
+cmp -s whole/run.1,3,5,7,9,11,13,15,17,19.theta merged/run.1,3,5,7,9,11,13,15,17,19.theta ||
+  fail "long subset: merged $(ls merged)"
 rm -rf whole merged
 
 # --figures at the merge draws what the whole run's --figures draws.

@@ -60,6 +60,26 @@ workflow_matches amova "--randomizations 15 --seed 7 --populations 20,20,20" 2 r
 # The partition search, cut in two.
 workflow_matches partitions "--randomizations 4 --seed 9 --populations 20,20,20" 2 run7 part
 
+# Figures: --figures among the options goes to the merge, which draws the
+# whole run's figures; merge_options pass the merge's options themselves.
+# Every file of the whole run (figures included) is the workflow's, to the byte.
+# figures_match COMMAND "OPTIONS" "MERGE_OPTIONS" NAME
+figures_match() {
+  local command=$1 options=$2 merge_options=$3 name=$4 file
+  PATH="$PWD/bin:$PATH" snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt "command=$command" \
+    "options=$options" "merge_options=$merge_options" pieces=2 "output=$name" >snakemake.log 2>&1 ||
+    fail "snakemake of $command with figures failed: $(tail -n 20 snakemake.log)"
+  # shellcheck disable=SC2086
+  "$program" "$command" pop.txt $options $merge_options --output "single-$name" --quiet >/dev/null ||
+    fail "the whole $command run with figures failed"
+  ls "single-$name".*.svg >/dev/null 2>&1 || fail "the whole $command run drew no figure"
+  for file in "single-$name".*; do
+    cmp -s "$file" "$name.${file#single-"$name".}" || fail "$name.${file#single-"$name".} differs from the whole run's"
+  done
+}
+figures_match plot "--samplings 10 --seed 5 --figures" "" run9
+figures_match diversity "--randomizations 9 --seed 5 --pairwise --populations 20,20,20" "--figures" run10
+
 # The program named by the tessarin key, one piece a replicate.
 snakemake -s "$snakefile" --cores 2 --quiet --config data=pop.txt command=diversity \
   "options=--randomizations 3 --seed 8" pieces=5 output=run2 "tessarin=$program" >snakemake.log 2>&1 ||

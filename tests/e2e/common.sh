@@ -23,6 +23,14 @@ enter_scratch() {
   cd "$work" || exit 2
 }
 
+# without_record FILE: a result file without the lines that record how its
+# run was made (the program, the command, the seed), which only the command
+# line writes.
+without_record() { grep -v -e '^Program: tessarin ' -e '^Command: tessarin ' -e '^Seed: ' "$1"; }
+# same_results A B: the result files A and B exist and are alike but for
+# those lines.
+same_results() { [ -e "$1" ] && [ -e "$2" ] && cmp -s <(without_record "$1") <(without_record "$2"); }
+
 failed=0
 fail() {
   echo "FAILED: $*"

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(FilePathsTest, OutputNamesKeepTheFolderWhole) {
+TEST(FilePathsTest, OutputNamesAreWhole) {
   struct NameCase {
     const char* dataPath;
     const char* suffix;
@@ -20,10 +20,14 @@ TEST(FilePathsTest, OutputNamesKeepTheFolderWhole) {
       {"d.x/pop", ".stats", false, "d.x/pop.stats"},  // the folder's dot is no extension
       {"d.x/pop.txt", ".paup", false, "d.x/pop.paup"},
       {"/a/b/.hidden", ".part", true, "/a/b/.hidden.part"},
-      {"abcdefghijklmnopqrstuvwxyz1234", ".stats", false, "abcdefghijklmnopqrstuvwxy.stats"},
+      // Long names are kept whole: results of files that differ only at the end never collide.
+      {"wheat_rust_field_survey_2024_plateA_chr1.vcf", ".stats", false,
+       "wheat_rust_field_survey_2024_plateA_chr1.stats"},
+      {"wheat_rust_field_survey_2024_plateA_chr2.vcf", ".windows", false,
+       "wheat_rust_field_survey_2024_plateA_chr2.windows"},
       {"a_very_long_folder_name_of_more_than_31/abcdefghijklmnopqrstuvwxyz1234.txt", ".stats", false,
-       "a_very_long_folder_name_of_more_than_31/abcdefghijklmnopqrstuvwxy.stats"},
-      {"abcdefghijklmnopqrstuvwxyz1234.txt", ".theta", true, "abcdefghijklmnopqrstuvwxy.theta"},
+       "a_very_long_folder_name_of_more_than_31/abcdefghijklmnopqrstuvwxyz1234.stats"},
+      {"abcdefghijklmnopqrstuvwxyz1234.txt", ".theta", true, "abcdefghijklmnopqrstuvwxyz1234.txt.theta"},
       {"dir/", ".stats", false, "dir/.stats"},
       {"d/snps.vcf.gz", ".stats", false, "d/snps.stats"},  // a compressed file's two extensions count as one
       {"snps.vcf.gz", ".plot", true, "snps.vcf.gz.plot"},

@@ -96,28 +96,6 @@ TEST(StringUtilsTest, EraseSpace) {
   EXPECT_EQ(theText.size(), 3u);
 }
 
-TEST(StringUtilsTest, StringConcatCutsTheDestination) {
-  struct ConcatCase {
-    const char* dest;
-    const char* suffix;
-    int limit;
-    const char* expected;
-  };
-  const ConcatCase kCases[] = {
-      {"abcdef", ".x", 5, "abc.x"},
-      {"abcdef", ".x", 8, "abcdef.x"},
-      {"abcdef", ".x", 31, "abcdef.x"},
-      {"abcdef", ".x", 2, ".x"},  // the suffix alone
-      {"", ".stats", 31, ".stats"},
-      {"abcdefghijklmnopqrstuvwxyz1234", ".stats", 31, "abcdefghijklmnopqrstuvwxy.stats"},
-  };
-  for (const ConcatCase& theCase : kCases) {
-    std::string theDest = theCase.dest;
-    yarl::StringConcat(theDest, theCase.suffix, theCase.limit);
-    EXPECT_EQ(theDest, theCase.expected) << theCase.dest << " " << theCase.limit;
-  }
-}
-
 TEST(StringUtilsTest, StripExt) {
   struct ExtCase {
     const char* text;

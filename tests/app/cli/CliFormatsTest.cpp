@@ -123,10 +123,10 @@ TEST_F(CliFormatsTest, AnalysesOfAForeignFileWriteTheFilesOfItsTwin) {
   }
   const std::string theIncluded = "All datapoints included.\n";
   for (const char* theResult : {"pop.stats", "pop.pairs", "pop.txt.all.theta"}) {
-    std::string theTwin = ReadFile(std::string("twin/") + theResult);
+    std::string theTwin = WithoutRecord(ReadFile(std::string("twin/") + theResult));
     ASSERT_NE(theTwin.find(theIncluded), std::string::npos) << theResult;
     theTwin.insert(theTwin.find(theIncluded) + theIncluded.size(), "Populations named: 1 North, 2 South.\n");
-    EXPECT_EQ(ReadFile(std::string("file/") + theResult), theTwin) << theResult;
+    EXPECT_EQ(WithoutRecord(ReadFile(std::string("file/") + theResult)), theTwin) << theResult;
   }
 }
 

@@ -109,8 +109,9 @@ TEST_F(CliVcfTest, AVcfAndItsTwinWriteTheSameResults) {
   const std::string theStats = ReadFile("twin/x.stats");
   ASSERT_NE(theStats.find("8 linkage groups"), std::string::npos) << theStats;
   for (const char* theFolder : {"plain", "bgzip", "bcf"}) {
-    EXPECT_EQ(ReadFile(std::string(theFolder) + "/x.stats"), theStats) << theFolder;
-    EXPECT_EQ(ReadFile(std::string(theFolder) + "/x.pairs"), ReadFile("twin/x.pairs")) << theFolder;
+    EXPECT_EQ(WithoutRecord(ReadFile(std::string(theFolder) + "/x.stats")), WithoutRecord(theStats)) << theFolder;
+    EXPECT_EQ(WithoutRecord(ReadFile(std::string(theFolder) + "/x.pairs")), WithoutRecord(ReadFile("twin/x.pairs")))
+        << theFolder;
   }
   // The converted VCF is the twin.
   ASSERT_EQ(RunCommandLine({"convert", "bgzip/x.vcf.gz", "out.txt"}), 0) << mCliErr;
@@ -118,6 +119,25 @@ TEST_F(CliVcfTest, AVcfAndItsTwinWriteTheSameResults) {
   std::string theIsolates;
   for (int s = 1; s <= 12; ++s) theIsolates += std::to_string(s) + "\ti" + std::to_string(s) + "\t1\t1\n";
   EXPECT_EQ(ReadFile("out.txt.isolates"), theIsolates);
+}
+
+// BCF and bgzip content is recognised whatever the file's name, on every
+// path: the packed one of diversity and the table of --pairwise alike.
+TEST_F(CliVcfTest, BinaryContentIsReadAsVcfWhateverTheName) {
+  WriteGeneratedKinds();
+  fs::copy_file("bcf/x.bcf", "bcf/y.gen");
+  fs::copy_file("bgzip/x.vcf.gz", "bgzip/y.dat");
+  ASSERT_EQ(RunCommandLine({"diversity", "--populations", "5,7", "twin/x.txt"}), 0) << mCliErr;
+  ASSERT_EQ(RunCommandLine({"diversity", "--populations", "5,7", "--pairwise", "twin/x.txt", "--output", "twin/p"}), 0)
+      << mCliErr;
+  for (const char* theData : {"bcf/y.gen", "bgzip/y.dat"}) {
+    ASSERT_EQ(RunCommandLine({"diversity", "--populations", "5,7", theData, "--output", "packed"}), 0)
+        << theData << ": " << mCliErr;
+    EXPECT_EQ(WithoutRecord(ReadFile("packed.stats")), WithoutRecord(ReadFile("twin/x.stats"))) << theData;
+    ASSERT_EQ(RunCommandLine({"diversity", "--populations", "5,7", "--pairwise", theData, "--output", "table"}), 0)
+        << theData << ": " << mCliErr;
+    EXPECT_EQ(WithoutRecord(ReadFile("table.pairs")), WithoutRecord(ReadFile("twin/p.pairs"))) << theData;
+  }
 }
 
 // Populations in map order, isolates in data order, the others left out and counted.

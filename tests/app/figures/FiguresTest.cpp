@@ -482,7 +482,7 @@ TEST(FigureDataTest, ReadsTheFilesTheAnalysesWrite) {
             (std::vector<std::string>{"NumDiff", "MaxFreq", "Diver", "PrCompat", "IndAssoc", "rBarD", "rBarS"}));
   EXPECT_EQ(theStats.mReplicates.size(), 12u);
   EXPECT_DOUBLE_EQ(theStats.mObserved[theStats.Column("Diver")], 0.666667);
-  EXPECT_EQ(theStats.mPValues[theStats.Column("rBarS")], "2.00000");
+  EXPECT_EQ(theStats.mPValues[theStats.Column("rBarS")], "1.00000");  // a doubled P value is at most 1
   EXPECT_EQ(theStats.Column("Nothing"), theStats.mNames.size());
 
   std::istringstream thePairsText(ExpectedFile("diversity-replicates", "reps.pairs"));

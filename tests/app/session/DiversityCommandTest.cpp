@@ -63,10 +63,10 @@ TEST_F(DiversityCommandTest, FolderPartOfTheNameIsKept) {
   EXPECT_FALSE(fs::exists("d.stats"));
 }
 
-TEST_F(DiversityCommandTest, LongNamesAreCutInTheFileNameOnly) {
+TEST_F(DiversityCommandTest, LongNamesAreKeptWhole) {
   const std::string theLongName = std::string(40, 'a') + ".txt";
   RunCommand("deep.dir/" + theLongName, kData, kCmd_CalcDiversity, "n\nn\nn\n");
-  const std::string theStats = "deep.dir/" + std::string(25, 'a') + ".stats";
+  const std::string theStats = "deep.dir/" + std::string(40, 'a') + ".stats";
   EXPECT_EQ(LastLine(), "Finished. Results saved in " + theStats + ".");
   EXPECT_TRUE(fs::exists(theStats));
 }

@@ -91,7 +91,7 @@ TEST_F(PartitionCommandTest, LongSearchesAskFirst) {
 TEST_F(PartitionCommandTest, FileNameKeepsTheFolder) {
   const std::string theData = "deep.dir/" + std::string(40, 'a') + ".txt";
   RunCommand(theData, kAABB, kCmd_FindParts, "n\n");
-  const std::string thePart = "deep.dir/" + std::string(26, 'a') + ".part";
+  const std::string thePart = theData + ".part";  // whole, however long
   EXPECT_EQ(LastLine(), "Results saved in " + thePart + ".");
   EXPECT_TRUE(fs::exists(thePart));
 }

@@ -80,7 +80,8 @@ TEST_F(PlotCommandTest, FileNames) {
   };
   const Case kCases[] = {
       {"d.x/pop.txt", "d.x/pop.txt.plot"},
-      {"deep.dir/" + std::string(40, 'a') + ".txt", "deep.dir/" + std::string(26, 'a') + ".plot"},
+      // Names are whole, however long.
+      {"deep.dir/" + std::string(40, 'a') + ".txt", "deep.dir/" + std::string(40, 'a') + ".txt.plot"},
   };
   for (const Case& theCase : kCases) {
     RunCommand(theCase.mDataName, kData, kCmd_PlotDiv, "10\n");
@@ -90,12 +91,12 @@ TEST_F(PlotCommandTest, FileNames) {
 }
 
 TEST_F(PlotCommandTest, TheDataFileIsNeverReplaced) {
-  // 31 characters: the plot file name, cut to the limit, is the data file name.
+  // A data file named like a plot file: the plot file's name is whole, so it
+  // is another file.
   const std::string theName = "abcdefghijklmnopqrstuvwxyz.plot";
   RunCommand(theName, kData, kCmd_PlotDiv, "10\n");
   EXPECT_EQ(ReadFile(theName), kData);
-  EXPECT_NE(mErr.str().find("would replace the data file"), std::string::npos) << mErr.str();
-  EXPECT_EQ(mOut.str().find("Finished."), std::string::npos);
+  EXPECT_EQ(LastLine(), "Finished. Results saved in " + theName + ".plot.") << mErr.str();
 }
 
 TEST_F(PlotCommandTest, AFileThatCannotBeOpenedIsReported) {

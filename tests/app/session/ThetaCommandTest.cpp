@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ Combination PopRange(unsigned int iFirst, unsigned int iLast, unsigned int iStep
   Combination theCombo;
   for (unsigned int p = iFirst; p <= iLast; p += iStep) theCombo.Add(p);
   return theCombo;
+}
+
+Combination WithPops(Combination iCombo, std::initializer_list<unsigned int> iMore) {
+  for (const unsigned int thePop : iMore) iCombo.Add(thePop);
+  return iCombo;
 }
 
 // Populations of two isolates each; population p (from 0) carries allele A
@@ -60,17 +66,16 @@ TEST(ThetaFileNameTest, NamesBesideTheDataFile) {
   const std::vector<Case> kCases = {
       {"all", "pop.txt", PopRange(0, 1), true, "pop.txt.all.theta"},
       {"some", "pop.txt", Pops({0, 2}), false, "pop.txt.1,3.theta"},
-      {"data name cut to fit", "d.x/pop.txt", PopRange(0, 9), false, "d.x/pop..1,2,3,4,5,6,7,8,9,10.theta"},
-      {"ranges", "d.x/pop.txt", PopRange(0, 11), false, "d.x/pop.txt.1-12.theta"},
-      {"ranges and singles", "pop.txt", Pops({0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15}), false,
-       "pop.txt.1-5,7,9-16.theta"},
-      // The plain list is kept while its suffix fits, even if the data file name is cut.
-      {"plain list while it fits", "pop.txt", Pops({0, 1, 2, 3, 4, 6, 8, 9, 10, 11}), false,
-       "po.1,2,3,4,5,7,9,10,11,12.theta"},
-      {"suffix alone", "d.x/pop.txt", PopRange(0, 38, 2), false,
-       "d.x/1,3,5,7,9,11,13,15,17,19,21,23,25,27,29,31,33,35,37,39.theta"},
-      // A suffix of exactly 31 characters would leave a name of the suffix alone, dot first.
-      {"31 characters", "pop.txt", PopRange(0, 18, 2), false, "1,3,5,7,9,11,13,15,17,19.theta"},
+      // Names are whole: neither the data file's name nor the list is cut.
+      {"whole name", "d.x/pop.txt", PopRange(0, 9), false, "d.x/pop.txt.1,2,3,4,5,6,7,8,9,10.theta"},
+      {"whole list", "d.x/pop.txt", PopRange(0, 38, 2), false,
+       "d.x/pop.txt.1,3,5,7,9,11,13,15,17,19,21,23,25,27,29,31,33,35,37,39.theta"},
+      // Ranges only where the plain list would pass the longest file name:
+      // 1 to 100 is 291 characters plain, "1-100" as ranges.
+      {"ranges", "pop.txt", PopRange(0, 99), false, "pop.txt.1-100.theta"},
+      {"ranges and singles", "pop.txt", WithPops(PopRange(0, 99), {101, 103}), false, "pop.txt.1-100,102,104.theta"},
+      {"long list whole", "pop.txt", PopRange(0, 120, 2), false,
+       "pop.txt." + FormPopList(PopRange(0, 120, 2), false) + ".theta"},
   };
   for (const Case& theCase : kCases) {
     EXPECT_EQ(FormThetaFileName(theCase.mDataPath, theCase.mPops, theCase.mIsAll), theCase.mFileName) << theCase.mName;
@@ -156,8 +161,9 @@ TEST_F(ThetaCommandTest, ManyPopulationsNameTheFileInTheDataFolder) {
   std::string theOdd = "s\n";
   for (int p = 1; p <= 19; p += 2) theOdd += std::to_string(p) + "\n";
   const Case kCases[] = {
-      {theFirstTwelve + "0\nn\n", "d.x/p.txt.1-12.theta"},
-      {theOdd + "0\nn\n", "d.x/1,3,5,7,9,11,13,15,17,19.theta"},
+      // Names are whole: the list of populations is not cut.
+      {theFirstTwelve + "0\nn\n", "d.x/p.txt.1,2,3,4,5,6,7,8,9,10,11,12.theta"},
+      {theOdd + "0\nn\n", "d.x/p.txt.1,3,5,7,9,11,13,15,17,19.theta"},
   };
   for (const Case& theCase : kCases) {
     RunCommand("d.x/p.txt", PairedPops(20), kCmd_CalcPopDiff, theCase.mAnswers, PopsOfTwo(20));

@@ -156,3 +156,32 @@ TEST(DiversityPieceTest, TallyRefusesOtherDataAndBadText) {
 }
 
 }  // namespace
+
+// The P value of rBarS is a one-sided test doubled: written as 1 at most,
+// since a P value is a probability. The others are not doubled.
+TEST(DiversityPieceTest, DoubledPValueIsAtMostOne) {
+  struct Case {
+    int mStat;
+    long mNumReps;
+    unsigned long mCount;
+    const char* mExpected;
+  };
+  const Case kCases[] = {
+      {kRBarS, 99, 52, "1"},          // 2 * 52 / 99 = 1.0505...
+      {kRBarS, 99, 99, "1"},          // every replicate reached it: 2
+      {kRBarS, 99, 30, "0.606061"},   // 2 * 30 / 99
+      {kRBarS, 99, 0, "< 0.020202"},  // 2 / 99
+      {kRBarS, 1, 0, "< 1"},          // 2 / 1
+      {kIndAssoc, 99, 52, "0.525253"},
+  };
+  for (const Case& theCase : kCases) {
+    DiversityTally theTally;
+    theTally.mNumRandomizations = theCase.mNumReps;
+    theTally.mIsRankable = true;
+    theTally.mObserved[theCase.mStat] = 0.25;
+    theTally.mCounts[theCase.mStat] = theCase.mCount;
+    std::ostringstream theText;
+    WriteDiversityPValue(theText, theTally, theCase.mStat);
+    EXPECT_EQ(theText.str(), theCase.mExpected) << theCase.mStat << " " << theCase.mCount << "/" << theCase.mNumReps;
+  }
+}

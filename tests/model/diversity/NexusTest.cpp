@@ -196,14 +196,14 @@ TEST(NexusTest, ReplicatesFollowTheObservedDataWithOneTranslation) {
   }
 }
 
-TEST(NexusTest, LogFileKeepsTheExtensionAndFolderAndCutsTheName) {
+TEST(NexusTest, LogFileKeepsTheExtensionAndFolderAndTheWholeName) {
   struct Case {
     const char* dataName;
     const char* logName;
   };
   const Case theCases[] = {
       {"pop.txt", "pop.txt.lengths"},
-      {"data/abcdefghijklmnopqrstuvwxyz.txt", "data/abcdefghijklmnopqrstuvw.lengths"},
+      {"data/abcdefghijklmnopqrstuvwxyz.txt", "data/abcdefghijklmnopqrstuvwxyz.txt.lengths"},
   };
   for (const Case& theCase : theCases) {
     auto theModel = LoadModel("1\n", DiscardStream(), theCase.dataName);
