@@ -62,3 +62,4 @@ CliCommand AddPiecesCommand(CLI::App& ioTool);
 CliCommand AddDistanceCommand(CLI::App& ioTool);
 CliCommand AddMsnCommand(CLI::App& ioTool);
 CliCommand AddAmovaCommand(CLI::App& ioTool);
+CliCommand AddTreeCommand(CLI::App& ioTool);

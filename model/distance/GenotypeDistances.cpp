@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <utility>
 
@@ -62,21 +63,6 @@ struct LocusTerms {
   double mSelf2 = 0.0;   // sum q^2
 };
 
-struct PairSums {
-  int mNumLoci = 0;  // typed in both
-  LocusTerms mTerms;
-  void Add(const LocusTerms& iTerms) {
-    ++mNumLoci;
-    mTerms.mDiff += iTerms.mDiff;
-    mTerms.mRogers += iTerms.mRogers;
-    mTerms.mSquares += iTerms.mSquares;
-    mTerms.mRoots += iTerms.mRoots;
-    mTerms.mProducts += iTerms.mProducts;
-    mTerms.mSelf1 += iTerms.mSelf1;
-    mTerms.mSelf2 += iTerms.mSelf2;
-  }
-};
-
 // Bruvo et al. (2004): 1 - 2^-m for alleles m repeats apart (rounded to whole repeats).
 double BruvoAlleleDistance(double a, double b, double iRepeat) {
   return 1.0 - std::exp2(-std::round(std::fabs(a - b) / iRepeat));
@@ -121,113 +107,222 @@ LocusTerms FrequencyTerms(const CellClass& a, const CellClass& b) {
 struct LocusClasses {
   std::vector<CellClass> mClasses;
   std::vector<std::uint32_t> mClassOf;  // per unit
-  std::vector<LocusTerms> mTable;       // classes x classes, when there are few classes
 };
 
+// The sums a method's distance reads (its parts): each locus adds its parts,
+// times its weight, and the distance is a function of their totals. The
+// count of loci typed in both is a part of every method but diss.
+constexpr std::size_t kMaxParts = 4;
+
+std::size_t NumParts(DistanceMethod iMethod) {
+  switch (iMethod) {
+    case DistanceMethod::kDiss:
+      return 1;
+    case DistanceMethod::kReynolds:
+      return 3;
+    case DistanceMethod::kNei:
+      return 4;
+    default:
+      return 2;
+  }
+}
+
+// The parts of one locus's terms; a locus not typed in both adds nothing.
+void TakeParts(DistanceMethod iMethod, const LocusTerms& t, bool iIsTyped, double* oParts) {
+  const double theTyped = 1.0;
+  switch (iMethod) {
+    case DistanceMethod::kDiss:
+      oParts[0] = t.mDiff;
+      return;
+    case DistanceMethod::kPrevosti:
+    case DistanceMethod::kBruvo:
+      oParts[0] = t.mDiff;
+      oParts[1] = theTyped;
+      break;
+    case DistanceMethod::kRogers:
+      oParts[0] = t.mRogers;
+      oParts[1] = theTyped;
+      break;
+    case DistanceMethod::kEdwards:
+      oParts[0] = t.mRoots;
+      oParts[1] = theTyped;
+      break;
+    case DistanceMethod::kNei:
+      oParts[0] = t.mProducts;
+      oParts[1] = t.mSelf1;
+      oParts[2] = t.mSelf2;
+      oParts[3] = theTyped;
+      break;
+    case DistanceMethod::kReynolds:
+      oParts[0] = t.mSquares;
+      oParts[1] = t.mProducts;
+      oParts[2] = theTyped;
+      break;
+  }
+  if (!iIsTyped) std::fill(oParts, oParts + NumParts(iMethod), 0.0);
+}
+
+// The distance from the parts summed over the loci.
+double FinishDistance(DistanceMethod iMethod, const double* s) {
+  if (iMethod == DistanceMethod::kDiss) return s[0];
+  const double theNumLoci = s[NumParts(iMethod) - 1];
+  if (theNumLoci == 0.0) return kNaN;
+  switch (iMethod) {
+    case DistanceMethod::kPrevosti:
+      return s[0] / (2 * theNumLoci);
+    case DistanceMethod::kRogers:
+      return s[0] / theNumLoci;
+    case DistanceMethod::kEdwards:
+      return std::sqrt(std::max(0.0, 1.0 - s[0] / theNumLoci));
+    case DistanceMethod::kNei: {
+      if (s[0] == 0.0) return kInf;
+      const double theJx = s[1] / theNumLoci;
+      const double theJy = s[2] / theNumLoci;
+      const double theJxy = s[0] / theNumLoci;
+      return std::max(0.0, -std::log(theJxy / std::sqrt(theJx * theJy)));
+    }
+    case DistanceMethod::kReynolds:
+      // Equal frequencies at every locus are at distance 0, monomorphic ones included.
+      if (s[0] == 0.0) return 0.0;
+      return std::sqrt(s[0] / (2 * (theNumLoci - s[1])));
+    case DistanceMethod::kBruvo:
+      return s[0] / theNumLoci;
+    case DistanceMethod::kDiss:
+      break;
+  }
+  YARL_ASSERT(false);
+  return kNaN;
+}
+
+}  // namespace
+
+// The cell classes of every locus and the parts of every pair of classes
+// (tabled for loci with few classes), so that the distances over any
+// weighting of the loci are sums of looked-up parts.
 class DistanceComputation {
  public:
   DistanceComputation(const TessarinModel& iModel, const DistanceSettings& iSettings, std::vector<LocusClasses> iLoci,
                       std::size_t iNumUnits)
-      : mModel(iModel), mSettings(iSettings), mLoci(std::move(iLoci)), mNumUnits(iNumUnits) {
-    for (std::size_t k = 0; k < mLoci.size(); ++k) {
-      LocusClasses& theLocus = mLoci[k];
-      const std::size_t theNum = theLocus.mClasses.size();
+      : mModel(iModel), mSettings(iSettings), mNumParts(NumParts(iSettings.mMethod)), mLoci(std::move(iLoci)),
+        mNumUnits(iNumUnits) {
+    const std::size_t theNumLoci = mLoci.size();
+    mTables.resize(theNumLoci);
+    for (std::size_t k = 0; k < theNumLoci; ++k) {
+      const std::size_t theNum = mLoci[k].mClasses.size();
       if (theNum > kMaxTabledClasses) continue;
-      theLocus.mTable.resize(theNum * theNum);
+      mTables[k].resize(theNum * theNum * mNumParts);
       for (std::size_t a = 0; a < theNum; ++a) {
-        for (std::size_t b = 0; b < theNum; ++b) theLocus.mTable[a * theNum + b] = Terms(k, a, b);
+        for (std::size_t b = 0; b < theNum; ++b) Parts(k, a, b, &mTables[k][(a * theNum + b) * mNumParts]);
       }
+    }
+    // The classes unit by unit, so that a pair reads two short runs.
+    mClasses.resize(mNumUnits * theNumLoci);
+    for (std::size_t u = 0; u < mNumUnits; ++u) {
+      for (std::size_t k = 0; k < theNumLoci; ++k) mClasses[u * theNumLoci + k] = mLoci[k].mClassOf[u];
     }
   }
 
-  DistanceMatrix Compute() const {
-    DistanceMatrix theMatrix;
-    theMatrix.mSize = mNumUnits;
-    theMatrix.mValues.assign(mNumUnits * mNumUnits, 0.0);
-    // The classes unit by unit, so that a pair reads two short runs.
-    const std::size_t theNumLoci = mLoci.size();
-    std::vector<std::uint32_t> theClasses(mNumUnits * theNumLoci);
-    for (std::size_t u = 0; u < mNumUnits; ++u) {
-      for (std::size_t k = 0; k < theNumLoci; ++k) theClasses[u * theNumLoci + k] = mLoci[k].mClassOf[u];
+  std::size_t NumUnits() const { return mNumUnits; }
+  std::size_t NumLoci() const { return mLoci.size(); }
+
+  // One matrix per weighting (iWeights[r][k]: how often locus k counts).
+  std::vector<DistanceMatrix> Compute(const std::vector<std::vector<double>>& iWeights) const {
+    switch (mNumParts) {
+      case 1:
+        return ComputeParts<1>(iWeights);
+      case 2:
+        return ComputeParts<2>(iWeights);
+      case 3:
+        return ComputeParts<3>(iWeights);
+      default:
+        return ComputeParts<4>(iWeights);
     }
-    const bool isDiss = mSettings.mMethod == DistanceMethod::kDiss;
-    for (std::size_t i = 0; i < mNumUnits; ++i) {
-      for (std::size_t j = i + 1; j < mNumUnits; ++j) {
-        PairSums theSums;
-        for (std::size_t k = 0; k < theNumLoci; ++k) {
-          const LocusClasses& theLocus = mLoci[k];
-          const std::uint32_t a = theClasses[i * theNumLoci + k];
-          const std::uint32_t b = theClasses[j * theNumLoci + k];
-          if (!isDiss && (!theLocus.mClasses[a].mIsTyped || !theLocus.mClasses[b].mIsTyped)) continue;
-          if (theLocus.mTable.empty()) {
-            theSums.Add(Terms(k, a, b));
-          } else {
-            theSums.Add(theLocus.mTable[a * theLocus.mClasses.size() + b]);
-          }
-        }
-        const double theDistance = Finish(theSums);
-        theMatrix.mValues[i * mNumUnits + j] = theDistance;
-        theMatrix.mValues[j * mNumUnits + i] = theDistance;
-      }
-    }
-    return theMatrix;
   }
 
  private:
-  LocusTerms Terms(std::size_t iLocus, std::size_t a, std::size_t b) const {
+  template <std::size_t K>
+  std::vector<DistanceMatrix> ComputeParts(const std::vector<std::vector<double>>& iWeights) const {
+    const std::size_t theNumWeightings = iWeights.size();
+    const std::size_t theNumLoci = mLoci.size();
+    // Only the loci some weighting counts, their weights locus by locus.
+    std::vector<std::size_t> theLoci;
+    std::vector<double> theWeights;
+    for (std::size_t k = 0; k < theNumLoci; ++k) {
+      bool isCounted = false;
+      for (const std::vector<double>& theWeighting : iWeights) {
+        YARL_ASSERT(theWeighting.size() == theNumLoci);
+        isCounted = isCounted || theWeighting[k] != 0.0;
+      }
+      if (!isCounted) continue;
+      theLoci.push_back(k);
+      for (const std::vector<double>& theWeighting : iWeights) theWeights.push_back(theWeighting[k]);
+    }
+    std::vector<DistanceMatrix> theMatrices(theNumWeightings);
+    for (DistanceMatrix& theMatrix : theMatrices) {
+      theMatrix.mSize = mNumUnits;
+      theMatrix.mValues.assign(mNumUnits * mNumUnits, 0.0);
+    }
+    std::vector<double> theSums(theNumWeightings * K);
+    double theParts[kMaxParts] = {};
+    for (std::size_t i = 0; i < mNumUnits; ++i) {
+      const std::uint32_t* theRowI = &mClasses[i * theNumLoci];
+      for (std::size_t j = i + 1; j < mNumUnits; ++j) {
+        const std::uint32_t* theRowJ = &mClasses[j * theNumLoci];
+        std::fill(theSums.begin(), theSums.end(), 0.0);
+        for (std::size_t c = 0; c < theLoci.size(); ++c) {
+          const std::size_t k = theLoci[c];
+          const std::uint32_t a = theRowI[k];
+          const std::uint32_t b = theRowJ[k];
+          const double* p = theParts;
+          if (mTables[k].empty()) {
+            Parts(k, a, b, theParts);
+          } else {
+            p = &mTables[k][(a * mLoci[k].mClasses.size() + b) * K];
+          }
+          const double* w = &theWeights[c * theNumWeightings];
+          for (std::size_t r = 0; r < theNumWeightings; ++r) {
+            for (std::size_t q = 0; q < K; ++q) theSums[r * K + q] += w[r] * p[q];
+          }
+        }
+        for (std::size_t r = 0; r < theNumWeightings; ++r) {
+          const double theDistance = FinishDistance(mSettings.mMethod, &theSums[r * K]);
+          theMatrices[r].mValues[i * mNumUnits + j] = theDistance;
+          theMatrices[r].mValues[j * mNumUnits + i] = theDistance;
+        }
+      }
+    }
+    return theMatrices;
+  }
+
+  void Parts(std::size_t iLocus, std::size_t a, std::size_t b, double* oParts) const {
     const CellClass& x = mLoci[iLocus].mClasses[a];
     const CellClass& y = mLoci[iLocus].mClasses[b];
+    const bool isTyped = x.mIsTyped && y.mIsTyped;
     LocusTerms theTerms;
     switch (mSettings.mMethod) {
       case DistanceMethod::kDiss:
         theTerms.mDiff = mModel.LocusDistance(x.mRow, y.mRow, static_cast<unsigned int>(iLocus));
-        return theTerms;
+        break;
       case DistanceMethod::kBruvo:
-        if (x.mIsTyped && y.mIsTyped) theTerms.mDiff = BruvoCellDistance(x, y, mSettings.mRepeats[iLocus]);
-        return theTerms;
+        if (isTyped) theTerms.mDiff = BruvoCellDistance(x, y, mSettings.mRepeats[iLocus]);
+        break;
       default:
-        return FrequencyTerms(x, y);
-    }
-  }
-
-  // The distance from the sums over the loci typed in both.
-  double Finish(const PairSums& iSums) const {
-    const LocusTerms& s = iSums.mTerms;
-    const double theNumLoci = iSums.mNumLoci;
-    if (mSettings.mMethod == DistanceMethod::kDiss) return s.mDiff;
-    if (iSums.mNumLoci == 0) return kNaN;
-    switch (mSettings.mMethod) {
-      case DistanceMethod::kPrevosti:
-        return s.mDiff / (2 * theNumLoci);
-      case DistanceMethod::kRogers:
-        return s.mRogers / theNumLoci;
-      case DistanceMethod::kEdwards:
-        return std::sqrt(std::max(0.0, 1.0 - s.mRoots / theNumLoci));
-      case DistanceMethod::kNei: {
-        if (s.mProducts == 0.0) return kInf;
-        const double theJx = s.mSelf1 / theNumLoci;
-        const double theJy = s.mSelf2 / theNumLoci;
-        const double theJxy = s.mProducts / theNumLoci;
-        return std::max(0.0, -std::log(theJxy / std::sqrt(theJx * theJy)));
-      }
-      case DistanceMethod::kReynolds:
-        // Equal frequencies at every locus are at distance 0, monomorphic ones included.
-        if (s.mSquares == 0.0) return 0.0;
-        return std::sqrt(s.mSquares / (2 * (theNumLoci - s.mProducts)));
-      case DistanceMethod::kBruvo:
-        return s.mDiff / theNumLoci;
-      case DistanceMethod::kDiss:
+        if (isTyped) theTerms = FrequencyTerms(x, y);
         break;
     }
-    YARL_ASSERT(false);
-    return kNaN;
+    TakeParts(mSettings.mMethod, theTerms, isTyped, oParts);
   }
 
   const TessarinModel& mModel;
-  const DistanceSettings& mSettings;
+  DistanceSettings mSettings;
+  std::size_t mNumParts;
   std::vector<LocusClasses> mLoci;
+  std::vector<std::vector<double>> mTables;  // per locus: classes x classes x parts; empty for many classes
+  std::vector<std::uint32_t> mClasses;       // unit by unit, the class at every locus
   std::size_t mNumUnits;
 };
+
+namespace {
 
 // The allele texts of a cell of the working data.
 std::vector<const std::string*> CellAlleles(const TessarinModel& iModel, unsigned int iRow, unsigned int iCol) {
@@ -302,8 +397,25 @@ std::size_t DistanceMatrix::NumUndefined() const {
   return theCount;
 }
 
-DistanceMatrix IsolateDistances(const TessarinModel& iModel, const DistanceSettings& iSettings,
-                                const std::vector<unsigned int>& iRows) {
+LocusDistanceTerms::LocusDistanceTerms(std::unique_ptr<DistanceComputation> iComputation)
+    : mComputation(std::move(iComputation)) {}
+LocusDistanceTerms::LocusDistanceTerms(LocusDistanceTerms&&) noexcept = default;
+LocusDistanceTerms& LocusDistanceTerms::operator=(LocusDistanceTerms&&) noexcept = default;
+LocusDistanceTerms::~LocusDistanceTerms() = default;
+
+std::size_t LocusDistanceTerms::NumUnits() const { return mComputation->NumUnits(); }
+std::size_t LocusDistanceTerms::NumLoci() const { return mComputation->NumLoci(); }
+
+DistanceMatrix LocusDistanceTerms::Distances() const {
+  return std::move(mComputation->Compute({std::vector<double>(NumLoci(), 1.0)}).front());
+}
+
+std::vector<DistanceMatrix> LocusDistanceTerms::Weighted(const std::vector<std::vector<double>>& iWeights) const {
+  return mComputation->Compute(iWeights);
+}
+
+LocusDistanceTerms IsolateDistanceTerms(const TessarinModel& iModel, const DistanceSettings& iSettings,
+                                        const std::vector<unsigned int>& iRows) {
   const bool isBruvo = iSettings.mMethod == DistanceMethod::kBruvo;
   const unsigned int theNumCols = iModel.GetNumCols();
   if (isBruvo) {
@@ -322,10 +434,10 @@ DistanceMatrix IsolateDistances(const TessarinModel& iModel, const DistanceSetti
   const AlleleCodes theCodes(iModel);
   std::vector<LocusClasses> theLoci;
   for (unsigned int k = 0; k < theNumCols; ++k) theLoci.push_back(IsolateClasses(iModel, theCodes, k, theRows, isBruvo));
-  return DistanceComputation(iModel, iSettings, std::move(theLoci), theRows.size()).Compute();
+  return LocusDistanceTerms(std::make_unique<DistanceComputation>(iModel, iSettings, std::move(theLoci), theRows.size()));
 }
 
-DistanceMatrix PopulationDistances(const TessarinModel& iModel, DistanceMethod iMethod) {
+LocusDistanceTerms PopulationDistanceTerms(const TessarinModel& iModel, DistanceMethod iMethod) {
   if (!IsFrequencyMethod(iMethod)) {
     throw yarl::Error((std::string("the distance ") + MethodKeyword(iMethod) +
                        " compares isolates only, not the allele frequencies of populations")
@@ -356,7 +468,16 @@ DistanceMatrix PopulationDistances(const TessarinModel& iModel, DistanceMethod i
     }
   }
   const DistanceSettings theSettings{iMethod, {}};
-  return DistanceComputation(iModel, theSettings, std::move(theLoci), theNumPops).Compute();
+  return LocusDistanceTerms(std::make_unique<DistanceComputation>(iModel, theSettings, std::move(theLoci), theNumPops));
+}
+
+DistanceMatrix IsolateDistances(const TessarinModel& iModel, const DistanceSettings& iSettings,
+                                const std::vector<unsigned int>& iRows) {
+  return IsolateDistanceTerms(iModel, iSettings, iRows).Distances();
+}
+
+DistanceMatrix PopulationDistances(const TessarinModel& iModel, DistanceMethod iMethod) {
+  return PopulationDistanceTerms(iModel, iMethod).Distances();
 }
 
 std::string FormatDistance(double iValue) {
