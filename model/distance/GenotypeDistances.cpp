@@ -209,6 +209,7 @@ class DistanceComputation {
     mTables.resize(theNumLoci);
     for (std::size_t k = 0; k < theNumLoci; ++k) {
       const std::size_t theNum = mLoci[k].mClasses.size();
+      mNumClasses.push_back(theNum);
       if (theNum > kMaxTabledClasses) continue;
       mTables[k].resize(theNum * theNum * mNumParts);
       for (std::size_t a = 0; a < theNum; ++a) {
@@ -244,7 +245,9 @@ class DistanceComputation {
   std::vector<DistanceMatrix> ComputeParts(const std::vector<std::vector<double>>& iWeights) const {
     const std::size_t theNumWeightings = iWeights.size();
     const std::size_t theNumLoci = mLoci.size();
-    // Only the loci some weighting counts, their weights locus by locus.
+    // Only the loci some weighting counts, their weights locus by locus,
+    // padded with weightings of 0 to a multiple of four.
+    const std::size_t theWidth = (theNumWeightings + 3) / 4 * 4;
     std::vector<std::size_t> theLoci;
     std::vector<double> theWeights;
     for (std::size_t k = 0; k < theNumLoci; ++k) {
@@ -256,19 +259,24 @@ class DistanceComputation {
       if (!isCounted) continue;
       theLoci.push_back(k);
       for (const std::vector<double>& theWeighting : iWeights) theWeights.push_back(theWeighting[k]);
+      theWeights.resize(theLoci.size() * theWidth, 0.0);
     }
     std::vector<DistanceMatrix> theMatrices(theNumWeightings);
     for (DistanceMatrix& theMatrix : theMatrices) {
       theMatrix.mSize = mNumUnits;
       theMatrix.mValues.assign(mNumUnits * mNumUnits, 0.0);
     }
-    std::vector<double> theSums(theNumWeightings * K);
+    // The sums part by part, each a run over the weightings, so that a
+    // locus's part is added to every weighting in one pass.
+    std::vector<double> theSums(K * theWidth);
+    double theFinished[K];
     double theParts[kMaxParts] = {};
     for (std::size_t i = 0; i < mNumUnits; ++i) {
       const std::uint32_t* theRowI = &mClasses[i * theNumLoci];
       for (std::size_t j = i + 1; j < mNumUnits; ++j) {
         const std::uint32_t* theRowJ = &mClasses[j * theNumLoci];
         std::fill(theSums.begin(), theSums.end(), 0.0);
+        double* const s = theSums.data();
         for (std::size_t c = 0; c < theLoci.size(); ++c) {
           const std::size_t k = theLoci[c];
           const std::uint32_t a = theRowI[k];
@@ -277,15 +285,24 @@ class DistanceComputation {
           if (mTables[k].empty()) {
             Parts(k, a, b, theParts);
           } else {
-            p = &mTables[k][(a * mLoci[k].mClasses.size() + b) * K];
+            p = &mTables[k][(a * mNumClasses[k] + b) * K];
           }
-          const double* w = &theWeights[c * theNumWeightings];
-          for (std::size_t r = 0; r < theNumWeightings; ++r) {
-            for (std::size_t q = 0; q < K; ++q) theSums[r * K + q] += w[r] * p[q];
+          const double* w = &theWeights[c * theWidth];
+          for (std::size_t q = 0; q < K; ++q) {
+            const double thePart = p[q];
+            double* theRun = s + q * theWidth;
+            // Four weightings at a time, in step, so that the compiler pairs them.
+            for (std::size_t r = 0; r < theWidth; r += 4) {
+              theRun[r] += w[r] * thePart;
+              theRun[r + 1] += w[r + 1] * thePart;
+              theRun[r + 2] += w[r + 2] * thePart;
+              theRun[r + 3] += w[r + 3] * thePart;
+            }
           }
         }
         for (std::size_t r = 0; r < theNumWeightings; ++r) {
-          const double theDistance = FinishDistance(mSettings.mMethod, &theSums[r * K]);
+          for (std::size_t q = 0; q < K; ++q) theFinished[q] = s[q * theWidth + r];
+          const double theDistance = FinishDistance(mSettings.mMethod, theFinished);
           theMatrices[r].mValues[i * mNumUnits + j] = theDistance;
           theMatrices[r].mValues[j * mNumUnits + i] = theDistance;
         }
@@ -318,6 +335,7 @@ class DistanceComputation {
   std::size_t mNumParts;
   std::vector<LocusClasses> mLoci;
   std::vector<std::vector<double>> mTables;  // per locus: classes x classes x parts; empty for many classes
+  std::vector<std::size_t> mNumClasses;      // per locus
   std::vector<std::uint32_t> mClasses;       // unit by unit, the class at every locus
   std::size_t mNumUnits;
 };

@@ -61,20 +61,25 @@ PhyloTree NeighborJoiningTree(const DistanceMatrix& iDistances, bool iNoNegative
     theBound[i] = theMin;
   };
   for (std::size_t i = 0; i < n; ++i) theExactBound(i, n);
-  std::vector<std::pair<double, std::size_t>> theRows;
+  std::vector<double> theLows;  // per row, the bound of its Q
   std::size_t m = n;
   while (m > 2) {
     const double c = static_cast<double>(m - 2);
     const double theLargestSum = *std::max_element(r.begin(), r.begin() + static_cast<long>(m));
-    theRows.clear();
-    for (std::size_t i = 0; i + 1 < m; ++i) theRows.emplace_back(c * theBound[i] - (r[i] + theLargestSum), i);
-    std::sort(theRows.begin(), theRows.end());
+    // The row of the smallest bound first, for a good Q to compare the others with.
+    theLows.resize(m);
+    std::size_t theFirstRow = 0;
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+      theLows[i] = c * theBound[i] - (r[i] + theLargestSum);
+      if (theLows[i] < theLows[theFirstRow]) theFirstRow = i;
+    }
     double theBest = std::numeric_limits<double>::infinity();
     std::pair<std::size_t, std::size_t> theBestKeys{n, n};
     std::size_t a = 0;
     std::size_t b = 1;
-    for (const auto& [theLow, i] : theRows) {
-      if (theLow > theBest) break;
+    for (std::size_t theStep = 0; theStep < m; ++theStep) {
+      const std::size_t i = theStep == 0 ? theFirstRow : theStep - 1;
+      if ((theStep > 0 && i == theFirstRow) || i + 1 >= m || theLows[i] > theBest) continue;
       const double* theRow = &d[i * n];
       const double theRowMin = RowMinimum(theRow, r.data(), r[i], c, i + 1, m);
       if (theRowMin > theBest) continue;

@@ -37,8 +37,14 @@ class Clusters {
     const int theNode =
         ioTree.Join(mNode[a], theHeight - mHeight[a], mNode[b], theHeight - mHeight[b]);
     // Rows whose nearest was a or b look again once the matrix is updated.
+    // A row still as close to the joined cluster as it was to its part keeps it
+    // as nearest: the joined cluster's first unit is no later than the part's.
     std::vector<char> isStale(mNum, 0);
-    for (std::size_t k = 0; k < mNum; ++k) isStale[k] = mNearest[k] == a || mNearest[k] == b;
+    std::vector<double> theOldNearest(mNum, 0.0);
+    for (std::size_t k = 0; k < mNum; ++k) {
+      isStale[k] = mNearest[k] == a || mNearest[k] == b;
+      if (isStale[k]) theOldNearest[k] = At(k, mNearest[k]);
+    }
     const double theSizeA = mSize[a];
     const double theSizeB = mSize[b];
     for (std::size_t k = 0; k < mNum; ++k) {
@@ -61,6 +67,7 @@ class Clusters {
       mNode[b] = mNode[theLast];
       mNearest[b] = mNearest[theLast];
       isStale[b] = isStale[theLast];
+      theOldNearest[b] = theOldNearest[theLast];
     }
     --mNum;
     for (std::size_t k = 0; k < mNum; ++k) {
@@ -68,7 +75,9 @@ class Clusters {
     }
     for (std::size_t k = 0; k < mNum; ++k) {
       if (k == a) continue;
-      if (isStale[k]) {
+      if (isStale[k] && At(k, a) == theOldNearest[k]) {
+        mNearest[k] = a;
+      } else if (isStale[k]) {
         FindNearest(k);
       } else if (IsCloser(k, a, k, mNearest[k])) {
         mNearest[k] = a;

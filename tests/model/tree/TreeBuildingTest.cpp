@@ -199,14 +199,14 @@ const DistanceMatrix kNjExample =
 
 DistanceMatrix RandomMatrix(std::size_t n, unsigned int iSeed, bool iIsCoarse) {
   std::mt19937 theRandom(iSeed);
-  std::uniform_int_distribution<int> theSmall(1, 4);
+  std::uniform_int_distribution<int> theSmall(0, 4);
   std::uniform_real_distribution<double> theReal(0.01, 1.0);
   DistanceMatrix m;
   m.mSize = n;
   m.mValues.assign(n * n, 0.0);
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = i + 1; j < n; ++j) {
-      // Coarse values (quarters) make many exact ties.
+      // Coarse values (quarters, zeros among them) make many exact ties.
       const double v = iIsCoarse ? theSmall(theRandom) / 4.0 : theReal(theRandom);
       m.mValues[i * n + j] = v;
       m.mValues[j * n + i] = v;
