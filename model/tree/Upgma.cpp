@@ -102,11 +102,19 @@ class Clusters {
     if (d1 != d2) return d1 < d2;
     return std::minmax(mKey[i], mKey[j]) < std::minmax(mKey[k], mKey[l]);
   }
+  // The smallest distance of row i first, in a plain loop; then, of the
+  // clusters at that distance, the one making the lowest pair.
   void FindNearest(std::size_t i) {
-    std::size_t theBest = i == 0 ? 1 : 0;
-    for (std::size_t j = theBest + 1; j < mNum; ++j) {
-      if (j != i && IsCloser(i, j, i, theBest)) theBest = j;
+    const double* theRow = &mDist[i * mStride];
+    double theMin = std::numeric_limits<double>::infinity();
+    for (std::size_t j = 0; j < i; ++j) theMin = theRow[j] < theMin ? theRow[j] : theMin;
+    for (std::size_t j = i + 1; j < mNum; ++j) theMin = theRow[j] < theMin ? theRow[j] : theMin;
+    std::size_t theBest = mNum;
+    for (std::size_t j = 0; j < mNum; ++j) {
+      if (j == i || theRow[j] != theMin) continue;
+      if (theBest == mNum || IsCloser(i, j, i, theBest)) theBest = j;
     }
+    YARL_ASSERT(theBest < mNum);
     mNearest[i] = theBest;
   }
 
