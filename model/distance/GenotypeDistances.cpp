@@ -227,22 +227,23 @@ class DistanceComputation {
   std::size_t NumLoci() const { return mLoci.size(); }
 
   // One matrix per weighting (iWeights[r][k]: how often locus k counts).
-  std::vector<DistanceMatrix> Compute(const std::vector<std::vector<double>>& iWeights) const {
+  // Matrices already of the right size are overwritten in place.
+  void Compute(const std::vector<std::vector<double>>& iWeights, std::vector<DistanceMatrix>& oMatrices) const {
     switch (mNumParts) {
       case 1:
-        return ComputeParts<1>(iWeights);
+        return ComputeParts<1>(iWeights, oMatrices);
       case 2:
-        return ComputeParts<2>(iWeights);
+        return ComputeParts<2>(iWeights, oMatrices);
       case 3:
-        return ComputeParts<3>(iWeights);
+        return ComputeParts<3>(iWeights, oMatrices);
       default:
-        return ComputeParts<4>(iWeights);
+        return ComputeParts<4>(iWeights, oMatrices);
     }
   }
 
  private:
   template <std::size_t K>
-  std::vector<DistanceMatrix> ComputeParts(const std::vector<std::vector<double>>& iWeights) const {
+  void ComputeParts(const std::vector<std::vector<double>>& iWeights, std::vector<DistanceMatrix>& oMatrices) const {
     const std::size_t theNumWeightings = iWeights.size();
     const std::size_t theNumLoci = mLoci.size();
     // Only the loci some weighting counts, their weights locus by locus,
@@ -261,10 +262,12 @@ class DistanceComputation {
       for (const std::vector<double>& theWeighting : iWeights) theWeights.push_back(theWeighting[k]);
       theWeights.resize(theLoci.size() * theWidth, 0.0);
     }
-    std::vector<DistanceMatrix> theMatrices(theNumWeightings);
+    std::vector<DistanceMatrix>& theMatrices = oMatrices;
+    theMatrices.resize(theNumWeightings);
     for (DistanceMatrix& theMatrix : theMatrices) {
       theMatrix.mSize = mNumUnits;
-      theMatrix.mValues.assign(mNumUnits * mNumUnits, 0.0);
+      theMatrix.mValues.resize(mNumUnits * mNumUnits);
+      for (std::size_t i = 0; i < mNumUnits; ++i) theMatrix.mValues[i * mNumUnits + i] = 0.0;
     }
     // The sums part by part, each a run over the weightings, so that a
     // locus's part is added to every weighting in one pass.
@@ -308,7 +311,6 @@ class DistanceComputation {
         }
       }
     }
-    return theMatrices;
   }
 
   void Parts(std::size_t iLocus, std::size_t a, std::size_t b, double* oParts) const {
@@ -425,11 +427,20 @@ std::size_t LocusDistanceTerms::NumUnits() const { return mComputation->NumUnits
 std::size_t LocusDistanceTerms::NumLoci() const { return mComputation->NumLoci(); }
 
 DistanceMatrix LocusDistanceTerms::Distances() const {
-  return std::move(mComputation->Compute({std::vector<double>(NumLoci(), 1.0)}).front());
+  std::vector<DistanceMatrix> theMatrices;
+  mComputation->Compute({std::vector<double>(NumLoci(), 1.0)}, theMatrices);
+  return std::move(theMatrices.front());
 }
 
 std::vector<DistanceMatrix> LocusDistanceTerms::Weighted(const std::vector<std::vector<double>>& iWeights) const {
-  return mComputation->Compute(iWeights);
+  std::vector<DistanceMatrix> theMatrices;
+  mComputation->Compute(iWeights, theMatrices);
+  return theMatrices;
+}
+
+void LocusDistanceTerms::Weighted(const std::vector<std::vector<double>>& iWeights,
+                                  std::vector<DistanceMatrix>& ioMatrices) const {
+  mComputation->Compute(iWeights, ioMatrices);
 }
 
 LocusDistanceTerms IsolateDistanceTerms(const TessarinModel& iModel, const DistanceSettings& iSettings,

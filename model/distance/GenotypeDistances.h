@@ -61,6 +61,8 @@ class LocusDistanceTerms {
   // weighting r (a whole number >= 0). Several weightings at once share the
   // reading of each pair's terms.
   std::vector<DistanceMatrix> Weighted(const std::vector<std::vector<double>>& iWeights) const;
+  // The same into ioMatrices, reusing their storage.
+  void Weighted(const std::vector<std::vector<double>>& iWeights, std::vector<DistanceMatrix>& ioMatrices) const;
 
  private:
   std::unique_ptr<DistanceComputation> mComputation;

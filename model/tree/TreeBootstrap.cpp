@@ -37,8 +37,11 @@ void BootstrapTrees(const LocusDistanceTerms& iTerms, const BootstrapSettings& i
       for (const int k : theDraws) theWeights[static_cast<std::size_t>(k)] += 1.0;
     }
   };
-  const auto theWork = [&](unsigned int, std::size_t iBlock, Block& ioBlock) {
-    const std::vector<DistanceMatrix> theMatrices = iTerms.Weighted(ioBlock.mWeights);
+  // Each worker's matrices, their storage reused from block to block.
+  std::vector<std::vector<DistanceMatrix>> theScratch(std::max(1u, iSettings.mNumJobs));
+  const auto theWork = [&](unsigned int iWorker, std::size_t iBlock, Block& ioBlock) {
+    std::vector<DistanceMatrix>& theMatrices = theScratch[iWorker];
+    iTerms.Weighted(ioBlock.mWeights, theMatrices);
     ioBlock.mTrees.clear();
     for (std::size_t r = 0; r < theMatrices.size(); ++r) {
       if (const auto thePair = FirstUndefinedPair(theMatrices[r])) {
