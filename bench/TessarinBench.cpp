@@ -34,6 +34,9 @@
 #include "distance/Amova.h"
 #include "distance/AmovaStrata.h"
 #include "distance/GenotypeNetwork.h"
+#include "tree/NewickWriter.h"
+#include "tree/TreeBootstrap.h"
+#include "tree/TreeSplits.h"
 
 namespace {
 
@@ -184,6 +187,28 @@ Analysis Clones() {
   };
 }
 
+// A tree of the isolates with the support of its branches from bootstrapping
+// the loci, each tree's Newick text made as the command writes it.
+Analysis Tree(TreeAlgorithm iAlgorithm, DistanceMethod iMethod, std::size_t iNumBootstraps) {
+  return [=](TessarinModel& ioModel) {
+    const std::vector<double> theRepeats(ioModel.GetNumCols(), 1.0);
+    const LocusDistanceTerms theTerms = IsolateDistanceTerms(ioModel, {iMethod, theRepeats});
+    PhyloTree theTree = DataTree(theTerms.Distances(), {iAlgorithm, false});
+    SupportTally theTally(theTree, IsRootedAlgorithm(iAlgorithm));
+    std::vector<std::string> theNames;
+    for (std::size_t i = 0; i < theTerms.NumUnits(); ++i) theNames.push_back(std::to_string(i + 1));
+    std::size_t theTextSize = 0;
+    const BootstrapSettings theSettings{{iAlgorithm, false}, iNumBootstraps, ioModel.GetNumJobs(), "", theNames};
+    BootstrapTrees(theTerms, theSettings, ioModel.Rng(), [&](std::size_t, const PhyloTree& iTree) {
+      theTally.Add(iTree);
+      theTextSize += NewickText(iTree, theNames).size();
+    });
+    theTally.Label(theTree);
+    theTextSize += NewickText(theTree, theNames).size();
+    if (theTextSize == 0) std::abort();
+  };
+}
+
 struct BenchCase {
   const char* mName;
   DataShape mShape;
@@ -243,6 +268,10 @@ const std::vector<BenchCase>& Cases() {
       {"msn diss 2,000 x 30, haploid, 5% missing", {2000, 30, false, true}, Network(), 0.0},
       {"clones diss 2,000 x 30, diploid, 5% missing, 3 algorithms, pgen, psex", {2000, 30, true, true}, Clones(),
        0.0},
+      {"tree nj bruvo 500 x 30, diploid, 5% missing, 1,000 bootstraps", {500, 30, true, true},
+       Tree(TreeAlgorithm::kNj, DistanceMethod::kBruvo, 1000), 0.0},
+      {"tree upgma bruvo 2,000 x 30, diploid, 5% missing, 100 bootstraps", {2000, 30, true, true},
+       Tree(TreeAlgorithm::kUpgma, DistanceMethod::kBruvo, 100), 0.0},
       {"amova 2,000 x 30, 20 populations, 999 perm.", {2000, 30, false, true, 20}, Amova(999), 0.0},
       {"partitions 20 x 10, two groups", {20, 10, false, false, 1, true}, Partitions(), PartitionWork(20)},
       {"partitions 30 x 10, two groups", {30, 10, false, false, 1, true}, Partitions(), PartitionWork(30)},

@@ -14,8 +14,8 @@ set -euo pipefail
 build=(cmake make g++ libcli11-dev pkg-config libplplot-dev libgraphviz-dev libhts-dev)
 install=("${build[@]}" help2man)
 # clang and its runtime libraries build the fuzz targets (libFuzzer); snakemake
-# runs the workflow test.
-test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev libxml2-utils snakemake)
+# runs the workflow test; Biopython reads back the Newick trees.
+test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev libxml2-utils snakemake python3-biopython)
 
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;

@@ -60,3 +60,4 @@ CliCommand AddDistanceCommand(CLI::App& ioTool);
 CliCommand AddMsnCommand(CLI::App& ioTool);
 CliCommand AddAmovaCommand(CLI::App& ioTool);
 CliCommand AddClonesCommand(CLI::App& ioTool);
+CliCommand AddTreeCommand(CLI::App& ioTool);

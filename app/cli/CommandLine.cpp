@@ -68,6 +68,7 @@ int RunCommandLine(int iArgc, const char* const* iArgv, std::istream& iIn, std::
                                          AddConvertCommand(theTool),   AddDistanceCommand(theTool),
                                          AddMsnCommand(theTool),       AddAmovaCommand(theTool),
                                          AddClonesCommand(theTool),
+                                         AddTreeCommand(theTool),
                                          AddMergeCommand(theTool),     AddPiecesCommand(theTool)};
 
   // A first word that is neither an option nor a command is a mistyped command.

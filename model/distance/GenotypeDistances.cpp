@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <utility>
 
@@ -69,80 +70,254 @@ double BruvoCellDistance(const CellClass& a, const CellClass& b, double iRepeat)
 struct LocusClasses {
   std::vector<CellClass> mClasses;
   std::vector<std::uint32_t> mClassOf;  // per unit
-  std::vector<LocusTerms> mTable;       // classes x classes, when there are few classes
 };
 
+// The sums a method's distance reads (its parts): each locus adds its parts,
+// times its weight, and the distance is a function of their totals. The
+// count of loci typed in both is a part of every method but diss.
+constexpr std::size_t kMaxParts = 4;
+
+std::size_t NumParts(DistanceMethod iMethod) {
+  switch (iMethod) {
+    case DistanceMethod::kDiss:
+      return 1;
+    case DistanceMethod::kEdwards:
+    case DistanceMethod::kReynolds:
+      return 3;
+    case DistanceMethod::kRogers:
+    case DistanceMethod::kNei:
+      return 4;
+    default:
+      return 2;
+  }
+}
+
+// The parts of one locus's terms; a locus not typed in both adds nothing.
+// The counted square roots of the Rogers and Edwards terms stay counts, so
+// that the sums are those of the packed store's kernels.
+void TakeParts(DistanceMethod iMethod, const LocusTerms& t, bool iIsTyped, double* oParts) {
+  const double theTyped = 1.0;
+  switch (iMethod) {
+    case DistanceMethod::kDiss:
+      oParts[0] = t.mDiff;
+      return;
+    case DistanceMethod::kPrevosti:
+    case DistanceMethod::kBruvo:
+      oParts[0] = t.mDiff;
+      oParts[1] = theTyped;
+      break;
+    case DistanceMethod::kRogers:
+      oParts[0] = t.mRogers;
+      oParts[1] = static_cast<double>(t.mRogersHalves);
+      oParts[2] = static_cast<double>(t.mRogersThreeQuarters);
+      oParts[3] = theTyped;
+      break;
+    case DistanceMethod::kEdwards:
+      oParts[0] = t.mRoots;
+      oParts[1] = static_cast<double>(t.mRootHalves);
+      oParts[2] = theTyped;
+      break;
+    case DistanceMethod::kNei:
+      oParts[0] = t.mProducts;
+      oParts[1] = t.mSelf1;
+      oParts[2] = t.mSelf2;
+      oParts[3] = theTyped;
+      break;
+    case DistanceMethod::kReynolds:
+      oParts[0] = t.mSquares;
+      oParts[1] = t.mProducts;
+      oParts[2] = theTyped;
+      break;
+  }
+  if (!iIsTyped) std::fill(oParts, oParts + NumParts(iMethod), 0.0);
+}
+
+// The distance from the parts summed over the loci, finished as the packed
+// store finishes its sums.
+double FinishParts(DistanceMethod iMethod, const double* s) {
+  PairSums theSums;
+  LocusTerms& t = theSums.mTerms;
+  const auto theCount = [](double iValue) { return static_cast<std::int64_t>(std::llround(iValue)); };
+  switch (iMethod) {
+    case DistanceMethod::kDiss:
+      t.mDiff = s[0];
+      return FinishDistance(iMethod, theSums);
+    case DistanceMethod::kPrevosti:
+    case DistanceMethod::kBruvo:
+      t.mDiff = s[0];
+      break;
+    case DistanceMethod::kRogers:
+      t.mRogers = s[0];
+      t.mRogersHalves = theCount(s[1]);
+      t.mRogersThreeQuarters = theCount(s[2]);
+      break;
+    case DistanceMethod::kEdwards:
+      t.mRoots = s[0];
+      t.mRootHalves = theCount(s[1]);
+      break;
+    case DistanceMethod::kNei:
+      t.mProducts = s[0];
+      t.mSelf1 = s[1];
+      t.mSelf2 = s[2];
+      break;
+    case DistanceMethod::kReynolds:
+      t.mSquares = s[0];
+      t.mProducts = s[1];
+      break;
+  }
+  theSums.mNumLoci = theCount(s[NumParts(iMethod) - 1]);
+  return FinishDistance(iMethod, theSums);
+}
+
+}  // namespace
+
+// The cell classes of every locus and the parts of every pair of classes
+// (tabled for loci with few classes), so that the distances over any
+// weighting of the loci are sums of looked-up parts.
 class DistanceComputation {
  public:
   DistanceComputation(const TessarinModel& iModel, const DistanceSettings& iSettings, std::vector<LocusClasses> iLoci,
                       std::size_t iNumUnits)
-      : mModel(iModel), mSettings(iSettings), mLoci(std::move(iLoci)), mNumUnits(iNumUnits) {
-    for (std::size_t k = 0; k < mLoci.size(); ++k) {
-      LocusClasses& theLocus = mLoci[k];
-      const std::size_t theNum = theLocus.mClasses.size();
+      : mModel(iModel), mSettings(iSettings), mNumParts(NumParts(iSettings.mMethod)), mLoci(std::move(iLoci)),
+        mNumUnits(iNumUnits) {
+    const std::size_t theNumLoci = mLoci.size();
+    mTables.resize(theNumLoci);
+    for (std::size_t k = 0; k < theNumLoci; ++k) {
+      const std::size_t theNum = mLoci[k].mClasses.size();
+      mNumClasses.push_back(theNum);
       if (theNum > kMaxTabledClasses) continue;
-      theLocus.mTable.resize(theNum * theNum);
+      mTables[k].resize(theNum * theNum * mNumParts);
       for (std::size_t a = 0; a < theNum; ++a) {
-        for (std::size_t b = 0; b < theNum; ++b) theLocus.mTable[a * theNum + b] = Terms(k, a, b);
+        for (std::size_t b = 0; b < theNum; ++b) Parts(k, a, b, &mTables[k][(a * theNum + b) * mNumParts]);
       }
+    }
+    // The classes unit by unit, so that a pair reads two short runs.
+    mClasses.resize(mNumUnits * theNumLoci);
+    for (std::size_t u = 0; u < mNumUnits; ++u) {
+      for (std::size_t k = 0; k < theNumLoci; ++k) mClasses[u * theNumLoci + k] = mLoci[k].mClassOf[u];
     }
   }
 
-  DistanceMatrix Compute() const {
-    DistanceMatrix theMatrix;
-    theMatrix.mSize = mNumUnits;
-    theMatrix.mValues.assign(mNumUnits * mNumUnits, 0.0);
-    // The classes unit by unit, so that a pair reads two short runs.
-    const std::size_t theNumLoci = mLoci.size();
-    std::vector<std::uint32_t> theClasses(mNumUnits * theNumLoci);
-    for (std::size_t u = 0; u < mNumUnits; ++u) {
-      for (std::size_t k = 0; k < theNumLoci; ++k) theClasses[u * theNumLoci + k] = mLoci[k].mClassOf[u];
+  std::size_t NumUnits() const { return mNumUnits; }
+  std::size_t NumLoci() const { return mLoci.size(); }
+
+  // One matrix per weighting (iWeights[r][k]: how often locus k counts).
+  // Matrices already of the right size are overwritten in place.
+  void Compute(const std::vector<std::vector<double>>& iWeights, std::vector<DistanceMatrix>& oMatrices) const {
+    switch (mNumParts) {
+      case 1:
+        return ComputeParts<1>(iWeights, oMatrices);
+      case 2:
+        return ComputeParts<2>(iWeights, oMatrices);
+      case 3:
+        return ComputeParts<3>(iWeights, oMatrices);
+      default:
+        return ComputeParts<4>(iWeights, oMatrices);
     }
-    const bool isDiss = mSettings.mMethod == DistanceMethod::kDiss;
-    for (std::size_t i = 0; i < mNumUnits; ++i) {
-      for (std::size_t j = i + 1; j < mNumUnits; ++j) {
-        PairSums theSums;
-        for (std::size_t k = 0; k < theNumLoci; ++k) {
-          const LocusClasses& theLocus = mLoci[k];
-          const std::uint32_t a = theClasses[i * theNumLoci + k];
-          const std::uint32_t b = theClasses[j * theNumLoci + k];
-          if (!isDiss && (!theLocus.mClasses[a].mIsTyped || !theLocus.mClasses[b].mIsTyped)) continue;
-          if (theLocus.mTable.empty()) {
-            theSums.Add(Terms(k, a, b));
-          } else {
-            theSums.Add(theLocus.mTable[a * theLocus.mClasses.size() + b]);
-          }
-        }
-        const double theDistance = FinishDistance(mSettings.mMethod, theSums);
-        theMatrix.mValues[i * mNumUnits + j] = theDistance;
-        theMatrix.mValues[j * mNumUnits + i] = theDistance;
-      }
-    }
-    return theMatrix;
   }
 
  private:
-  LocusTerms Terms(std::size_t iLocus, std::size_t a, std::size_t b) const {
+  template <std::size_t K>
+  void ComputeParts(const std::vector<std::vector<double>>& iWeights, std::vector<DistanceMatrix>& oMatrices) const {
+    const std::size_t theNumWeightings = iWeights.size();
+    const std::size_t theNumLoci = mLoci.size();
+    // Only the loci some weighting counts, their weights locus by locus,
+    // padded with weightings of 0 to a multiple of four.
+    const std::size_t theWidth = (theNumWeightings + 3) / 4 * 4;
+    std::vector<std::size_t> theLoci;
+    std::vector<double> theWeights;
+    for (std::size_t k = 0; k < theNumLoci; ++k) {
+      bool isCounted = false;
+      for (const std::vector<double>& theWeighting : iWeights) {
+        YARL_ASSERT(theWeighting.size() == theNumLoci);
+        isCounted = isCounted || theWeighting[k] != 0.0;
+      }
+      if (!isCounted) continue;
+      theLoci.push_back(k);
+      for (const std::vector<double>& theWeighting : iWeights) theWeights.push_back(theWeighting[k]);
+      theWeights.resize(theLoci.size() * theWidth, 0.0);
+    }
+    std::vector<DistanceMatrix>& theMatrices = oMatrices;
+    theMatrices.resize(theNumWeightings);
+    for (DistanceMatrix& theMatrix : theMatrices) {
+      theMatrix.mSize = mNumUnits;
+      theMatrix.mValues.resize(mNumUnits * mNumUnits);
+      for (std::size_t i = 0; i < mNumUnits; ++i) theMatrix.mValues[i * mNumUnits + i] = 0.0;
+    }
+    // The sums part by part, each a run over the weightings, so that a
+    // locus's part is added to every weighting in one pass.
+    std::vector<double> theSums(K * theWidth);
+    double theFinished[K];
+    double theParts[kMaxParts] = {};
+    for (std::size_t i = 0; i < mNumUnits; ++i) {
+      const std::uint32_t* theRowI = &mClasses[i * theNumLoci];
+      for (std::size_t j = i + 1; j < mNumUnits; ++j) {
+        const std::uint32_t* theRowJ = &mClasses[j * theNumLoci];
+        std::fill(theSums.begin(), theSums.end(), 0.0);
+        double* const s = theSums.data();
+        for (std::size_t c = 0; c < theLoci.size(); ++c) {
+          const std::size_t k = theLoci[c];
+          const std::uint32_t a = theRowI[k];
+          const std::uint32_t b = theRowJ[k];
+          const double* p = theParts;
+          if (mTables[k].empty()) {
+            Parts(k, a, b, theParts);
+          } else {
+            p = &mTables[k][(a * mNumClasses[k] + b) * K];
+          }
+          const double* w = &theWeights[c * theWidth];
+          for (std::size_t q = 0; q < K; ++q) {
+            const double thePart = p[q];
+            double* theRun = s + q * theWidth;
+            // Four weightings at a time, in step, so that the compiler pairs them.
+            for (std::size_t r = 0; r < theWidth; r += 4) {
+              theRun[r] += w[r] * thePart;
+              theRun[r + 1] += w[r + 1] * thePart;
+              theRun[r + 2] += w[r + 2] * thePart;
+              theRun[r + 3] += w[r + 3] * thePart;
+            }
+          }
+        }
+        for (std::size_t r = 0; r < theNumWeightings; ++r) {
+          for (std::size_t q = 0; q < K; ++q) theFinished[q] = s[q * theWidth + r];
+          const double theDistance = FinishParts(mSettings.mMethod, theFinished);
+          theMatrices[r].mValues[i * mNumUnits + j] = theDistance;
+          theMatrices[r].mValues[j * mNumUnits + i] = theDistance;
+        }
+      }
+    }
+  }
+
+  void Parts(std::size_t iLocus, std::size_t a, std::size_t b, double* oParts) const {
     const CellClass& x = mLoci[iLocus].mClasses[a];
     const CellClass& y = mLoci[iLocus].mClasses[b];
+    const bool isTyped = x.mIsTyped && y.mIsTyped;
     LocusTerms theTerms;
     switch (mSettings.mMethod) {
       case DistanceMethod::kDiss:
         theTerms.mDiff = mModel.LocusDistance(x.mRow, y.mRow, static_cast<unsigned int>(iLocus));
-        return theTerms;
+        break;
       case DistanceMethod::kBruvo:
-        if (x.mIsTyped && y.mIsTyped) theTerms.mDiff = BruvoCellDistance(x, y, mSettings.mRepeats[iLocus]);
-        return theTerms;
+        if (isTyped) theTerms.mDiff = BruvoCellDistance(x, y, mSettings.mRepeats[iLocus]);
+        break;
       default:
-        return FrequencyTerms(x.mFreqs, y.mFreqs);
+        if (isTyped) theTerms = FrequencyTerms(x.mFreqs, y.mFreqs);
+        break;
     }
+    TakeParts(mSettings.mMethod, theTerms, isTyped, oParts);
   }
 
   const TessarinModel& mModel;
-  const DistanceSettings& mSettings;
+  DistanceSettings mSettings;
+  std::size_t mNumParts;
   std::vector<LocusClasses> mLoci;
+  std::vector<std::vector<double>> mTables;  // per locus: classes x classes x parts; empty for many classes
+  std::vector<std::size_t> mNumClasses;      // per locus
+  std::vector<std::uint32_t> mClasses;       // unit by unit, the class at every locus
   std::size_t mNumUnits;
 };
+
+namespace {
 
 // The allele texts of a cell of the working data.
 std::vector<const std::string*> CellAlleles(const TessarinModel& iModel, unsigned int iRow, unsigned int iCol) {
@@ -217,8 +392,34 @@ std::size_t DistanceMatrix::NumUndefined() const {
   return theCount;
 }
 
-DistanceMatrix IsolateDistances(const TessarinModel& iModel, const DistanceSettings& iSettings,
-                                const std::vector<unsigned int>& iRows) {
+LocusDistanceTerms::LocusDistanceTerms(std::unique_ptr<DistanceComputation> iComputation)
+    : mComputation(std::move(iComputation)) {}
+LocusDistanceTerms::LocusDistanceTerms(LocusDistanceTerms&&) noexcept = default;
+LocusDistanceTerms& LocusDistanceTerms::operator=(LocusDistanceTerms&&) noexcept = default;
+LocusDistanceTerms::~LocusDistanceTerms() = default;
+
+std::size_t LocusDistanceTerms::NumUnits() const { return mComputation->NumUnits(); }
+std::size_t LocusDistanceTerms::NumLoci() const { return mComputation->NumLoci(); }
+
+DistanceMatrix LocusDistanceTerms::Distances() const {
+  std::vector<DistanceMatrix> theMatrices;
+  mComputation->Compute({std::vector<double>(NumLoci(), 1.0)}, theMatrices);
+  return std::move(theMatrices.front());
+}
+
+std::vector<DistanceMatrix> LocusDistanceTerms::Weighted(const std::vector<std::vector<double>>& iWeights) const {
+  std::vector<DistanceMatrix> theMatrices;
+  mComputation->Compute(iWeights, theMatrices);
+  return theMatrices;
+}
+
+void LocusDistanceTerms::Weighted(const std::vector<std::vector<double>>& iWeights,
+                                  std::vector<DistanceMatrix>& ioMatrices) const {
+  mComputation->Compute(iWeights, ioMatrices);
+}
+
+LocusDistanceTerms IsolateDistanceTerms(const TessarinModel& iModel, const DistanceSettings& iSettings,
+                                        const std::vector<unsigned int>& iRows) {
   const bool isBruvo = iSettings.mMethod == DistanceMethod::kBruvo;
   const unsigned int theNumCols = iModel.GetNumCols();
   if (isBruvo) {
@@ -237,10 +438,10 @@ DistanceMatrix IsolateDistances(const TessarinModel& iModel, const DistanceSetti
   const AlleleCodes theCodes(iModel);
   std::vector<LocusClasses> theLoci;
   for (unsigned int k = 0; k < theNumCols; ++k) theLoci.push_back(IsolateClasses(iModel, theCodes, k, theRows, isBruvo));
-  return DistanceComputation(iModel, iSettings, std::move(theLoci), theRows.size()).Compute();
+  return LocusDistanceTerms(std::make_unique<DistanceComputation>(iModel, iSettings, std::move(theLoci), theRows.size()));
 }
 
-DistanceMatrix PopulationDistances(const TessarinModel& iModel, DistanceMethod iMethod) {
+LocusDistanceTerms PopulationDistanceTerms(const TessarinModel& iModel, DistanceMethod iMethod) {
   if (!IsFrequencyMethod(iMethod)) {
     throw yarl::Error((std::string("the distance ") + MethodKeyword(iMethod) +
                        " compares isolates only, not the allele frequencies of populations")
@@ -271,7 +472,16 @@ DistanceMatrix PopulationDistances(const TessarinModel& iModel, DistanceMethod i
     }
   }
   const DistanceSettings theSettings{iMethod, {}};
-  return DistanceComputation(iModel, theSettings, std::move(theLoci), theNumPops).Compute();
+  return LocusDistanceTerms(std::make_unique<DistanceComputation>(iModel, theSettings, std::move(theLoci), theNumPops));
+}
+
+DistanceMatrix IsolateDistances(const TessarinModel& iModel, const DistanceSettings& iSettings,
+                                const std::vector<unsigned int>& iRows) {
+  return IsolateDistanceTerms(iModel, iSettings, iRows).Distances();
+}
+
+DistanceMatrix PopulationDistances(const TessarinModel& iModel, DistanceMethod iMethod) {
+  return PopulationDistanceTerms(iModel, iMethod).Distances();
 }
 
 std::string FormatDistance(double iValue) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,39 @@ struct DistanceSettings {
   DistanceMethod mMethod = DistanceMethod::kDiss;
   std::vector<double> mRepeats;
 };
+
+class DistanceComputation;
+
+// The distances as sums over the loci, each locus's terms computed once, so
+// that the distances over loci drawn with replacement are weighted sums (a
+// locus drawn twice weighs 2, one left out 0) without reading the data again.
+class LocusDistanceTerms {
+ public:
+  explicit LocusDistanceTerms(std::unique_ptr<DistanceComputation> iComputation);
+  LocusDistanceTerms(LocusDistanceTerms&&) noexcept;
+  LocusDistanceTerms& operator=(LocusDistanceTerms&&) noexcept;
+  ~LocusDistanceTerms();
+
+  std::size_t NumUnits() const;
+  std::size_t NumLoci() const;
+  // Every locus counted once: the distances of the data.
+  DistanceMatrix Distances() const;
+  // One matrix per weighting; iWeights[r][k] is how often locus k counts in
+  // weighting r (a whole number >= 0). Several weightings at once share the
+  // reading of each pair's terms.
+  std::vector<DistanceMatrix> Weighted(const std::vector<std::vector<double>>& iWeights) const;
+  // The same into ioMatrices, reusing their storage.
+  void Weighted(const std::vector<std::vector<double>>& iWeights, std::vector<DistanceMatrix>& ioMatrices) const;
+
+ private:
+  std::unique_ptr<DistanceComputation> mComputation;
+};
+
+// The terms behind IsolateDistances and PopulationDistances, with the same
+// errors.
+LocusDistanceTerms IsolateDistanceTerms(const TessarinModel& iModel, const DistanceSettings& iSettings,
+                                        const std::vector<unsigned int>& iRows = {});
+LocusDistanceTerms PopulationDistanceTerms(const TessarinModel& iModel, DistanceMethod iMethod);
 
 // Between the rows iRows of the working data (every row when empty), in
 // that order. Throws yarl::Error when Bruvo's distance is asked of alleles

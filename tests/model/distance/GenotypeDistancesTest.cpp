@@ -222,6 +222,53 @@ TEST(GenotypeDistancesTest, GeneratedDataMatchTheFormulas) {
   CheckAgainstReference(GenerateText(25, 6, true, 8u), {2, 2, 4, 2, 3, 2});
 }
 
+// Loci drawn with replacement weigh as often as they are drawn: the weighted
+// distances equal those of the data with each locus written that many times.
+TEST(GenotypeDistancesTest, WeightedLociCountAsRepeatedLoci) {
+  const std::string theText = GenerateText(15, 5, true, 11u);
+  const Table theTable = ParseTable(theText);
+  const std::vector<std::vector<double>> theWeightings = {{1, 1, 1, 1, 1}, {2, 0, 1, 0, 2}, {0, 0, 5, 0, 0}};
+  const std::vector<double> theRepeats = {2, 2, 4, 2, 3};
+  const auto theModel = LoadModel(theText);
+  theModel->mPops.SetParts({5, 5, 5});
+  for (const DistanceMethod theMethod : kAllMethods) {
+    const std::vector<DistanceMatrix> theWeighted =
+        IsolateDistanceTerms(*theModel, {theMethod, theRepeats}).Weighted(theWeightings);
+    std::vector<DistanceMatrix> thePooled;
+    if (IsFrequencyMethod(theMethod)) thePooled = PopulationDistanceTerms(*theModel, theMethod).Weighted(theWeightings);
+    for (std::size_t w = 0; w < theWeightings.size(); ++w) {
+      // The data with the loci repeated.
+      std::string theRepeated;
+      std::vector<double> theRepeatedRepeats;
+      for (const auto& theRow : theTable) {
+        std::string theLine;
+        for (std::size_t k = 0; k < theRow.size(); ++k) {
+          for (int c = 0; c < static_cast<int>(theWeightings[w][k]); ++c) {
+            theLine += (theLine.empty() ? "" : "\t") + theRow[k][0] + "/" + theRow[k][1];
+          }
+        }
+        theRepeated += theLine + "\n";
+      }
+      for (std::size_t k = 0; k < theRepeats.size(); ++k) {
+        theRepeatedRepeats.insert(theRepeatedRepeats.end(), static_cast<std::size_t>(theWeightings[w][k]), theRepeats[k]);
+      }
+      const auto theCopy = LoadModel(theRepeated);
+      theCopy->mPops.SetParts({5, 5, 5});
+      const DistanceMatrix theExpected = IsolateDistances(*theCopy, {theMethod, theRepeatedRepeats});
+      for (std::size_t i = 0; i < theExpected.mSize; ++i) {
+        for (std::size_t j = 0; j < theExpected.mSize; ++j) {
+          ExpectSame(theExpected.At(i, j), theWeighted[w].At(i, j), MethodKeyword(theMethod));
+        }
+      }
+      if (!IsFrequencyMethod(theMethod)) continue;
+      const DistanceMatrix thePools = PopulationDistances(*theCopy, theMethod);
+      for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) ExpectSame(thePools.At(i, j), thePooled[w].At(i, j), "populations");
+      }
+    }
+  }
+}
+
 TEST(GenotypeDistancesTest, PopulationsPoolTheirTypedCells) {
   // Population 1: alleles 1,1 at the first locus and 1,2 at the second (the
   // "?/2" cell counts as untyped); population 2: 2,2 and 2,2.

@@ -1,0 +1,104 @@
+#include "runs/TreeRun.h"
+
+#include <fstream>
+
+#include "Error.h"
+#include "FilePaths.h"
+#include "RandomService.h"
+#include "figures/TreeFigure.h"
+#include "runs/OutputFiles.h"
+#include "tree/NewickWriter.h"
+#include "tree/TreeBootstrap.h"
+#include "tree/TreeSplits.h"
+
+namespace {
+
+// The population of each unit: its own for populations, else its isolate's.
+std::vector<std::size_t> UnitPopulations(const TessarinModel& iModel, const TreeRunSettings& iSettings) {
+  std::vector<std::size_t> thePops;
+  const int theNumPops = iModel.mPops.GetNumParts();
+  for (int p = 0; p < theNumPops; ++p) {
+    int theFirst = 0;
+    int theLast = 0;
+    iModel.mPops.GetBounds(p, theFirst, theLast);
+    if (iSettings.mBetweenPopulations) {
+      thePops.push_back(static_cast<std::size_t>(p));
+    } else {
+      thePops.insert(thePops.end(), static_cast<std::size_t>(theLast - theFirst + 1), static_cast<std::size_t>(p));
+    }
+  }
+  return thePops;
+}
+
+}  // namespace
+
+LocusDistanceTerms TreeDistanceTerms(const TessarinModel& iModel, const TreeRunSettings& iSettings) {
+  if (iSettings.mBetweenPopulations) return PopulationDistanceTerms(iModel, iSettings.mDistance.mMethod);
+  return IsolateDistanceTerms(iModel, iSettings.mDistance);
+}
+
+TreeRunResult RunTree(const TessarinModel& iModel, const RunContext& iContext, const TreeRunSettings& iSettings) {
+  ReportStage(iContext, "Initialising output files");
+  TreeRunResult theResult;
+  const std::string theBase = std::string(".") + MethodKeyword(iSettings.mDistance.mMethod) + "." +
+                              AlgorithmKeyword(iSettings.mTree.mAlgorithm);
+  theResult.mTreeName = yarl::FormOutputName(iContext.mOutputBase, (theBase + ".tree").c_str(), false);
+  if (iSettings.mNumBootstraps > 0) {
+    theResult.mBootName = yarl::FormOutputName(iContext.mOutputBase, (theBase + ".boot").c_str(), false);
+  }
+  if (iSettings.mDoFigure) theResult.mSvgName = yarl::FormOutputName(iContext.mOutputBase, (theBase + ".svg").c_str(), false);
+  ResultFiles theFiles(iContext.mDataPath, iContext.mIsStaged);
+  for (const std::string& theName : {theResult.mTreeName, theResult.mBootName, theResult.mSvgName}) {
+    if (!theName.empty()) theFiles.Refuse(theName);
+  }
+
+  ReportStage(iContext, "Calculating distances");
+  const LocusDistanceTerms theTerms = TreeDistanceTerms(iModel, iSettings);
+  const DistanceMatrix theDistances = theTerms.Distances();
+  if (const auto thePair = FirstUndefinedPair(theDistances)) {
+    const auto [i, j] = *thePair;
+    throw yarl::Error((std::string("the ") + MethodKeyword(iSettings.mDistance.mMethod) + " distance between '" +
+                       iSettings.mNames[i] + "' and '" + iSettings.mNames[j] + "' is " +
+                       FormatDistance(theDistances.At(i, j)) +
+                       "; a tree needs a finite distance between every two units")
+                          .c_str());
+  }
+  ReportStage(iContext, "Building the tree");
+  theResult.mTree = DataTree(theDistances, iSettings.mTree);
+
+  if (iSettings.mNumBootstraps > 0) {
+    ReportStage(iContext, "Bootstrapping the loci");
+    yarl::RandomService theRng;
+    if (iContext.mSeed) theRng.SetSeed(*iContext.mSeed);
+    SupportTally theTally(theResult.mTree, IsRootedAlgorithm(iSettings.mTree.mAlgorithm));
+    std::ofstream& theBoot = theFiles.Open(theResult.mBootName);
+    BootstrapSettings theBootstrap{iSettings.mTree, iSettings.mNumBootstraps, iSettings.mNumJobs,
+                                   MethodKeyword(iSettings.mDistance.mMethod), iSettings.mNames};
+    BootstrapTrees(theTerms, theBootstrap, theRng, [&](std::size_t, const PhyloTree& iTree) {
+      theTally.Add(iTree);
+      theBoot << NewickText(iTree, iSettings.mNames) << '\n';
+    });
+    theFiles.Close(theResult.mBootName);
+    theTally.Label(theResult.mTree);
+  }
+  theFiles.Open(theResult.mTreeName) << NewickText(theResult.mTree, iSettings.mNames) << '\n';
+  theFiles.Close(theResult.mTreeName);
+
+  if (iSettings.mDoFigure) {
+    ReportStage(iContext, "Drawing the tree");
+    TreeFigure theFigure;
+    theFigure.mTitle = std::string(iSettings.mTree.mAlgorithm == TreeAlgorithm::kUpgma ? "UPGMA" : "Neighbour-joining") +
+                       " tree, " + MethodKeyword(iSettings.mDistance.mMethod) + " distance";
+    if (iSettings.mNumBootstraps > 0) {
+      theFigure.mTitle += ", support of " + std::to_string(iSettings.mNumBootstraps) + " bootstraps";
+    }
+    theFigure.mSubtitle = iSettings.mSubtitle;
+    theFigure.mNames = iSettings.mNames;
+    theFigure.mUnitPops = UnitPopulations(iModel, iSettings);
+    theFigure.mPopNames = iSettings.mPopNames;
+    theFiles.Open(theResult.mSvgName) << DrawTreeSvg(theResult.mTree, theFigure);
+    theFiles.Close(theResult.mSvgName);
+  }
+  theFiles.Commit();
+  return theResult;
+}

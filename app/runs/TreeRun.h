@@ -1,0 +1,43 @@
+// The run of a tree of the isolates (or populations): UPGMA or
+// neighbour-joining from a distance, written in Newick to
+// NAME.METHOD.ALGORITHM.tree with the bootstrap support of its branches;
+// with bootstrapping, the bootstrap trees one a line in
+// NAME.METHOD.ALGORITHM.boot; with a figure, the dendrogram in
+// NAME.METHOD.ALGORITHM.svg. Only the command line offers it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "distance/GenotypeDistances.h"
+#include "runs/AnalysisRun.h"
+#include "tree/PhyloTree.h"
+#include "tree/TreeBuilding.h"
+
+struct TreeRunSettings {
+  DistanceSettings mDistance;
+  TreeSettings mTree;
+  bool mBetweenPopulations = false;  // a tip per population, from pooled allele frequencies
+  std::size_t mNumBootstraps = 0;    // 0: no bootstrapping
+  unsigned int mNumJobs = 1;
+  bool mDoFigure = false;
+  std::vector<std::string> mNames;     // of the units (isolates or populations)
+  std::vector<std::string> mPopNames;  // of the populations, for the figure's colours
+  std::string mSubtitle;               // of the figure
+};
+
+struct TreeRunResult {
+  PhyloTree mTree;  // with the supports, when bootstrapped
+  std::string mTreeName;
+  std::string mBootName;  // empty without bootstrapping
+  std::string mSvgName;   // empty without a figure
+};
+
+// The distances between the units the settings ask for, as per-locus terms:
+// the one place a tree reads distances from.
+LocusDistanceTerms TreeDistanceTerms(const TessarinModel& iModel, const TreeRunSettings& iSettings);
+
+// Throws yarl::Error naming two units whose distance is not finite, and the
+// program's file errors. Bootstrap draws start from the context's seed.
+TreeRunResult RunTree(const TessarinModel& iModel, const RunContext& iContext, const TreeRunSettings& iSettings);
