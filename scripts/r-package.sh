@@ -25,7 +25,8 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTESSARIN_TESTS=OFF \
   -DCMAKE_POSITION_INDEPENDENT_CODE=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"$jobs" --target tessarin_app
+# The program itself too: the package's tests compare with its files.
+cmake --build "$build" -j"$jobs" --target tessarin_app tessarin
 
 export TESSARIN_SOURCE="$root"
 export TESSARIN_BUILD="$build"
@@ -47,7 +48,9 @@ R CMD INSTALL --no-test-load -l "$library" "$tarball" >"$build/install.log" 2>&1
 case "$action" in
   build) ;;
   check)
-    # The tests compare with the program's files when build/tessarin exists.
+    # The tests compare with the program's files: those of build/tessarin
+    # when the tests have built it, else of the same program built here.
+    export TESSARIN_EXECUTABLE="$build/tessarin"
     [ -x "$root/build/tessarin" ] && export TESSARIN_EXECUTABLE="$root/build/tessarin"
     export R_LIBS="$library${R_LIBS:+:$R_LIBS}"
     status=0

@@ -50,15 +50,26 @@ file_number <- function(text) {
   value
 }
 
-# The table a result text holds from the line that begins with iHeader.
+# The table a result text holds: its header line, the first that begins
+# with iHeader, and the rows up to the next blank line; a number is read
+# as file_number reads it.
 text_table <- function(text, header) {
   lines <- strsplit(text, "\n", fixed = TRUE)[[1]]
   start <- which(startsWith(lines, header))
   if (length(start) == 0L) stop("no table in the result", call. = FALSE)
-  lines <- lines[start[1]:length(lines)]
-  lines <- lines[nzchar(trimws(lines))]
-  table <- read.delim(text = lines, check.names = FALSE, stringsAsFactors = FALSE, colClasses = "character")
-  for (column in setdiff(names(table), "chrom")) table[[column]] <- file_number(table[[column]])
+  rows <- lines[-seq_len(start[1])]
+  first <- match(TRUE, nzchar(trimws(rows)), nomatch = length(rows) + 1L)
+  rows <- rows[seq_len(length(rows)) >= first]
+  end <- match(FALSE, nzchar(trimws(rows)), nomatch = length(rows) + 1L)
+  rows <- rows[seq_len(end - 1L)]
+  table <- read.delim(text = c(lines[start[1]], rows), check.names = FALSE, stringsAsFactors = FALSE,
+                      colClasses = "character")
+  for (column in names(table)) {
+    text <- trimws(sub("^< *", "", table[[column]]))
+    if (all(text %in% c("", "N/A") | !is.na(suppressWarnings(as.numeric(text))))) {
+      table[[column]] <- file_number(table[[column]])
+    }
+  }
   table
 }
 

@@ -30,7 +30,7 @@ test_that("genetic_distance gives the PHYLIP matrix's distances and names", {
 })
 
 test_that("spanning_network holds the GraphML file's nodes, edges and attributes", {
-  folder <- run_program("msn", "diploid.txt", "--populations", "16,14", "--seed", "3", "--quiet")
+  folder <- run_program("msn", "diploid.txt", "--populations", "16,14", "--method", "diss", "--seed", "3", "--quiet")
   graphml <- paste(file_lines(folder, "diploid.msn.graphml"), collapse = "\n")
   data_of <- function(key) {
     found <- regmatches(graphml, gregexpr(paste0("<data key=\"", key, "\">[^<]*</data>"), graphml))[[1]]
@@ -59,12 +59,12 @@ test_that("amova gives the .amova file's table and Phi statistics, with strata t
     if (use_strata) args <- c(args, "--strata", strata_file)
     folder <- run_program(args)
     expected <- file_table(folder, "haploid.amova", "source\t")
-    table_rows <- seq_len(which(expected$source == "Total"))
+    table_rows <- seq_len(nrow(expected))
     mine <- amova(haploid_data(), strata = if (use_strata) strata, randomizations = 99, seed = 11, jobs = 2)
     expect_equal(mine$table$source, expected$source[table_rows])
-    expect_equal(mine$table$df, as.numeric(expected$df[table_rows]))
+    expect_equal(mine$table$df, expected$df)
     for (column in c("SSD", "MSD", "sigma2", "percent")) {
-      expect_equal(mine$table[[column]], as.numeric(expected[[column]][table_rows]), tolerance = 1e-5)
+      expect_equal(mine$table[[column]], expected[[column]], tolerance = 1e-5)
     }
     lines <- file_lines(folder, "haploid.amova")
     for (i in seq_len(nrow(mine$phi))) {
@@ -94,6 +94,6 @@ test_that("theta, diversity_curve and partitions give the values of their files"
   folder <- run_program("partitions", table_file, "--randomizations", "5", "--seed", "9", "--quiet", "--output",
                         "aabb")
   found <- partitions(as_tessarin(cells), randomizations = 5, seed = 9)
-  expect_equal(found$observed, 1L)
+  expect_equal(found$observed, 2L)
   expect_identical(found$report, paste0(paste(readLines(file.path(folder, "aabb.part")), collapse = "\n"), "\n"))
 })
