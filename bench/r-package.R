@@ -9,8 +9,13 @@ suppressPackageStartupMessages({
 args <- commandArgs(trailingOnly = TRUE)
 jobs <- if (length(args) > 0) as.integer(args[1]) else 1L
 
-seconds <- function(expression) unname(system.time(expression)["elapsed"])
-report <- function(what, time) cat(sprintf("| %s | %.2f |\n", what, time))
+# Wall and processor seconds: on a shared machine the processor time tells
+# the work, the wall time what a user waits.
+seconds <- function(expression) {
+  time <- system.time(expression)
+  c(unname(time["elapsed"]), unname(time["user.self"] + time["sys.self"]))
+}
+report <- function(what, time) cat(sprintf("| %s | %.2f | %.2f |\n", what, time[1], time[2]))
 
 # Microsatellites: 2,000 diploid isolates in 4 populations, 30 loci of 8 to
 # 15 alleles, a third of the isolates copies of 60 clones.
@@ -39,7 +44,7 @@ snps <- new("genlight", counts, ploidy = 2, chromosome = rep(paste0("chr", 1:10)
             position = rep(seq_len(sites / 10) * 100, 10), pop = rep(c("A", "B"), each = samples / 2))
 rm(counts)
 
-cat("| Step (jobs ", jobs, ") | Seconds |\n|---|---:|\n", sep = "")
+cat("| Step (jobs ", jobs, ") | Wall (s) | Processor (s) |\n|---|---:|---:|\n", sep = "")
 report("2,000 x 30 genind: conversion alone (as_tessarin)", seconds(x <- as_tessarin(microsatellites)))
 report("ia(genind, randomizations = 999), conversion included",
        seconds(ia(microsatellites, randomizations = 999, seed = 1, jobs = jobs, quiet = TRUE)))

@@ -73,7 +73,6 @@ text_table <- function(text, header) {
   table
 }
 
-#' @export
 ia <- function(x, randomizations = 0L, seed = NULL, fix_missing = FALSE, clone_correct = FALSE,
                exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE, jobs = 1L,
                quiet = FALSE) {
@@ -93,7 +92,6 @@ stats_row <- function(stats, randomized) {
   as.data.frame(row, check.names = FALSE)
 }
 
-#' @export
 pair_ia <- function(x, randomizations = 0L, seed = NULL, fix_missing = FALSE, clone_correct = FALSE,
                     exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE, jobs = 1L,
                     quiet = FALSE) {
@@ -114,7 +112,6 @@ pair_ia <- function(x, randomizations = 0L, seed = NULL, fix_missing = FALSE, cl
   table
 }
 
-#' @export
 ia_windows <- function(x, size, step = size, randomizations = 0L, seed = NULL, fix_missing = FALSE, jobs = 1L,
                        quiet = FALSE) {
   options <- data_options(fix_missing, jobs = jobs)
@@ -126,7 +123,6 @@ ia_windows <- function(x, size, step = size, randomizations = 0L, seed = NULL, f
   text_table(text, "chrom\t")
 }
 
-#' @export
 ia_samples <- function(x, loci, samplings, seed = NULL, fix_missing = FALSE, jobs = 1L, quiet = FALSE) {
   options <- data_options(fix_missing, jobs = jobs)
   loci <- count_argument(loci, "loci", 2, 1e12)
@@ -135,7 +131,6 @@ ia_samples <- function(x, loci, samplings, seed = NULL, fix_missing = FALSE, job
   text_table(text, "sampling\t")
 }
 
-#' @export
 clonality_table <- function(x, randomizations = 0L, rarefy_to = NULL, seed = NULL, fix_missing = FALSE,
                             clone_correct = FALSE, exclude_loci_with_missing = FALSE,
                             exclude_isolates_with_missing = FALSE, jobs = 1L, quiet = FALSE) {
@@ -165,7 +160,6 @@ repeats_text <- function(repeats) {
   paste(format(repeats, scientific = FALSE, trim = TRUE), collapse = ",")
 }
 
-#' @export
 genetic_distance <- function(x, method = "diss", repeats = NULL, between = c("isolates", "populations"),
                              fix_missing = FALSE, clone_correct = FALSE, exclude_loci_with_missing = FALSE,
                              exclude_isolates_with_missing = FALSE) {
@@ -180,7 +174,6 @@ genetic_distance <- function(x, method = "diss", repeats = NULL, between = c("is
   distances
 }
 
-#' @export
 spanning_network <- function(x, method = "diss", repeats = NULL, clone_correct = FALSE,
                              exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE,
                              graph = requireNamespace("igraph", quietly = TRUE)) {
@@ -214,7 +207,6 @@ strata_text <- function(strata, isolates) {
   paste0(lines, "\n", collapse = "")
 }
 
-#' @export
 amova <- function(x, strata = NULL, randomizations = 0L, seed = NULL, fix_missing = FALSE, clone_correct = FALSE,
                   exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE, jobs = 1L,
                   quiet = FALSE) {
@@ -231,7 +223,6 @@ amova <- function(x, strata = NULL, randomizations = 0L, seed = NULL, fix_missin
   list(table = result$table, phi = phi)
 }
 
-#' @export
 theta <- function(x, subset = NULL, randomizations = 0L, seed = NULL, fix_missing = FALSE, clone_correct = FALSE,
                   exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE, jobs = 1L,
                   quiet = FALSE) {
@@ -244,7 +235,6 @@ theta <- function(x, subset = NULL, randomizations = 0L, seed = NULL, fix_missin
   out
 }
 
-#' @export
 diversity_curve <- function(x, samplings = 100L, seed = NULL, fix_missing = FALSE, clone_correct = FALSE,
                             exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE, jobs = 1L,
                             quiet = FALSE) {
@@ -254,7 +244,6 @@ diversity_curve <- function(x, samplings = 100L, seed = NULL, fix_missing = FALS
   curve_table(text)
 }
 
-#' @export
 partitions <- function(x, randomizations = 0L, seed = NULL, exclude_loci_with_missing = FALSE,
                        exclude_isolates_with_missing = FALSE, jobs = 1L, quiet = FALSE) {
   options <- data_options(FALSE, FALSE, exclude_loci_with_missing, exclude_isolates_with_missing, jobs)

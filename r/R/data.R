@@ -1,3 +1,5 @@
+# NAMESPACE and the help pages in man/ are written by hand; R/RcppExports.R
+# and src/RcppExports.cpp by Rcpp::compileAttributes() from src/Analyses.cpp.
 # Datasets: a "tessarin" object is an external pointer to the data as the
 # program holds them, read from a file or converted once from an R object.
 
@@ -21,7 +23,6 @@ one_path <- function(path, argument) {
   path.expand(path)
 }
 
-#' @export
 read_genotypes <- function(path, format = NULL, populations = NULL, pop_map = NULL, linkage_groups = NULL) {
   path <- one_path(path, "path")
   if (!is.null(format)) {
@@ -31,16 +32,13 @@ read_genotypes <- function(path, format = NULL, populations = NULL, pop_map = NU
                               one_path(pop_map, "pop_map"), size_list(linkage_groups, "linkage_groups")))
 }
 
-#' @export
 as_tessarin <- function(x, ...) UseMethod("as_tessarin")
 
-#' @export
 as_tessarin.default <- function(x, ...) {
   stop("as_tessarin: cannot convert an object of class ", paste(class(x), collapse = "/"),
        "; give a genind, genlight, data frame or character matrix", call. = FALSE)
 }
 
-#' @export
 as_tessarin.tessarin <- function(x, ...) x
 
 # The rows grouped by population, populations in order of first appearance.
@@ -68,14 +66,12 @@ table_dataset <- function(cells, isolates, pop, linkage_groups, name) {
                           as.integer(groups$sizes), groups$names, size_list(linkage_groups, "linkage_groups")))
 }
 
-#' @export
 as_tessarin.matrix <- function(x, pop = NULL, linkage_groups = NULL, ...) {
   cells <- matrix(as.character(x), nrow = nrow(x))
   isolates <- if (is.null(rownames(x))) seq_len(nrow(x)) else rownames(x)
   table_dataset(cells, isolates, pop, linkage_groups, "matrix")
 }
 
-#' @export
 as_tessarin.data.frame <- function(x, pop = NULL, linkage_groups = NULL, ...) {
   cells <- matrix(vapply(x, as.character, character(nrow(x))), nrow = nrow(x))
   table_dataset(cells, rownames(x), pop, linkage_groups, "data.frame")
@@ -87,7 +83,6 @@ need_adegenet <- function() {
   }
 }
 
-#' @export
 as_tessarin.genind <- function(x, pop = NULL, linkage_groups = NULL, ...) {
   need_adegenet()
   ploidy <- unique(adegenet::ploidy(x))
@@ -100,7 +95,6 @@ as_tessarin.genind <- function(x, pop = NULL, linkage_groups = NULL, ...) {
   table_dataset(cells, adegenet::indNames(x), pop, linkage_groups, "genind")
 }
 
-#' @export
 as_tessarin.genlight <- function(x, pop = NULL, linkage_groups = NULL, chunk = 10000L, ...) {
   need_adegenet()
   ploidy <- unique(adegenet::ploidy(x))
@@ -131,7 +125,6 @@ as_tessarin.genlight <- function(x, pop = NULL, linkage_groups = NULL, chunk = 1
   new_dataset(pointer)
 }
 
-#' @export
 print.tessarin <- function(x, ...) {
   about <- .describe(x$pointer)
   cat(sprintf("<tessarin dataset: %s, %s loci, %d isolates in %d population%s%s>\n",

@@ -41,6 +41,12 @@ test_that("a genind object gives what the file gives", {
     from_file <- read_genotypes(example_file(case$file), populations = case$sizes)
     expect_identical(ia(genind, randomizations = 30, seed = 8), ia(from_file, randomizations = 30, seed = 8))
     expect_equal(clonality_table(genind)[-1], clonality_table(from_file)[-1])
+    # A class that extends genind, as genclone does, converts as a genind.
+    setClass("extended_genind", contains = "genind", representation(mlg = "numeric"), where = globalenv())
+    extended <- genind
+    attr(extended, "mlg") <- 1
+    class(extended) <- structure("extended_genind", package = ".GlobalEnv")
+    expect_identical(ia(extended, seed = 8), ia(from_file, seed = 8))
     distances <- genetic_distance(genind, "rogers")
     expect_equal(attr(distances, "Labels"), paste0("i", seq_len(nrow(cells))))
     expect_equal(as.vector(distances), as.vector(genetic_distance(from_file, "rogers")))
