@@ -13,8 +13,8 @@
     .Call(`_tessarin_NewSnps`, name, samples, ploidy)
 }
 
-.add_snps <- function(data, counts, chrom, position) {
-    invisible(.Call(`_tessarin_AddSnps`, data, counts, chrom, position))
+.add_genlight <- function(data, planes, missing, chrom, position) {
+    invisible(.Call(`_tessarin_AddGenlight`, data, planes, missing, chrom, position))
 }
 
 .finish_snps <- function(data, isolates, pop_sizes, pop_names, linkage_groups) {

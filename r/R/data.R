@@ -95,7 +95,7 @@ as_tessarin.genind <- function(x, pop = NULL, linkage_groups = NULL, ...) {
   table_dataset(cells, adegenet::indNames(x), pop, linkage_groups, "genind")
 }
 
-as_tessarin.genlight <- function(x, pop = NULL, linkage_groups = NULL, chunk = 10000L, ...) {
+as_tessarin.genlight <- function(x, pop = NULL, linkage_groups = NULL, ...) {
   need_adegenet()
   ploidy <- unique(adegenet::ploidy(x))
   if (length(ploidy) != 1L || !(ploidy %in% c(1L, 2L))) {
@@ -112,14 +112,12 @@ as_tessarin.genlight <- function(x, pop = NULL, linkage_groups = NULL, chunk = 1
   position <- if (is.null(position)) seq_len(loci) else as.numeric(position)
   names <- adegenet::indNames(x)
   if (is.null(names)) names <- as.character(seq_len(n))
+  # The genotypes as adegenet packs them, one SNPbin a sample, read by the
+  # compiled code without a matrix of counts.
+  genotypes <- x@gen[groups$order]
   pointer <- .new_snps("genlight", n, ploidy)
-  reordered <- if (identical(groups$order, seq_len(n))) x else x[groups$order]
-  for (first in seq(1L, loci, by = chunk)) {
-    sites <- first:min(loci, first + chunk - 1L)
-    counts <- as.matrix(reordered[, sites])
-    storage.mode(counts) <- "integer"
-    .add_snps(pointer, counts, chrom[sites], position[sites])
-  }
+  .add_genlight(pointer, lapply(genotypes, function(sample) sample@snp),
+                lapply(genotypes, function(sample) as.integer(sample@NA.posi)), chrom, position)
   .finish_snps(pointer, as.character(names[groups$order]), as.integer(groups$sizes), groups$names,
                size_list(linkage_groups, "linkage_groups"))
   new_dataset(pointer)

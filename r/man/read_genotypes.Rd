@@ -26,7 +26,7 @@ as_tessarin(x, ...)
 \method{as_tessarin}{default}(x, ...)
 \method{as_tessarin}{tessarin}(x, ...)
 \method{as_tessarin}{genind}(x, pop = NULL, linkage_groups = NULL, ...)
-\method{as_tessarin}{genlight}(x, pop = NULL, linkage_groups = NULL, chunk = 10000L, ...)
+\method{as_tessarin}{genlight}(x, pop = NULL, linkage_groups = NULL, ...)
 \method{as_tessarin}{data.frame}(x, pop = NULL, linkage_groups = NULL, ...)
 \method{as_tessarin}{matrix}(x, pop = NULL, linkage_groups = NULL, ...)
 \method{print}{tessarin}(x, ...)
@@ -51,7 +51,6 @@ as_tessarin(x, ...)
     \code{pop(x)} of an adegenet object, else one population. The rows of a
     population are brought together, populations in order of first
     appearance.}
-  \item{chunk}{the loci of a \code{genlight} object converted at a time.}
   \item{...}{not used.}
 }
 \value{An object of class \code{tessarin}. It points to memory of the

@@ -140,7 +140,7 @@ SEXP FromTable(std::string name, std::string table, std::vector<std::string> iso
   return Hold(std::move(theData));
 }
 
-// SNP data converted in R: an empty packed store, filled by .add_snps.
+// SNP data converted in R: an empty packed store, filled by .add_genlight.
 // [[Rcpp::export(.new_snps)]]
 SEXP NewSnps(std::string name, int samples, int ploidy) {
   if (ploidy != 1 && ploidy != 2) throw yarl::Error("SNP data must be haploid or diploid");
@@ -151,22 +151,46 @@ SEXP NewSnps(std::string name, int samples, int ploidy) {
   return Hold(std::move(theData));
 }
 
-// Adds sites from counts of the second allele (0 to ploidy, NA missing),
-// one row a sample and one column a site.
-// [[Rcpp::export(.add_snps)]]
-void AddSnps(SEXP data, Rcpp::IntegerMatrix counts, std::vector<std::string> chrom, std::vector<double> position) {
+// Adds the sites of a genlight object from its own packed form, with no
+// matrix of counts in between: sample s is the SNPbin genotypes[s], whose
+// planes are bit vectors (site k at bit k % 8 of byte k / 8) that add up
+// to the count of the second allele, and whose NA.posi lists its missing
+// sites from 1.
+// [[Rcpp::export(.add_genlight)]]
+void AddGenlight(SEXP data, Rcpp::List planes, Rcpp::List missing, std::vector<std::string> chrom,
+                 std::vector<double> position) {
   PackedGenotypes& thePacked = *DataOf(Dataset(data)).mPacked;
   const int thePloidy = thePacked.Ploidy();
-  const auto theNumSamples = static_cast<std::size_t>(counts.nrow());
+  const auto theNumSamples = static_cast<std::size_t>(planes.size());
+  const std::size_t theNumSites = chrom.size();
+  std::vector<std::vector<const Rbyte*>> theBits(theNumSamples);
+  std::vector<std::vector<bool>> isMissing(theNumSamples, std::vector<bool>(theNumSites, false));
+  for (std::size_t s = 0; s < theNumSamples; ++s) {
+    const Rcpp::List theSamplePlanes = planes[static_cast<R_xlen_t>(s)];
+    for (R_xlen_t p = 0; p < theSamplePlanes.size(); ++p) {
+      const Rcpp::RawVector thePlane = theSamplePlanes[p];
+      if (static_cast<std::size_t>(thePlane.size()) * 8 < theNumSites) {
+        throw UsageError("the genlight object's genotypes are shorter than its loci");
+      }
+      theBits[s].push_back(RAW(thePlane));
+    }
+    const Rcpp::IntegerVector theMissing = missing[static_cast<R_xlen_t>(s)];
+    for (const int theSite : theMissing) {
+      if (theSite >= 1 && static_cast<std::size_t>(theSite) <= theNumSites) {
+        isMissing[s][static_cast<std::size_t>(theSite - 1)] = true;
+      }
+    }
+  }
   std::vector<int> theAlleles(theNumSamples * static_cast<std::size_t>(thePloidy));
-  for (int k = 0; k < counts.ncol(); ++k) {
+  for (std::size_t k = 0; k < theNumSites; ++k) {
     for (std::size_t s = 0; s < theNumSamples; ++s) {
-      const int theCount = counts(static_cast<int>(s), k);
-      if (theCount != NA_INTEGER && (theCount < 0 || theCount > thePloidy)) {
+      int theCount = 0;
+      for (const Rbyte* thePlane : theBits[s]) theCount += (thePlane[k / 8] >> (k % 8)) & 1;
+      if (theCount > thePloidy) {
         throw UsageError("a SNP genotype must count 0 to " + std::to_string(thePloidy) + " copies of the second allele");
       }
       int* theCell = &theAlleles[s * static_cast<std::size_t>(thePloidy)];
-      if (theCount == NA_INTEGER) {
+      if (isMissing[s][k]) {
         std::fill(theCell, theCell + thePloidy, -1);
       } else if (thePloidy == 1) {
         theCell[0] = theCount;
@@ -175,8 +199,7 @@ void AddSnps(SEXP data, Rcpp::IntegerMatrix counts, std::vector<std::string> chr
         theCell[1] = theCount >= 1 ? 1 : 0;
       }
     }
-    thePacked.AddSite(chrom[static_cast<std::size_t>(k)], static_cast<long long>(position[static_cast<std::size_t>(k)]),
-                      theAlleles);
+    thePacked.AddSite(chrom[k], static_cast<long long>(position[k]), theAlleles);
   }
 }
 

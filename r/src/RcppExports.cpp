@@ -54,16 +54,17 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
-// AddSnps
-void AddSnps(SEXP data, Rcpp::IntegerMatrix counts, std::vector<std::string> chrom, std::vector<double> position);
-RcppExport SEXP _tessarin_AddSnps(SEXP dataSEXP, SEXP countsSEXP, SEXP chromSEXP, SEXP positionSEXP) {
+// AddGenlight
+void AddGenlight(SEXP data, Rcpp::List planes, Rcpp::List missing, std::vector<std::string> chrom, std::vector<double> position);
+RcppExport SEXP _tessarin_AddGenlight(SEXP dataSEXP, SEXP planesSEXP, SEXP missingSEXP, SEXP chromSEXP, SEXP positionSEXP) {
 BEGIN_RCPP
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< SEXP >::type data(dataSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerMatrix >::type counts(countsSEXP);
+    Rcpp::traits::input_parameter< Rcpp::List >::type planes(planesSEXP);
+    Rcpp::traits::input_parameter< Rcpp::List >::type missing(missingSEXP);
     Rcpp::traits::input_parameter< std::vector<std::string> >::type chrom(chromSEXP);
     Rcpp::traits::input_parameter< std::vector<double> >::type position(positionSEXP);
-    AddSnps(data, counts, chrom, position);
+    AddGenlight(data, planes, missing, chrom, position);
     return R_NilValue;
 END_RCPP
 }
@@ -239,7 +240,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_tessarin_ReadGenotypes", (DL_FUNC) &_tessarin_ReadGenotypes, 5},
     {"_tessarin_FromTable", (DL_FUNC) &_tessarin_FromTable, 6},
     {"_tessarin_NewSnps", (DL_FUNC) &_tessarin_NewSnps, 3},
-    {"_tessarin_AddSnps", (DL_FUNC) &_tessarin_AddSnps, 4},
+    {"_tessarin_AddGenlight", (DL_FUNC) &_tessarin_AddGenlight, 5},
     {"_tessarin_FinishSnps", (DL_FUNC) &_tessarin_FinishSnps, 5},
     {"_tessarin_Describe", (DL_FUNC) &_tessarin_Describe, 1},
     {"_tessarin_Ia", (DL_FUNC) &_tessarin_Ia, 6},

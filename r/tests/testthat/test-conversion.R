@@ -75,7 +75,7 @@ test_that("a genlight object gives what the same data in a VCF file give", {
                paste(chrom, position, ".", "A", "C", ".", "PASS", ".", "GT",
                      apply(gt, 2, paste, collapse = "\t"), sep = "\t")), vcf)
   from_file <- read_genotypes(vcf, populations = c(20, 17))
-  converted <- as_tessarin(genlight, chunk = 64)
+  converted <- as_tessarin(genlight)
   expect_identical(ia(converted, randomizations = 10, seed = 6), ia(from_file, randomizations = 10, seed = 6))
   expect_identical(ia_windows(converted, 5000, seed = 6), ia_windows(from_file, 5000, seed = 6))
   expect_equal(as.vector(genetic_distance(converted)), as.vector(genetic_distance(from_file)))
