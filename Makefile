@@ -11,13 +11,16 @@
 # every core available; BENCH_REPEATS=n runs each fast case n times and
 # prints the medians, default 3), then the SNP cases one process each;
 # `make install` installs the program and
-# its manual page (PREFIX, default /usr/local).
+# its manual page (PREFIX, default /usr/local), and the R package when R is
+# present; `make r-package` builds the R package in r/ and installs it into
+# build-r/R-library; `make test` also checks it (R CMD check, which runs its
+# tests) when R is present.
 JOBS ?= 2
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps deps-build deps-install build run install test test-plain test-asan test-tsan fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all deps deps-build deps-install deps-r build run install test test-plain test-asan test-tsan test-r r-package fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -29,6 +32,9 @@ deps-build:
 
 deps-install:
 	@bash scripts/ensure-deps.sh install
+
+deps-r:
+	@bash scripts/ensure-deps.sh r
 
 # `make run` needs only what building needs and builds the program alone;
 # `make test` configures the same folder with the tests and builds them too.
@@ -42,8 +48,12 @@ run: build
 install: deps-install build
 	cmake --build build --target manpage
 	cmake --install build --prefix $(PREFIX)
+	@if command -v R >/dev/null 2>&1; then bash scripts/r-package.sh install $(JOBS); fi
 
-test: test-plain test-asan test-tsan fuzz-smoke
+r-package: deps-r
+	bash scripts/r-package.sh build $(JOBS)
+
+test: test-plain test-asan test-tsan fuzz-smoke test-r
 
 test-plain: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TESTS=ON
@@ -54,6 +64,12 @@ test-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARIN_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-asan --output-on-failure -j$(JOBS)
+
+# The R package, when R is present: built, installed and checked; the check
+# runs its tests, which compare with the files of build/tessarin.
+test-r: deps
+	@if command -v R >/dev/null 2>&1; then bash scripts/r-package.sh check $(JOBS); \
+	else echo "R is not installed: the R package is not tested"; fi
 
 # Only the tests of work spread over threads, to keep the run short.
 test-tsan: deps
@@ -82,4 +98,4 @@ bench: deps
 	  case "$$name" in *"$(BENCH_FILTER)"*) build-bench/bench/tessarin_snp_bench $$n 1;; esac; done
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-bench
+	rm -rf build build-asan build-tsan build-fuzz build-bench build-r

@@ -4,7 +4,8 @@
 #
 #   bash ensure-deps.sh build     what building and running the program needs
 #   bash ensure-deps.sh install   the same, and help2man for the manual page
-#   bash ensure-deps.sh test      everything the tests, fuzzing and benchmarks need
+#   bash ensure-deps.sh r         what building the R package needs (make r-package)
+#   bash ensure-deps.sh test      everything the tests, fuzzing and benchmarks need, R package included
 set -euo pipefail
 
 # libplplot-dev draws the figures (its svg device is in libplplot17, which it
@@ -13,16 +14,22 @@ set -euo pipefail
 # BCF files.
 build=(cmake make g++ libcli11-dev pkg-config libplplot-dev libgraphviz-dev libhts-dev)
 install=("${build[@]}" help2man)
+# R and Rcpp build the R package; testthat runs its tests; igraph and adegenet
+# are the packages it converts from and to (suggested, not required).
+r=("${build[@]}" r-base-core r-cran-rcpp r-cran-testthat r-cran-igraph r-cran-adegenet)
 # clang and its runtime libraries build the fuzz targets (libFuzzer); snakemake
-# runs the workflow test; Biopython reads back the Newick trees.
-test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev libxml2-utils snakemake python3-biopython)
+# runs the workflow test; Biopython reads back the Newick trees; R, Rcpp,
+# testthat, igraph and adegenet build and check the R package.
+test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev libxml2-utils snakemake
+  python3-biopython r-base-core r-cran-rcpp r-cran-testthat r-cran-igraph r-cran-adegenet)
 
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   install) packages=("${install[@]}") ;;
+  r) packages=("${r[@]}") ;;
   test) packages=("${test[@]}") ;;
   *)
-    echo "usage: bash ensure-deps.sh build|install|test" >&2
+    echo "usage: bash ensure-deps.sh build|install|r|test" >&2
     exit 2
     ;;
 esac

@@ -162,6 +162,10 @@ std::vector<std::string> ShownPopulationNames(const std::vector<std::string>& iN
 
 std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,
                                                   DatasetNames* oNames) {
+  return LoadContentDataset(ReadCommandContent(iOptions, ioErr), iOptions, ioErr, oNames);
+}
+
+DataFileContent ReadCommandContent(const DatasetOptions& iOptions, std::ostream& ioErr) {
   // The lists are checked before the data file is read, so a mistyped list
   // is reported as such whatever the data.
   if (!iOptions.mLinkageGroups.empty()) ParseSizeList(iOptions.mLinkageGroups, "--linkage-groups");
@@ -178,14 +182,21 @@ std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions
     throw;
   }
   if (!iOptions.mPopMapPath.empty()) theContent.mImport = GroupByMapFile(iOptions.mPopMapPath, theContent.mImport, ioErr);
+  return theContent;
+}
+
+std::unique_ptr<TessarinModel> LoadContentDataset(const DataFileContent& iContent, const DatasetOptions& iOptions,
+                                                  std::ostream& ioErr, DatasetNames* oNames) {
+  if (!iOptions.mLinkageGroups.empty()) ParseSizeList(iOptions.mLinkageGroups, "--linkage-groups");
+  if (!iOptions.mPopulations.empty()) ParseSizeList(iOptions.mPopulations, "--populations");
   std::unique_ptr<TessarinModel> theModel;
   try {
-    theModel = LoadDataFileContent(theContent, iOptions.mDataPath, ioErr);
+    theModel = LoadDataFileContent(iContent, iOptions.mDataPath, ioErr);
   } catch (const yarl::Error&) {
     ioErr << "Error: The datafile cannot be loaded!" << std::endl;
     throw;
   }
-  const std::optional<ImportedData>& theImport = theContent.mImport;
+  const std::optional<ImportedData>& theImport = iContent.mImport;
   theModel->SetConsole(SilentConsole());
   // The rows of the file that remain, for the populations and names of a foreign file.
   std::vector<bool> theKeptRows(theModel->GetNumRows(), true);

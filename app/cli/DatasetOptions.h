@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runs/AnalysisRun.h"
+#include "runs/DataFileReading.h"
 #include "data/TessarinModel.h"
 
 namespace CLI {
@@ -88,6 +89,14 @@ std::vector<std::string> ShownPopulationNames(const std::vector<std::string>& iN
 // *oNames when given.
 std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,
                                                   DatasetNames* oNames = nullptr);
+
+// The two steps of LoadCommandDataset: reading the data file (grouped by
+// the map of --pop-map, if any), then loading that content and applying the
+// other options. A front end that keeps the content loads it anew for every
+// analysis this way.
+DataFileContent ReadCommandContent(const DatasetOptions& iOptions, std::ostream& ioErr);
+std::unique_ptr<TessarinModel> LoadContentDataset(const DataFileContent& iContent, const DatasetOptions& iOptions,
+                                                  std::ostream& ioErr, DatasetNames* oNames = nullptr);
 
 // The context of a run from the command line: staged result files, named
 // from --output or the data file. When iUsesRandomness and no seed was given,

@@ -1,0 +1,4 @@
+library(testthat)
+library(tessarin)
+
+test_check("tessarin")
