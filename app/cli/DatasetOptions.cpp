@@ -66,6 +66,17 @@ DatasetNames NamesOfRows(const std::optional<ImportedData>& iImport, const std::
 // mismatches with the data are mistakes of the option, as for --populations.
 ImportedData GroupByMapFile(const std::string& iPath, const std::optional<ImportedData>& iImport, std::ostream& ioErr) {
   if (!iImport) throw UsageError("--pop-map: the isolates of a file in the program's own format have no names");
+  const PopMapGrouping theGrouping = ReadPopMapGrouping(iPath, iImport->mIsolateNames, ioErr);
+  try {
+    return RegroupImport(*iImport, theGrouping);
+  } catch (const yarl::ParseError& theError) {
+    throw UsageError(std::string("--pop-map: ") + theError.what());
+  }
+}
+
+}  // namespace
+
+PopMapGrouping ReadPopMapGrouping(const std::string& iPath, const std::vector<std::string>& iNames, std::ostream& ioErr) {
   std::error_code theIgnored;
   std::ifstream theFile(iPath, std::ios::binary);
   // A folder opens as a stream on some systems; it is no map.
@@ -74,18 +85,16 @@ ImportedData GroupByMapFile(const std::string& iPath, const std::optional<Import
   }
   const std::string theText{std::istreambuf_iterator<char>(theFile), std::istreambuf_iterator<char>()};
   try {
-    const PopMapGrouping theGrouping = GroupByPopMap(ParsePopMap(theText), iImport->mIsolateNames);
+    PopMapGrouping theGrouping = GroupByPopMap(ParsePopMap(theText), iNames);
     if (theGrouping.mNumLeftOut > 0) {
       ioErr << "--pop-map: " << theGrouping.mNumLeftOut << (theGrouping.mNumLeftOut == 1 ? " isolate" : " isolates")
             << " of the data not in the map left out" << std::endl;
     }
-    return RegroupImport(*iImport, theGrouping);
+    return theGrouping;
   } catch (const yarl::ParseError& theError) {
     throw UsageError(std::string("--pop-map: ") + theError.what());
   }
 }
-
-}  // namespace
 
 void AddDatasetOptions(CLI::App& ioCommand, DatasetOptions& oOptions) {
   ioCommand.add_option("DATA", oOptions.mDataPath, "The data file")->required()->type_name("FILE");

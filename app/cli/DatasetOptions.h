@@ -15,6 +15,7 @@
 #include "runs/AnalysisRun.h"
 #include "runs/DataFileReading.h"
 #include "data/TessarinModel.h"
+#include "formats/PopMap.h"
 
 namespace CLI {
 class App;
@@ -87,6 +88,12 @@ std::vector<std::string> ShownPopulationNames(const std::vector<std::string>& iN
 // --populations or --pop-map is given; the map groups the isolates it names
 // and leaves the others out, saying how many on ioErr. The names go to
 // *oNames when given.
+// The grouping a population map file gives the isolates named iNames, the
+// count of isolates it leaves out told on ioErr. Throws UsageError naming
+// --pop-map for a map that cannot be read or does not fit the names.
+PopMapGrouping ReadPopMapGrouping(const std::string& iPath, const std::vector<std::string>& iNames,
+                                  std::ostream& ioErr);
+
 std::unique_ptr<TessarinModel> LoadCommandDataset(const DatasetOptions& iOptions, std::ostream& ioErr,
                                                   DatasetNames* oNames = nullptr);
 

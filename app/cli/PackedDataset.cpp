@@ -1,13 +1,9 @@
 #include "cli/PackedDataset.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -18,32 +14,6 @@
 #include "formats/PopMap.h"
 #include "formats/VcfReader.h"
 #include "snp/PackedVcfReading.h"
-
-namespace {
-
-// The grouping of the samples a population map gives, the count of samples
-// it leaves out told on ioErr.
-PopMapGrouping GroupByMap(const std::string& iPath, const std::vector<std::string>& iNames, std::ostream& ioErr) {
-  std::error_code theIgnored;
-  std::ifstream theFile(iPath, std::ios::binary);
-  // A folder opens as a stream on some systems; it is no map.
-  if (std::filesystem::is_directory(iPath, theIgnored) || !theFile.is_open()) {
-    throw UsageError("--pop-map: cannot open " + iPath);
-  }
-  const std::string theText{std::istreambuf_iterator<char>(theFile), std::istreambuf_iterator<char>()};
-  try {
-    PopMapGrouping theGrouping = GroupByPopMap(ParsePopMap(theText), iNames);
-    if (theGrouping.mNumLeftOut > 0) {
-      ioErr << "--pop-map: " << theGrouping.mNumLeftOut << (theGrouping.mNumLeftOut == 1 ? " isolate" : " isolates")
-            << " of the data not in the map left out" << std::endl;
-    }
-    return theGrouping;
-  } catch (const yarl::ParseError& theError) {
-    throw UsageError(std::string("--pop-map: ") + theError.what());
-  }
-}
-
-}  // namespace
 
 bool TakesPackedDataset(const DatasetOptions& iOptions) {
   // Lineages called by a distance threshold are found on the text table.
@@ -61,7 +31,7 @@ PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& io
   std::function<std::vector<std::size_t>(const std::vector<std::string>&)> theChooser;
   if (!iOptions.mPopMapPath.empty()) {
     theChooser = [&](const std::vector<std::string>& iNames) {
-      theMap = GroupByMap(iOptions.mPopMapPath, iNames, ioErr);
+      theMap = ReadPopMapGrouping(iOptions.mPopMapPath, iNames, ioErr);
       return theMap->mRows;
     };
   }

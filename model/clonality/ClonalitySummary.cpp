@@ -12,7 +12,7 @@
 
 #include "Assert.h"
 #include "clonality/DiversityIndices.h"
-#include "Progress.h"
+#include "RowsProgress.h"
 #include "data/TessarinModel.h"
 
 namespace {
@@ -26,20 +26,6 @@ StatSummary FindStat(const std::vector<StatSummary>& iStats, const char* iName) 
   YARL_ASSERT(theStat != iStats.end());
   return *theStat;
 }
-
-// Tells the model's progress observer of the randomisations of every row
-// as one count: the row's replicates follow those of the rows before it.
-class RowsProgress : public yarl::ProgressObserver {
- public:
-  RowsProgress(yarl::ProgressObserver& ioTotal, long iNumRows) : mTotal(ioTotal), mNumRows(iNumRows) {}
-  void StartRow(long iRow) { mRow = iRow; }
-  void Update(long iDone, long iTotal) override { mTotal.Update(mRow * iTotal + iDone, mNumRows * iTotal); }
-
- private:
-  yarl::ProgressObserver& mTotal;
-  long mNumRows;
-  long mRow = 0;
-};
 
 // Counts of each allele typed at one locus; a missing cell adds nothing (a
 // diploid cell is missing when either of its alleles is).
@@ -94,7 +80,7 @@ std::vector<int> GroupCounts(const std::vector<unsigned int>& iGroupOfRow, unsig
 
 SummaryRow SummarizeIsolates(const TessarinModel& iModel, const std::vector<unsigned int>& iGroupOfRow,
                              unsigned int iFirst, unsigned int iLast, int iRarefyTo, long iNumRandomizations,
-                             RowsProgress* ioProgress, DiversityPiece* ioPiece) {
+                             yarl::RowsProgress* ioProgress, DiversityPiece* ioPiece) {
   std::unique_ptr<TessarinModel> thePop = iModel.CopyIsolates(iFirst, iLast, iModel.Rng().GetState());
   thePop->SetProgress(ioProgress);
   SummaryRow theRow;
@@ -158,7 +144,7 @@ ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySe
   YARL_ASSERT(!theSummary.mCountsLineages || iSettings.mLineageOfRow.size() == iModel.GetNumRows());
   const std::vector<unsigned int> theGroups =
       theSummary.mCountsLineages ? iSettings.mLineageOfRow : iModel.GenotypeOfRows();
-  std::optional<RowsProgress> theProgress;
+  std::optional<yarl::RowsProgress> theProgress;
   if (iModel.GetProgress() != nullptr) theProgress.emplace(*iModel.GetProgress(), static_cast<long>(theRows.size()));
   const bool isPiece = iSettings.mFirstReplicate > 0;
   for (std::size_t r = 0; r < theRows.size(); ++r) {

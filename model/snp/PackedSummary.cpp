@@ -10,24 +10,12 @@
 
 #include "Assert.h"
 #include "RandomService.h"
+#include "RowsProgress.h"
 #include "clonality/DiversityIndices.h"
 #include "snp/PackedAlleleCopies.h"
 #include "snp/PackedStats.h"
 
 namespace {
-
-// Tells the observer of every row's randomisations as one count.
-class RowsProgress : public yarl::ProgressObserver {
- public:
-  RowsProgress(yarl::ProgressObserver& ioTotal, long iNumRows) : mTotal(ioTotal), mNumRows(iNumRows) {}
-  void StartRow(long iRow) { mRow = iRow; }
-  void Update(long iDone, long iTotal) override { mTotal.Update(mRow * iTotal + iDone, mNumRows * iTotal); }
-
- private:
-  yarl::ProgressObserver& mTotal;
-  long mNumRows;
-  long mRow = 0;
-};
 
 // Nei's gene diversity averaged over the loci where it is defined, the
 // counts of a locus's alleles taken in the order of their texts, as the
@@ -136,7 +124,7 @@ ClonalitySummary SummarizePackedClonality(const PackedGenotypes& iData, const Pa
   ClonalitySummary theSummary;
   theSummary.mRarefyTo = RarefactionSize(theSizes, iSummary);
   theSummary.mNumRandomizations = iSummary.mNumRandomizations;
-  std::optional<RowsProgress> theProgress;
+  std::optional<yarl::RowsProgress> theProgress;
   if (iProgress != nullptr) theProgress.emplace(*iProgress, static_cast<long>(theNumPops) + 1);
   for (int p = 0; p <= theNumPops; ++p) {
     if (theProgress) theProgress->StartRow(p);

@@ -95,12 +95,13 @@ head -n 1 summary.out | grep -q " MLL " || fail "summary with lineages: the head
 [ "$(awk -F'\t' '$2 == "genotypes" { print $3 }' msn.out)" = "$(awk -F'\t' '$2 == "MLL" { print $3 }' clones.out)" ] ||
   fail "msn with a threshold: not one node per lineage"
 
-# --- Without missing cells, --threshold 0 changes no byte ---
+# --- Without missing cells, --threshold 0 changes no byte (but for the
+# line that records the command) ---
 same_files() {
   local label=$1
   shift
   for file in "$@"; do
-    cmp -s "plain/$file" "zero/$file" || fail "$label: $file differs with --threshold 0"
+    same_results "plain/$file" "zero/$file" || fail "$label: $file differs with --threshold 0"
   done
 }
 mkdir -p plain zero

@@ -29,6 +29,10 @@ withr_in <- function(folder, code) {
   code
 }
 
+# A result file's lines without those that record how the command line's
+# run was made (the program, the command, the seed).
+without_record <- function(lines) lines[!grepl("^(Program: tessarin |Command: tessarin |Seed: )", lines)]
+
 # The lines of a result file.
 file_lines <- function(folder, name) readLines(file.path(folder, name), warn = FALSE)
 

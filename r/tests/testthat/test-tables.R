@@ -95,5 +95,5 @@ test_that("theta, diversity_curve and partitions give the values of their files"
                         "aabb")
   found <- partitions(as_tessarin(cells), randomizations = 5, seed = 9)
   expect_equal(found$observed, 2L)
-  expect_identical(found$report, paste0(paste(readLines(file.path(folder, "aabb.part")), collapse = "\n"), "\n"))
+  expect_identical(found$report, paste0(paste(without_record(readLines(file.path(folder, "aabb.part"))), collapse = "\n"), "\n"))
 })

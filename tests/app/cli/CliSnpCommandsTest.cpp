@@ -46,7 +46,7 @@ class CliSnpCommandsTest : public CommandSession {
   std::string ResultOf(std::vector<std::string> iArgs, const std::string& iData, const std::string& iFile) {
     iArgs.push_back(iData);
     EXPECT_EQ(RunCommandLine(iArgs), 0) << iData << ": " << mCliErr;
-    return ReadFile(iFile);
+    return WithoutRecord(ReadFile(iFile));
   }
 };
 
@@ -181,13 +181,13 @@ TEST_F(CliSnpCommandsTest, AmovaFromTheStoreEqualsTheTextTables) {
       std::vector<std::string> theArgs = {"amova", "--pairwise", "--randomizations", "49", "--seed", "3"};
       theArgs.insert(theArgs.end(), theDesign.begin(), theDesign.end());
       const std::string theTable = ResultOf(theArgs, "x.txt", "x.amova");
-      const std::string thePairs = ReadFile("x.pairwise.amova");
+      const std::string thePairs = WithoutRecord(ReadFile("x.pairwise.amova"));
       const std::string theOut = mCliOut;
       for (const char* theJobs : {"1", "3"}) {
         std::vector<std::string> theJobArgs = theArgs;
         theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
         EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.amova"), theTable) << theDesign[0] << " jobs " << theJobs;
-        EXPECT_EQ(ReadFile("x.pairwise.amova"), thePairs) << theDesign[0] << " jobs " << theJobs;
+        EXPECT_EQ(WithoutRecord(ReadFile("x.pairwise.amova")), thePairs) << theDesign[0] << " jobs " << theJobs;
         EXPECT_EQ(mCliOut, theOut);
       }
     }
@@ -205,7 +205,7 @@ TEST_F(CliSnpCommandsTest, PairwisePhiIsTheAmovaOfEachPairAlone) {
   const std::vector<int> theSizes = {8, 12, 10};
   ResultOf({"amova", "--pairwise", "--randomizations", "99", "--seed", "5", "--populations", "8,12,10"}, "x.bcf",
            "x.amova");
-  const std::string thePairs = ReadFile("x.pairwise.amova");
+  const std::string thePairs = WithoutRecord(ReadFile("x.pairwise.amova"));
   EXPECT_EQ(LineCells(thePairs, "", "Phi_ST"), (std::vector<std::string>{"", "1", "2", "3"}));
   EXPECT_EQ(LineCells(thePairs, "2", "P")[2], "");
   for (std::size_t p = 0; p < 3; ++p) {
