@@ -26,8 +26,10 @@ TEST_F(CommandHelpTest, EachCommandListsOnlyWhatItUses) {
       {"partitions", true, true, "Spread the randomized datasets over N threads"},
       {"plot", false, true, "Spread the samplings over N threads"},
       {"amova", false, true, "Spread the permutations over N threads"},
-      {"msn", false, true, nullptr},
-      {"distance", false, false, nullptr},
+      {"msn", false, true, "Spread the distances between isolates of SNP data over N threads"},
+      {"distance", false, false, "Spread the distances between isolates of SNP data over N threads"},
+      {"tree", false, true, "Spread the bootstrap trees over N threads"},
+      {"clones", false, false, nullptr},
       {"convert", false, false, nullptr},
       {"print", false, false, nullptr},
   };
