@@ -47,6 +47,7 @@ CliCommand AddDistanceCommand(CLI::App& ioTool) {
   const auto theRun = [theOptions, theSettingsOf](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     // The options' mistakes are told before the data are read.
+    if (IsSnpDataFile(theDataset)) RefuseBruvoOnSnpData(theOptions->mDistance);
     const DistanceMethod theMethod = ParseDistanceOptions(theOptions->mDistance).mMethod;
     if (!theOptions->mBetween.empty() && !IsFrequencyMethod(theMethod)) {
       throw UsageError("--between populations: the " + theOptions->mDistance.mMethod +

@@ -47,7 +47,9 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     MsnRunSettings theSettings;
-    ParseDistanceOptions(theOptions->mDistance);  // its mistakes before the data are read
+    // The options' mistakes are told before the data are read.
+    if (IsSnpDataFile(theDataset)) RefuseBruvoOnSnpData(theOptions->mDistance);
+    ParseDistanceOptions(theOptions->mDistance);
     MsnRunResult theResult;
     if (TakesPackedDataset(theDataset)) {
       const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);

@@ -53,6 +53,7 @@ void AddCloneOptions(CLI::App& ioCommand, CloneOptions& oOptions, DatasetOptions
       iUse == LineageUse::kCounted
           ? "Merge multilocus genotypes closer than D into multilocus lineages, which take their place"
           : "With --clone-correct: keep one isolate per multilocus lineage, genotypes merged while closer than D");
+  theThreshold->each([&ioDataset](const std::string&) { ioDataset.mHasThreshold = true; });
   // A threshold here acts only through the clone correction.
   if (iUse == LineageUse::kCloneCorrection) theThreshold->needs(ioCommand.get_option("--clone-correct"));
   if (iShared != nullptr) {

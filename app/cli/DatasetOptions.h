@@ -39,6 +39,7 @@ struct DatasetOptions {
   // command merges genotypes into lineages (cli/CloneOptions.h); it returns
   // an empty list when they stay the genotypes. Unset: no lineages.
   std::function<std::vector<unsigned int>(const TessarinModel&)> mLineages;
+  bool mHasThreshold = false;   // --threshold was given: lineages are called on the text table
 };
 
 // The names of a loaded dataset's isolates, row by row, and of its

@@ -60,11 +60,15 @@ DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const 
   return ResolveDistanceSettings(iOptions, iModel.GetNumCols());
 }
 
-DistanceSettings ResolveSnpDistanceSettings(const DistanceOptions& iOptions, std::size_t iNumLoci) {
+void RefuseBruvoOnSnpData(const DistanceOptions& iOptions) {
   if (MethodFromKeyword(iOptions.mMethod) == DistanceMethod::kBruvo) {
     throw UsageError("--method bruvo: Bruvo's distance counts repeat units of microsatellite alleles, which SNP data "
                      "do not have; use diss, prevosti, rogers, edwards, nei or reynolds");
   }
+}
+
+DistanceSettings ResolveSnpDistanceSettings(const DistanceOptions& iOptions, std::size_t iNumLoci) {
+  RefuseBruvoOnSnpData(iOptions);
   return ResolveDistanceSettings(iOptions, iNumLoci);
 }
 

@@ -25,6 +25,8 @@ void AddDistanceOptions(CLI::App& ioCommand, DistanceOptions& oOptions, const ch
 // a list that is not of positive numbers.
 DistanceSettings ParseDistanceOptions(const DistanceOptions& iOptions);
 
+// Throws UsageError for Bruvo's distance, which SNP data cannot have.
+void RefuseBruvoOnSnpData(const DistanceOptions& iOptions);
 // The same for the loaded data; throws UsageError also when there is not
 // one repeat length per locus.
 DistanceSettings ResolveDistanceSettings(const DistanceOptions& iOptions, const TessarinModel& iModel);

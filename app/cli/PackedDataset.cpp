@@ -18,7 +18,7 @@
 bool TakesPackedDataset(const DatasetOptions& iOptions) {
   // Lineages called by a distance threshold are found on the text table.
   return IsSnpDataFile(iOptions) && !iOptions.mExcludeIsolates && !iOptions.mExcludeLoci && !iOptions.mCloneCorrect &&
-         !iOptions.mLineages;
+         !iOptions.mHasThreshold;
 }
 
 PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& ioErr) {
