@@ -26,7 +26,7 @@ CliCommand AddDistanceCommand(CLI::App& ioTool) {
   CLI::App* theCommand = ioTool.add_subcommand(
       "distance", "Distances between isolates or populations as a PHYLIP matrix (file .METHOD.dist)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
-  AddRandomOptions(*theCommand, theOptions->mDataset, {false, "the distances between isolates of SNP data", false});
+  AddRandomOptions(*theCommand, theOptions->mDataset, {false, "distances between isolates of SNP data", false});
   AddDistanceOptions(*theCommand, theOptions->mDistance, nullptr);
   AddCloneOptions(*theCommand, theOptions->mClones, theOptions->mDataset, &theOptions->mDistance, LineageUse::kCloneCorrection);
   theCommand

@@ -28,7 +28,7 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
       "msn", "Minimum spanning network of the multilocus genotypes (files .msn.graphml, .msn.svg)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
   // The seed starts the drawing's layout; the distances of SNP data are spread over threads.
-  AddRandomOptions(*theCommand, theOptions->mDataset, {true, "the distances between isolates of SNP data", false});
+  AddRandomOptions(*theCommand, theOptions->mDataset, {true, "distances between isolates of SNP data", false});
   AddDistanceOptions(*theCommand, theOptions->mDistance, nullptr);
   theCommand
       ->add_option("--ties", theOptions->mTies,

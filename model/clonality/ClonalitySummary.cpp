@@ -65,19 +65,6 @@ double MeanGeneDiversity(const TessarinModel& iModel) {
   return theNumLoci == 0 ? kUndefined : theSum / theNumLoci;
 }
 
-// How many of the rows iFirst .. iLast each group holds, in the order of the
-// groups' first rows.
-std::vector<int> GroupCounts(const std::vector<unsigned int>& iGroupOfRow, unsigned int iFirst, unsigned int iLast) {
-  std::map<unsigned int, std::size_t> theIndex;
-  std::vector<int> theCounts;
-  for (unsigned int r = iFirst; r <= iLast; ++r) {
-    const auto [theEntry, isNew] = theIndex.emplace(iGroupOfRow[r], theCounts.size());
-    if (isNew) theCounts.push_back(0);
-    ++theCounts[theEntry->second];
-  }
-  return theCounts;
-}
-
 SummaryRow SummarizeIsolates(const TessarinModel& iModel, const std::vector<unsigned int>& iGroupOfRow,
                              unsigned int iFirst, unsigned int iLast, int iRarefyTo, long iNumRandomizations,
                              yarl::RowsProgress* ioProgress, DiversityPiece* ioPiece) {
@@ -110,6 +97,17 @@ SummaryRow SummarizeIsolates(const TessarinModel& iModel, const std::vector<unsi
 }
 
 }  // namespace
+
+std::vector<int> GroupCounts(const std::vector<unsigned int>& iGroupOfRow, unsigned int iFirst, unsigned int iLast) {
+  std::map<unsigned int, std::size_t> theIndex;
+  std::vector<int> theCounts;
+  for (unsigned int r = iFirst; r <= iLast; ++r) {
+    const auto [theEntry, isNew] = theIndex.emplace(iGroupOfRow[r], theCounts.size());
+    if (isNew) theCounts.push_back(0);
+    ++theCounts[theEntry->second];
+  }
+  return theCounts;
+}
 
 int RarefactionSize(const std::vector<unsigned int>& iPopSizes, const SummarySettings& iSettings) {
   if (iSettings.mRarefyTo > 0) return iSettings.mRarefyTo;

@@ -62,4 +62,8 @@ struct ClonalitySummary {
 ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySettings& iSettings);
 
 // The sample size g the settings give for these population sizes.
+// How many of the rows iFirst .. iLast each group holds, in the order of the
+// groups' first rows.
+std::vector<int> GroupCounts(const std::vector<unsigned int>& iGroupOfRow, unsigned int iFirst, unsigned int iLast);
+
 int RarefactionSize(const std::vector<unsigned int>& iPopSizes, const SummarySettings& iSettings);

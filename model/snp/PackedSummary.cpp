@@ -11,8 +11,10 @@
 #include "Assert.h"
 #include "RandomService.h"
 #include "RowsProgress.h"
+#include "clonality/ClonalitySummary.h"
 #include "clonality/DiversityIndices.h"
 #include "snp/PackedAlleleCopies.h"
+#include "snp/PackedGenotypeNumbers.h"
 #include "snp/PackedStats.h"
 
 namespace {
@@ -60,7 +62,9 @@ SummaryRow SummarizeRows(const PackedGenotypes& iData, const PackedRunSettings& 
                          long iNumRandomizations, long iRngState, yarl::ProgressObserver* ioProgress) {
   SummaryRow theRow;
   theRow.mNumIsolates = static_cast<unsigned int>(iData.NumSamples());
-  const std::vector<int> theCounts = SumPairDistances(iData, std::max(iSettings.mNumJobs, 1u)).mGroupSizes;
+  // Multilocus genotypes as every command counts them: identical cells.
+  const std::vector<int> theCounts =
+      GroupCounts(PackedGenotypeOfRows(iData), 0, static_cast<unsigned int>(iData.NumSamples() - 1));
   theRow.mNumGenotypes = static_cast<int>(theCounts.size());
   if (theRow.mNumIsolates < static_cast<unsigned int>(iRarefyTo)) {
     theRow.mExpectedGenotypes = theRow.mNumGenotypes;
