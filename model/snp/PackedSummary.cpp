@@ -146,7 +146,9 @@ ClonalitySummary SummarizePackedClonality(const PackedGenotypes& iData, const Pa
         PackedRows(iData, static_cast<std::size_t>(theFirst), static_cast<std::size_t>(theLast) + 1);
     theSummary.mRows.push_back(SummarizeRows(thePop, iSettings, theSummary.mRarefyTo, iSummary.mNumRandomizations,
                                              iRng.GetState(), theRowProgress));
-    theSummary.mRows.back().mName = std::to_string(p + 1);
+    const auto theIndex = static_cast<std::size_t>(p);
+    theSummary.mRows.back().mName =
+        theIndex < iSettings.mPopNames.size() ? iSettings.mPopNames[theIndex] : std::to_string(p + 1);
   }
   return theSummary;
 }
