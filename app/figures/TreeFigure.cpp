@@ -98,10 +98,12 @@ std::string DrawTreeSvg(const PhyloTree& iTree, const TreeFigure& iFigure) {
   const double theWidth = std::max(640.0, kLeft + kTreeWidth + 10.0 + kLetterWidth * static_cast<double>(theLongestName) + 20.0);
   const double theLegendHeight = kLegendRow * static_cast<double>(iFigure.mPopNames.size()) + 10.0;
   const double theHeight = kTop + kRow * static_cast<double>(iTree.mNumUnits) + kBottom + theLegendHeight;
-  const auto [theMinDepth, theMaxDepth] = std::minmax_element(theDepth.begin(), theDepth.end());
-  const double theSpan = *theMaxDepth - *theMinDepth > 0 ? *theMaxDepth - *theMinDepth : 1.0;
+  // Plain variables, not a structured binding: lambdas capture them on every compiler.
+  const double theMinDepth = *std::min_element(theDepth.begin(), theDepth.end());
+  const double theMaxDepth = *std::max_element(theDepth.begin(), theDepth.end());
+  const double theSpan = theMaxDepth - theMinDepth > 0 ? theMaxDepth - theMinDepth : 1.0;
   const double theScale = kTreeWidth / theSpan;
-  const auto theX = [&](int v) { return kLeft + (theDepth[static_cast<std::size_t>(v)] - *theMinDepth) * theScale; };
+  const auto theX = [&](int v) { return kLeft + (theDepth[static_cast<std::size_t>(v)] - theMinDepth) * theScale; };
   const auto theY = [&](int v) { return theHeight - kTop - kRow * theRank[static_cast<std::size_t>(v)]; };
 
   FigurePage thePage(static_cast<int>(std::ceil(theWidth)), static_cast<int>(std::ceil(theHeight)));
