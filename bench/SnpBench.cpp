@@ -3,7 +3,8 @@
 // sampled loci or randomisations. One case a process (its number the first
 // argument, none: the list), so each peak memory is its own.
 // `tessarin_snp_bench write-bcf CASE PATH` writes the data of a case as a
-// BCF file instead, for timing the program's reading of it.
+// BCF file instead, for timing the program's reading of it; CASE may also be
+// SAMPLESxSITES (such as 1000x100000) for data of that size.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -145,7 +146,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::string(argv[1]) == "write-bcf" && argc == 4) {
-    return WriteBcf(kCases.at(static_cast<std::size_t>(std::stoul(argv[2]))), argv[3]);
+    const std::string theSize = argv[2];
+    const std::size_t theCross = theSize.find('x');
+    if (theCross == std::string::npos) return WriteBcf(kCases.at(static_cast<std::size_t>(std::stoul(theSize))), argv[3]);
+    SnpCase theCase{"generated", std::stoul(theSize.substr(0, theCross)), std::stoul(theSize.substr(theCross + 1)), 0, 0, 0, 0};
+    return WriteBcf(theCase, argv[3]);
   }
   const SnpCase& theCase = kCases.at(static_cast<std::size_t>(std::stoul(argv[1])));
   const unsigned int theJobs = argc > 2 ? static_cast<unsigned int>(std::stoul(argv[2])) : 1;

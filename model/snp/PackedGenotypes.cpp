@@ -271,6 +271,28 @@ PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) con
   return theSubset;
 }
 
+PackedGenotypes PackedGenotypes::Rows(std::size_t iFirst, std::size_t iEnd) const {
+  YARL_ASSERT(mMulti.empty() && iFirst <= iEnd && iEnd <= mNumSamples);
+  PackedGenotypes theRows(iEnd - iFirst, mPloidy);
+  theRows.mSites = mSites;
+  theRows.mChromNames = mChromNames;
+  theRows.mNumBiallelic = mNumBiallelic;
+  theRows.mNumWords = mNumWords;
+  // A sign that such cells may be present: without them the plane is all 0.
+  theRows.mHasHalfMissing = mHasHalfMissing;
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  const std::size_t theRowWords = (iEnd - iFirst) * thePlanes;
+  for (std::size_t b = 0; b < mBlocks.size(); ++b) {
+    const std::size_t theWords = mBlocks[b].size() / (mNumSamples * thePlanes);
+    std::vector<std::uint64_t>& theBlock = theRows.mBlocks.emplace_back(theWords * theRowWords);
+    for (std::size_t w = 0; w < theWords; ++w) {
+      const std::uint64_t* theFrom = &mBlocks[b][(w * mNumSamples + iFirst) * thePlanes];
+      std::copy(theFrom, theFrom + theRowWords, &theBlock[w * theRowWords]);
+    }
+  }
+  return theRows;
+}
+
 std::size_t PackedGenotypes::MemoryBytes() const {
   std::size_t theBytes = mMultiCodes.capacity() * 2 + mSites.capacity() * sizeof(Site);
   for (const std::vector<std::uint64_t>& theBlock : mBlocks) theBytes += theBlock.capacity() * 8;

@@ -99,6 +99,7 @@ SummaryRow SummarizeRows(const PackedGenotypes& iData, const PackedRunSettings& 
 }  // namespace
 
 PackedGenotypes PackedRows(const PackedGenotypes& iData, std::size_t iFirst, std::size_t iEnd) {
+  if (iData.NumMulti() == 0) return iData.Rows(iFirst, iEnd);
   const auto thePloidy = static_cast<std::size_t>(iData.Ploidy());
   PackedGenotypes theRows(iEnd - iFirst, iData.Ploidy());
   std::vector<int> theAlleles((iEnd - iFirst) * thePloidy);

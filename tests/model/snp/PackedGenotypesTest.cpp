@@ -147,6 +147,24 @@ TEST(PackedGenotypesTest, SitesPermutePositionsAndCells) {
   }
 }
 
+// A range of isolates copied word by word holds what packing their cells
+// anew holds (the summary's populations), across blocks of words.
+TEST(PackedGenotypesTest, RowRangesEqualTheirCellsPackedAnew) {
+  for (const int thePloidy : {1, 2}) {
+    SnpTableShape theShape{70, 16500, thePloidy, 0.1, 0.0, 5};
+    const PackedGenotypes theData = PackAlleles(MakeSnpAlleles(theShape), thePloidy);
+    ASSERT_GT(theData.NumWords(), 256u);
+    const PackedGenotypes theRows = theData.Rows(5, 69);
+    ASSERT_EQ(theRows.NumSamples(), 64u);
+    ASSERT_EQ(theRows.NumSites(), theData.NumSites());
+    ASSERT_EQ(theRows.ChromNames(), theData.ChromNames());
+    for (std::size_t k = 0; k < theData.NumSites(); ++k) {
+      ASSERT_EQ(theRows.Position(k), theData.Position(k));
+      for (std::size_t r = 0; r < 64; ++r) ASSERT_EQ(theRows.Cell(r, k), theData.Cell(r + 5, k));
+    }
+  }
+}
+
 TEST(PackedGenotypesTest, FromModelNeedsAlleleNumbers) {
   const auto theLoad = [](const char* iText) {
     TessarinModel theModel;
