@@ -9,7 +9,8 @@
 # text; BENCH_PLAIN_BUDGET=seconds skips plain runs estimated to take longer,
 # default 1200; BENCH_JOBS=n sets the jobs of the parallel column, default
 # every core available; BENCH_REPEATS=n runs each fast case n times and
-# prints the medians, default 3), then the SNP cases one process each;
+# prints the medians, default 3), then the SNP cases one process each, then
+# whole commands on SNP data read from BCF (bench/snp-commands.sh);
 # `make install` installs the program and
 # its manual page (PREFIX, default /usr/local), and the R package when R is
 # present; `make r-package` builds the R package in r/ and installs it into
@@ -91,11 +92,12 @@ fuzz-smoke: fuzz-build
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSARIN_TESTS=OFF
-	cmake --build build-bench -j$(JOBS) --target tessarin_bench tessarin_snp_bench
+	cmake --build build-bench -j$(JOBS) --target tessarin tessarin_bench tessarin_snp_bench
 	build-bench/bench/tessarin_bench "$(BENCH_FILTER)" "$(BENCH_PLAIN_BUDGET)" "$(BENCH_JOBS)" "$(BENCH_REPEATS)"
 	@echo; echo "| SNP case | Jobs | Load (s) | Analysis (s) | Wall (s) | Processor (s) | Peak MB |"; echo "|---|---:|---:|---:|---:|---:|---:|"
 	@build-bench/bench/tessarin_snp_bench | while IFS='	' read -r n name; do \
 	  case "$$name" in *"$(BENCH_FILTER)"*) build-bench/bench/tessarin_snp_bench $$n 1;; esac; done
+	@echo; bash bench/snp-commands.sh build-bench "$(BENCH_FILTER)"
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-bench build-r
