@@ -271,6 +271,34 @@ PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) con
   return theSubset;
 }
 
+PackedGenotypes PackedGenotypes::Rows(std::span<const unsigned int> iRows) const {
+  const std::size_t n = iRows.size();
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  PackedGenotypes theRows(n, mPloidy);
+  theRows.mSites = mSites;
+  theRows.mChromNames = mChromNames;
+  theRows.mNumBiallelic = mNumBiallelic;
+  theRows.mNumWords = mNumWords;
+  theRows.mHasHalfMissing = mHasHalfMissing;
+  theRows.mMulti = mMulti;
+  for (const unsigned int r : iRows) YARL_ASSERT(r < mNumSamples);
+  for (std::size_t b = 0; b < mBlocks.size(); ++b) {
+    const std::size_t theNumWords = std::min(kBlockWords, mNumWords - b * kBlockWords);
+    std::vector<std::uint64_t>& theBlock = theRows.mBlocks.emplace_back(theNumWords * n * thePlanes);
+    for (std::size_t w = 0; w < theNumWords; ++w) {
+      for (std::size_t i = 0; i < n; ++i) {
+        std::copy_n(&mBlocks[b][(w * mNumSamples + iRows[i]) * thePlanes], thePlanes,
+                    &theBlock[(w * n + i) * thePlanes]);
+      }
+    }
+  }
+  theRows.mMultiCodes.reserve(mMulti.size() * n);
+  for (std::size_t m = 0; m < mMulti.size(); ++m) {
+    for (const unsigned int r : iRows) theRows.mMultiCodes.push_back(MultiCodes(m)[r]);
+  }
+  return theRows;
+}
+
 std::size_t PackedGenotypes::MemoryBytes() const {
   std::size_t theBytes = mMultiCodes.capacity() * 2 + mSites.capacity() * sizeof(Site);
   for (const std::vector<std::uint64_t>& theBlock : mBlocks) theBytes += theBlock.capacity() * 8;

@@ -83,6 +83,9 @@ class PackedGenotypes {
   void PermuteWord(std::size_t w, const std::uint32_t* iSources, PackedGenotypes& oResult) const;
   // The data of the sites iSites only, in that order.
   PackedGenotypes Subset(std::span<const std::size_t> iSites) const;
+  // The data of the isolates iRows only, in that order (a row may repeat):
+  // O(rows x sites / 64), words copied whole.
+  PackedGenotypes Rows(std::span<const unsigned int> iRows) const;
   std::size_t MemoryBytes() const;
 
  private:

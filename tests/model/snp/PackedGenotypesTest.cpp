@@ -147,6 +147,30 @@ TEST(PackedGenotypesTest, SitesPermutePositionsAndCells) {
   }
 }
 
+// Rows chosen (one twice, out of order) keep every cell, multi-allelic
+// sites and sites past the first block of words included.
+TEST(PackedGenotypesTest, RowsKeepTheirCells) {
+  SnpTableShape theShape{67, 70, 2, 0.2, 0.2, 9};
+  const PackedGenotypes theSmall = PackAlleles(MakeSnpAlleles(theShape), 2);
+  PackedGenotypes theLong(5, 1);  // sites past a block of 256 words
+  std::mt19937 theGen(4);
+  std::vector<int> theSite(5);
+  for (std::size_t k = 0; k < 16500; ++k) {
+    for (int& a : theSite) a = static_cast<int>(theGen() % 3) - 1;
+    theLong.AddSite("chr1", static_cast<long long>(k) + 1, theSite);
+  }
+  for (const PackedGenotypes* theData : {&theSmall, static_cast<const PackedGenotypes*>(&theLong)}) {
+    const std::vector<unsigned int> theRows = {4, 0, 4, 2};
+    const PackedGenotypes theKept = theData->Rows(theRows);
+    ASSERT_EQ(theKept.NumSamples(), theRows.size());
+    ASSERT_EQ(theKept.NumSites(), theData->NumSites());
+    EXPECT_EQ(theKept.Position(theData->NumSites() - 1), theData->Position(theData->NumSites() - 1));
+    for (std::size_t k = 0; k < theData->NumSites(); ++k) {
+      for (std::size_t i = 0; i < theRows.size(); ++i) ASSERT_EQ(theKept.Cell(i, k), theData->Cell(theRows[i], k));
+    }
+  }
+}
+
 TEST(PackedGenotypesTest, FromModelNeedsAlleleNumbers) {
   const auto theLoad = [](const char* iText) {
     TessarinModel theModel;
