@@ -30,11 +30,11 @@ double LogAdd(double a, double b) {
 
 // The term a cell adds to log pgen, from its alleles' copies among iTotal
 // (a and b the same for a homozygote or a haploid cell).
-double CellTerm(int iPloidy, double iCopiesA, double iCopiesB, bool isHomozygous, double iTotal) {
+double CellTerm(int iPloidy, double iCopiesA, double iCopiesB, bool iIsHomozygous, double iTotal) {
   const double p = iCopiesA / iTotal;
   if (iPloidy == 1) return std::log(p);
   const double q = iCopiesB / iTotal;
-  return isHomozygous ? 2.0 * std::log(p) : std::log(2.0 * p * q);
+  return iIsHomozygous ? 2.0 * std::log(p) : std::log(2.0 * p * q);
 }
 
 // The allele counts of each locus over the rows iFirst .. iLast.
