@@ -15,6 +15,7 @@
 #include "data/ResultFileHead.h"
 
 class PackedGenotypes;
+class Partition;
 
 struct CloneCallSettings {
   std::optional<double> mThreshold;  // none: the MLLs are the MLGs
