@@ -1,6 +1,6 @@
 // The SNP-data cases of the bench: generated diploid genotypes packed site by
 // site (as a variant file is read), then the genome-wide statistics, windows,
-// sampled loci or randomisations. One case a process (its number the first
+// sampled loci, randomisations, distances, AMOVA, summary or clones. One case a process (its number the first
 // argument, none: the list), so each peak memory is its own.
 // `tessarin_snp_bench write-bcf CASE PATH` writes the data of a case as a
 // BCF file instead, for timing the program's reading of it; CASE may also be
@@ -19,6 +19,7 @@
 #include <htslib/hts.h>
 #include <htslib/vcf.h>
 
+#include "clones/CloneCalling.h"
 #include "distance/Amova.h"
 #include "distance/AmovaStrata.h"
 #include "snp/PackedDistances.h"
@@ -29,7 +30,7 @@
 namespace {
 
 // What a case computes on the packed data.
-enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary };
+enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary, kClones };
 
 struct SnpCase {
   const char* mName;
@@ -56,6 +57,9 @@ const std::vector<SnpCase> kCases = {
     {"snp 1,000 x 100,000, 10 populations, AMOVA 999 (target 15 s)", 1000, 100000, 999, 0, 0, 0, SnpWork::kAmova, 10},
     {"snp 1,000 x 100,000, 10 populations, summary (target 5 s)", 1000, 100000, 0, 0, 0, 0, SnpWork::kSummary, 10},
     {"snp 1,000 x 1,000,000, distance diss (target 60 s, 1.5 GB)", 1000, 1000000, 0, 0, 0, 0, SnpWork::kDistanceDiss},
+    // Genotypes, diss between them, the three algorithms, a threshold, pgen and psex multiple.
+    {"snp 1,000 x 100,000, clones, 3 algorithms, pgen, psex (target 15 s)", 1000, 100000, 0, 0, 0, 0,
+     SnpWork::kClones},
 };
 
 // Diploid genotypes at Hardy-Weinberg proportions of a frequency drawn per
@@ -178,6 +182,13 @@ int main(int argc, char** argv) {
   } else if (theCase.mWork == SnpWork::kAmova) {
     const DistanceMatrix theMatrix = PackedIsolateDistances(theData, DistanceMethod::kDiss, theJobs);
     CalcAmova(theMatrix, DesignFromPopulations(theSettings.mPops), theCase.mRandomizations, theRng, theJobs, nullptr);
+  } else if (theCase.mWork == SnpWork::kClones) {
+    CloneCallSettings theClones;
+    theClones.mThreshold = 10.0;
+    theClones.mPgen = PgenSettings{false, PsexForm::kMultiple};
+    const CloneCalling theCalling = CallClones(theData, theSettings.mPops, theClones, theJobs);
+    WriteClonesFile(theOut, {[](std::ostream&) {}, [](std::ostream&) {}}, theSettings.mPops, theCalling, theClones,
+                    std::vector<std::string>(theData.NumSamples(), "s"), {"1"});
   } else if (theCase.mWork == SnpWork::kSummary) {
     SummarizePackedClonality(theData, theSettings, SummarySettings{}, theRng, nullptr);
   } else if (theCase.mWindow > 0) {

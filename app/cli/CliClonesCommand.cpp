@@ -10,7 +10,11 @@
 #include "cli/CliCommand.h"
 #include "cli/CliFigures.h"
 #include "cli/CloneOptions.h"
+#include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
+#include "cli/PackedDataset.h"
+#include "cli/RandomOptions.h"
+#include "cli/SnpDiversityCommand.h"
 #include "cli/UsageError.h"
 #include "runs/ClonesRun.h"
 
@@ -28,6 +32,7 @@ CliCommand AddClonesCommand(CLI::App& ioTool) {
   CLI::App* theCommand = ioTool.add_subcommand(
       "clones", "Multilocus genotypes and lineages of the isolates, merge distances, pgen and psex (file .clones)");
   AddDatasetOptions(*theCommand, theOptions->mDataset);
+  AddRandomOptions(*theCommand, theOptions->mDataset, {false, "distances between isolates of SNP data", false});
   AddDistanceOptions(*theCommand, theOptions->mDistance, "diss");
   theOptions->mClones.mDistance = &theOptions->mDistance;
   AddThresholdOptions(*theCommand, theOptions->mClones,
@@ -51,16 +56,16 @@ CliCommand AddClonesCommand(CLI::App& ioTool) {
       ->type_name("single|multiple")
       ->needs(thePgen);
 
-  const auto theRun = [theOptions](const CliIo& iIo) {
+  const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
-    DatasetNames theNames;
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+    const bool isSnpData = IsSnpDataFile(theDataset);
+    // The options' mistakes are told before the data are read.
+    if (isSnpData) RefuseBruvoOnSnpData(theOptions->mDistance);
+    ParseDistanceOptions(theOptions->mDistance);
     ClonesRunSettings theSettings;
-    const std::optional<LineageSettings> theLineages = ResolveLineageSettings(theOptions->mClones, *theModel);
-    theSettings.mCalling.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);
-    if (theLineages) {
-      theSettings.mCalling.mThreshold = theLineages->mThreshold;
-      theSettings.mCalling.mLinkage = theLineages->mLinkage;
+    if (!theOptions->mClones.mThreshold.empty()) {
+      theSettings.mCalling.mThreshold = ParseThreshold(theOptions->mClones.mThreshold);
+      theSettings.mCalling.mLinkage = LinkageFromKeyword(theOptions->mClones.mAlgorithm).value();
     }
     if (theOptions->mDoPgen) {
       PgenSettings thePgen;
@@ -68,11 +73,29 @@ CliCommand AddClonesCommand(CLI::App& ioTool) {
       thePgen.mPsex = theOptions->mPsex == "multiple" ? PsexForm::kMultiple : PsexForm::kSingle;
       theSettings.mCalling.mPgen = thePgen;
     }
-    theSettings.mIsolateNames = theNames.mIsolates;
-    theSettings.mPopNames = theNames.mPopulations;
     theSettings.mDoFigure = theOptions->mDoFigures;
-    const RunContext theContext = MakeCommandRunContext(theDataset, false, iIo.mErr);
-    const ClonesRunResult theResult = RunClones(*theModel, theContext, theSettings);
+    ClonesRunResult theResult;
+    if (TakesPackedDataset(theDataset)) {
+      const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
+      theSettings.mCalling.mDistance = ResolveSnpDistanceSettings(theOptions->mDistance, theData.mGenotypes.NumSites());
+      theSettings.mIsolateNames = theData.mNames.mIsolates;
+      theSettings.mPopNames = theData.mNames.mPopulations;
+      const RunContext theContext = MakeCommandRunContext(theDataset, false, iIo.mErr);
+      PackedRunSettings thePacked = PackedSettingsOf(theData, theDataset);
+      thePacked.mRecord = MakeRunRecord(*theCommand, theDataset, theContext);
+      theResult = RunClones(theData.mGenotypes, thePacked, theContext, theSettings);
+    } else {
+      DatasetNames theNames;
+      std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+      theSettings.mCalling.mDistance = isSnpData
+                                           ? ResolveSnpDistanceSettings(theOptions->mDistance, theModel->GetNumCols())
+                                           : ResolveDistanceSettings(theOptions->mDistance, *theModel);
+      theSettings.mIsolateNames = theNames.mIsolates;
+      theSettings.mPopNames = theNames.mPopulations;
+      const RunContext theContext = MakeCommandRunContext(theDataset, false, iIo.mErr);
+      theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);
+      theResult = RunClones(*theModel, theContext, theSettings);
+    }
     const CloneCalling& theCalling = theResult.mCalling;
     WriteReportHeader(iIo.mOut);
     WriteReportLine(iIo.mOut, "clones", "MLG", std::to_string(theCalling.mGenotypes.mFirstRows.size()), "");

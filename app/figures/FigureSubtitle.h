@@ -3,10 +3,18 @@
 // randomisations".
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+class Partition;
 class TessarinModel;
 
 // iDataPath's file name, the model's populations (and its linkage groups
 // when some hold more than one locus), then iRunSettings when not empty.
 std::string FigureSubtitle(const std::string& iDataPath, const TessarinModel& iModel, const std::string& iRunSettings);
+// The same for data held elsewhere: populations iPops (named by iPopNames
+// when given) and linkage groups iLinkages of iNumLoci loci.
+std::string FigureSubtitle(const std::string& iDataPath, const Partition& iPops,
+                           const std::vector<std::string>& iPopNames, const Partition& iLinkages, std::size_t iNumLoci,
+                           const std::string& iRunSettings);

@@ -1,6 +1,8 @@
 #include "runs/ClonesRun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "FilePaths.h"
 #include "figures/ClonesFigure.h"
@@ -22,9 +24,18 @@ ClonesFigure FigureOf(const CloneCalling& iCalling, const CloneCallSettings& iSe
   return theFigure;
 }
 
-}  // namespace
+// What the files say of the data, whichever store holds them.
+struct ClonesData {
+  DataOpening mOpening;
+  const Partition& mPops;
+  // The figure's subtitle from the run's own settings.
+  std::function<std::string(const std::string&)> mSubtitle;
+};
 
-ClonesRunResult RunClones(const TessarinModel& iModel, const RunContext& iContext, const ClonesRunSettings& iSettings) {
+// Calls the clones as iCall does and writes the file and the figure, the
+// files written only when the whole run has succeeded.
+ClonesRunResult WriteClonesRun(const RunContext& iContext, const ClonesRunSettings& iSettings,
+                               const ClonesData& iData, const std::function<CloneCalling()>& iCall) {
   ReportStage(iContext, "Initialising output files");
   ClonesRunResult theResult;
   theResult.mFileName = yarl::FormOutputName(iContext.mOutputBase, ".clones", false);
@@ -34,16 +45,15 @@ ClonesRunResult RunClones(const TessarinModel& iModel, const RunContext& iContex
   if (iSettings.mDoFigure) theFiles.Refuse(theFigureName);
 
   ReportStage(iContext, "Calling the clones");
-  theResult.mCalling = CallClones(iModel, iSettings.mCalling);
-  WriteClonesFile(theFiles.Open(theResult.mFileName), iModel, theResult.mCalling, iSettings.mCalling,
-                  iSettings.mIsolateNames, iSettings.mPopNames);
+  theResult.mCalling = iCall();
+  WriteClonesFile(theFiles.Open(theResult.mFileName), iData.mOpening, iData.mPops, theResult.mCalling,
+                  iSettings.mCalling, iSettings.mIsolateNames, iSettings.mPopNames);
   theFiles.Close(theResult.mFileName);
 
   if (iSettings.mDoFigure) {
-    std::string theSettings = std::string(MethodKeyword(iSettings.mCalling.mDistance.mMethod)) + ", " +
-                              LinkageKeyword(iSettings.mCalling.mLinkage);
-    const ClonesFigure theFigure =
-        FigureOf(theResult.mCalling, iSettings.mCalling, FigureSubtitle(iContext.mDataPath, iModel, theSettings));
+    const std::string theSettings = std::string(MethodKeyword(iSettings.mCalling.mDistance.mMethod)) + ", " +
+                                    LinkageKeyword(iSettings.mCalling.mLinkage);
+    const ClonesFigure theFigure = FigureOf(theResult.mCalling, iSettings.mCalling, iData.mSubtitle(theSettings));
     if (CanDrawClonesFigure(theFigure)) {
       theFiles.Open(theFigureName) << DrawClonesFigure(theFigure);
       theFiles.Close(theFigureName);
@@ -52,4 +62,26 @@ ClonesRunResult RunClones(const TessarinModel& iModel, const RunContext& iContex
   }
   theFiles.Commit();
   return theResult;
+}
+
+}  // namespace
+
+ClonesRunResult RunClones(const TessarinModel& iModel, const RunContext& iContext, const ClonesRunSettings& iSettings) {
+  const ClonesData theData{OpeningOf(iModel), iModel.mPops, [&](const std::string& iRunSettings) {
+                             return FigureSubtitle(iContext.mDataPath, iModel, iRunSettings);
+                           }};
+  return WriteClonesRun(iContext, iSettings, theData, [&] { return CallClones(iModel, iSettings.mCalling); });
+}
+
+ClonesRunResult RunClones(const PackedGenotypes& iData, const PackedRunSettings& iPacked, const RunContext& iContext,
+                          const ClonesRunSettings& iSettings) {
+  const DataOpening theOpening{[&](std::ostream& ioStream) { WritePackedSettings(ioStream, iPacked); },
+                               [&](std::ostream& ioStream) { WritePackedListing(ioStream, iData); }};
+  const ClonesData theData{theOpening, iPacked.mPops, [&](const std::string& iRunSettings) {
+                             return FigureSubtitle(iContext.mDataPath, iPacked.mPops, iPacked.mPopNames,
+                                                   iPacked.mLinkages, iData.NumSites(), iRunSettings);
+                           }};
+  return WriteClonesRun(iContext, iSettings, theData, [&] {
+    return CallClones(iData, iPacked.mPops, iSettings.mCalling, std::max(iPacked.mNumJobs, 1u));
+  });
 }

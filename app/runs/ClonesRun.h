@@ -7,6 +7,8 @@
 
 #include "clones/CloneCalling.h"
 #include "runs/AnalysisRun.h"
+#include "snp/PackedDiversity.h"
+#include "snp/PackedGenotypes.h"
 
 struct ClonesRunSettings {
   CloneCallSettings mCalling;
@@ -22,3 +24,8 @@ struct ClonesRunResult {
 };
 
 ClonesRunResult RunClones(const TessarinModel& iModel, const RunContext& iContext, const ClonesRunSettings& iSettings);
+// The same on SNP data in the packed store, grouped and recorded as
+// iPacked says, the distances spread over its jobs (the files do not depend
+// on them). Not Bruvo's distance.
+ClonesRunResult RunClones(const PackedGenotypes& iData, const PackedRunSettings& iPacked, const RunContext& iContext,
+                          const ClonesRunSettings& iSettings);

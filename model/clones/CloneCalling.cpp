@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 
 #include "Assert.h"
 #include "data/ResultFileHead.h"
 #include "data/TessarinModel.h"
+#include "snp/PackedDistances.h"
+#include "snp/PackedGenotypeNumbers.h"
 
 namespace {
 
@@ -32,24 +35,20 @@ void WriteCloneSettings(std::ostream& oStream, const CloneCallSettings& iSetting
   }
 }
 
-}  // namespace
-
-const std::vector<double>& MergesOf(const CloneCalling& iCalling, Linkage iLinkage) {
-  return iCalling.mMerges[IndexOf(iLinkage)];
-}
-
-CloneCalling CallClones(const TessarinModel& iModel, const CloneCallSettings& iSettings) {
+// The lineages, merges and suggested thresholds of the genotypes from the
+// distances between them: where the two stores' callings meet.
+CloneCalling ClusterGenotypes(GenotypeGroups iGenotypes, const DistanceMatrix& iDistances,
+                              const CloneCallSettings& iSettings) {
   YARL_ASSERT(!iSettings.mThreshold || *iSettings.mThreshold >= 0.0);
+  YARL_ASSERT(iDistances.mSize == iGenotypes.mFirstRows.size());
   CloneCalling theCalling;
-  theCalling.mGenotypes = GroupGenotypes(iModel);
-  const DistanceMatrix theDistances =
-      GenotypeDistances(iModel, iSettings.mDistance, theCalling.mGenotypes.mFirstRows);
-  for (std::size_t i = 0; i < theDistances.mSize; ++i) {
-    for (std::size_t j = i + 1; j < theDistances.mSize; ++j) theCalling.mPairDistances.push_back(theDistances.At(i, j));
+  theCalling.mGenotypes = std::move(iGenotypes);
+  for (std::size_t i = 0; i < iDistances.mSize; ++i) {
+    for (std::size_t j = i + 1; j < iDistances.mSize; ++j) theCalling.mPairDistances.push_back(iDistances.At(i, j));
   }
   theCalling.mLineageOfRow = theCalling.mGenotypes.mOfRow;
   for (const Linkage theLinkage : kLinkages) {
-    const Dendrogram theDendrogram = ClusterByLinkage(theDistances, theLinkage);
+    const Dendrogram theDendrogram = ClusterByLinkage(iDistances, theLinkage);
     theCalling.mMerges[IndexOf(theLinkage)] = MergeDistances(theDendrogram);
     theCalling.mSuggested[IndexOf(theLinkage)] = SuggestedThreshold(theCalling.mMerges[IndexOf(theLinkage)]);
     if (iSettings.mThreshold && theLinkage == iSettings.mLinkage) {
@@ -59,27 +58,61 @@ CloneCalling CallClones(const TessarinModel& iModel, const CloneCallSettings& iS
   for (const unsigned int theLineage : theCalling.mLineageOfRow) {
     theCalling.mNumLineages = std::max<std::size_t>(theCalling.mNumLineages, theLineage + 1u);
   }
+  return theCalling;
+}
+
+}  // namespace
+
+const std::vector<double>& MergesOf(const CloneCalling& iCalling, Linkage iLinkage) {
+  return iCalling.mMerges[IndexOf(iLinkage)];
+}
+
+CloneCalling CallClones(const TessarinModel& iModel, const CloneCallSettings& iSettings) {
+  GenotypeGroups theGenotypes = GroupGenotypes(iModel);
+  const DistanceMatrix theDistances = GenotypeDistances(iModel, iSettings.mDistance, theGenotypes.mFirstRows);
+  CloneCalling theCalling = ClusterGenotypes(std::move(theGenotypes), theDistances, iSettings);
   if (iSettings.mPgen) theCalling.mPgen = ComputePgen(iModel, theCalling.mGenotypes.mOfRow, *iSettings.mPgen);
   return theCalling;
 }
 
-void WriteClonesFile(std::ostream& oStream, const TessarinModel& iModel, const CloneCalling& iCalling,
-                     const CloneCallSettings& iSettings, const std::vector<std::string>& iIsolateNames,
-                     const std::vector<std::string>& iPopNames) {
-  YARL_ASSERT(iIsolateNames.size() == iModel.GetNumRows());
+CloneCalling CallClones(const PackedGenotypes& iData, const Partition& iPops, const CloneCallSettings& iSettings,
+                        unsigned int iNumJobs) {
+  GenotypeGroups theGenotypes = GroupGenotypes(PackedGenotypeOfRows(iData));
+  // The genotypes' first rows as a store of their own, unless every row is one.
+  const bool isEveryRow = theGenotypes.mFirstRows.size() == iData.NumSamples();
+  const DistanceMatrix theDistances =
+      isEveryRow ? PackedIsolateDistances(iData, iSettings.mDistance.mMethod, iNumJobs)
+                 : PackedIsolateDistances(iData.Rows(theGenotypes.mFirstRows), iSettings.mDistance.mMethod, iNumJobs);
+  CloneCalling theCalling = ClusterGenotypes(std::move(theGenotypes), theDistances, iSettings);
+  if (iSettings.mPgen) theCalling.mPgen = ComputePgen(iData, iPops, theCalling.mGenotypes.mOfRow, *iSettings.mPgen);
+  return theCalling;
+}
+
+DataOpening OpeningOf(const TessarinModel& iModel) {
+  return {[&iModel](std::ostream& ioStream) {
+            iModel.PrintSettings(ioStream);
+            WriteRunRecord(ioStream, iModel.mRunRecord);
+          },
+          [&iModel](std::ostream& ioStream) { iModel.PrintDataSet(ioStream); }};
+}
+
+void WriteClonesFile(std::ostream& oStream, const DataOpening& iOpening, const Partition& iPops,
+                     const CloneCalling& iCalling, const CloneCallSettings& iSettings,
+                     const std::vector<std::string>& iIsolateNames, const std::vector<std::string>& iPopNames) {
+  YARL_ASSERT(iIsolateNames.size() == iCalling.mGenotypes.mOfRow.size());
   WriteFileOpening(
       oStream, "Clones:",
       [&](std::ostream& ioStream) {
-        iModel.PrintSettings(ioStream);
+        iOpening.mSettings(ioStream);
         WriteCloneSettings(ioStream, iSettings);
       },
-      [&iModel](std::ostream& ioStream) { iModel.PrintDataSet(ioStream); });
+      iOpening.mListing);
 
   oStream << "isolate\tpopulation\tMLG\tMLL" << (iCalling.mPgen ? "\tlog.pgen\tpsex" : "") << '\n';
-  for (int p = 0; p < iModel.mPops.GetNumParts(); ++p) {
+  for (int p = 0; p < iPops.GetNumParts(); ++p) {
     int theFirst = 0;
     int theLast = 0;
-    iModel.mPops.GetBounds(p, theFirst, theLast);
+    iPops.GetBounds(p, theFirst, theLast);
     for (auto r = static_cast<std::size_t>(theFirst); r <= static_cast<std::size_t>(theLast); ++r) {
       oStream << iIsolateNames[r] << '\t' << iPopNames[static_cast<std::size_t>(p)] << '\t'
               << iCalling.mGenotypes.mOfRow[r] + 1 << '\t' << iCalling.mLineageOfRow[r] + 1;

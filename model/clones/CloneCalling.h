@@ -12,6 +12,10 @@
 
 #include "clones/Lineages.h"
 #include "clones/Pgen.h"
+#include "data/ResultFileHead.h"
+
+class PackedGenotypes;
+class Partition;
 
 struct CloneCallSettings {
   std::optional<double> mThreshold;  // none: the MLLs are the MLGs
@@ -33,14 +37,28 @@ struct CloneCalling {
 };
 
 CloneCalling CallClones(const TessarinModel& iModel, const CloneCallSettings& iSettings);
+// The same on SNP data in the packed store grouped by iPops: the genotypes
+// by hashing the rows, the distances between their first rows spread over
+// iNumJobs threads (the result does not depend on them), pgen from the
+// allele copies of each site. Not Bruvo's distance.
+CloneCalling CallClones(const PackedGenotypes& iData, const Partition& iPops, const CloneCallSettings& iSettings,
+                        unsigned int iNumJobs);
 
 // The merge distances of the linkage of that keyword.
 const std::vector<double>& MergesOf(const CloneCalling& iCalling, Linkage iLinkage);
 
-// After the settings block of the model: the table "isolate population MLG
-// MLL" (with "log.pgen psex" when computed), one row per isolate in data
-// order with MLG and MLL numbered from 1; then the table "algorithm merges",
-// a row per linkage; then a line "suggested ALGORITHM VALUE" per linkage.
-void WriteClonesFile(std::ostream& oStream, const TessarinModel& iModel, const CloneCalling& iCalling,
-                     const CloneCallSettings& iSettings, const std::vector<std::string>& iIsolateNames,
-                     const std::vector<std::string>& iPopNames);
+// The data's part of a result file's opening, whichever store holds them.
+struct DataOpening {
+  ResultFileOpening mSettings;  // the settings report with the run's record
+  ResultFileOpening mListing;   // the listing of the data
+};
+DataOpening OpeningOf(const TessarinModel& iModel);
+
+// After the opening (the data's settings, then the calling's): the table
+// "isolate population MLG MLL" (with "log.pgen psex" when computed), one
+// row per isolate in data order with MLG and MLL numbered from 1; then the
+// table "algorithm merges", a row per linkage; then a line "suggested
+// ALGORITHM VALUE" per linkage. iPops: the populations of the rows.
+void WriteClonesFile(std::ostream& oStream, const DataOpening& iOpening, const Partition& iPops,
+                     const CloneCalling& iCalling, const CloneCallSettings& iSettings,
+                     const std::vector<std::string>& iIsolateNames, const std::vector<std::string>& iPopNames);

@@ -1,11 +1,15 @@
 #include "clones/Lineages.h"
 
+#include <utility>
+
 #include "Assert.h"
 #include "data/TessarinModel.h"
 
-GenotypeGroups GroupGenotypes(const TessarinModel& iModel) {
+GenotypeGroups GroupGenotypes(const TessarinModel& iModel) { return GroupGenotypes(iModel.GenotypeOfRows()); }
+
+GenotypeGroups GroupGenotypes(std::vector<unsigned int> iOfRow) {
   GenotypeGroups theGroups;
-  theGroups.mOfRow = iModel.GenotypeOfRows();
+  theGroups.mOfRow = std::move(iOfRow);
   for (unsigned int r = 0; r < theGroups.mOfRow.size(); ++r) {
     if (theGroups.mOfRow[r] == theGroups.mFirstRows.size()) theGroups.mFirstRows.push_back(r);
   }

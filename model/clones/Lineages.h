@@ -28,6 +28,8 @@ struct GenotypeGroups {
 };
 
 GenotypeGroups GroupGenotypes(const TessarinModel& iModel);
+// The groups of the genotype numbers of the rows (numbered from 0 by first row).
+GenotypeGroups GroupGenotypes(std::vector<unsigned int> iOfRow);
 
 // The distances between the rows iRows, in that order: every clustering of
 // genotypes takes its distances from here.

@@ -1,9 +1,11 @@
 #include "clones/Pgen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "Assert.h"
 #include "data/AlleleCodes.h"
 #include "data/TessarinModel.h"
+#include "snp/PackedAlleleCopies.h"
 
 namespace {
 
@@ -23,6 +26,15 @@ double LogAdd(double a, double b) {
   if (b == -std::numeric_limits<double>::infinity()) return a;
   const double theHigh = std::max(a, b);
   return theHigh + std::log1p(std::exp(std::min(a, b) - theHigh));
+}
+
+// The term a cell adds to log pgen, from its alleles' copies among iTotal
+// (a and b the same for a homozygote or a haploid cell).
+double CellTerm(int iPloidy, double iCopiesA, double iCopiesB, bool iIsHomozygous, double iTotal) {
+  const double p = iCopiesA / iTotal;
+  if (iPloidy == 1) return std::log(p);
+  const double q = iCopiesB / iTotal;
+  return iIsHomozygous ? 2.0 * std::log(p) : std::log(2.0 * p * q);
 }
 
 // The allele counts of each locus over the rows iFirst .. iLast.
@@ -45,15 +57,102 @@ double LogPgen(const AlleleCodes& iCodes, const std::vector<std::vector<double>>
     if (iCodes.IsMissing(r, k)) continue;
     double theTotal = 0.0;
     for (const double c : iCounts[k]) theTotal += c;
-    const double p = iCounts[k][iCodes.Allele(r, k, 0)] / theTotal;
-    if (iCodes.Ploidy() == 1) {
-      theLog += std::log(p);
-      continue;
-    }
-    const double q = iCounts[k][iCodes.Allele(r, k, 1)] / theTotal;
-    theLog += iCodes.Allele(r, k, 0) == iCodes.Allele(r, k, 1) ? 2.0 * std::log(p) : std::log(2.0 * p * q);
+    const std::uint32_t a = iCodes.Allele(r, k, 0);
+    const std::uint32_t b = iCodes.Ploidy() == 1 ? a : iCodes.Allele(r, k, 1);
+    theLog += CellTerm(static_cast<int>(iCodes.Ploidy()), iCounts[k][a], iCounts[k][b], a == b, theTotal);
   }
   return theLog;
+}
+
+// Fills the log pgen of rows iFirst .. iLast (its first value at oLogPgen[0]).
+using GroupLogPgen = std::function<void(std::size_t iFirst, std::size_t iLast, double* oLogPgen)>;
+
+// pgen and psex of every row, the log pgen of each group of rows given by
+// iLogPgen: the groups are the populations of iPops with --pgen-by
+// population, else all rows.
+PgenResult PgenOfGroups(std::size_t iNumRows, const Partition& iPops, const std::vector<unsigned int>& iGenotypeOfRow,
+                        const PgenSettings& iSettings, const GroupLogPgen& iLogPgen) {
+  YARL_ASSERT(iGenotypeOfRow.size() == iNumRows);
+  PgenResult theResult;
+  theResult.mLogPgen.resize(iNumRows);
+  theResult.mLogPsex.resize(iNumRows);
+  // The groups of rows whose allele frequencies and N are shared.
+  std::vector<std::pair<std::size_t, std::size_t>> theGroups;
+  if (iSettings.mByPopulation) {
+    for (int p = 0; p < iPops.GetNumParts(); ++p) {
+      int theFirst = 0;
+      int theLast = 0;
+      iPops.GetBounds(p, theFirst, theLast);
+      theGroups.emplace_back(static_cast<std::size_t>(theFirst), static_cast<std::size_t>(theLast));
+    }
+  } else if (iNumRows > 0) {
+    theGroups.emplace_back(0, iNumRows - 1);
+  }
+  for (const auto& [theFirst, theLast] : theGroups) {
+    iLogPgen(theFirst, theLast, &theResult.mLogPgen[theFirst]);
+    const unsigned long n = theLast - theFirst + 1;
+    std::map<unsigned int, unsigned long> theSeen;  // isolates of each genotype so far in the group
+    for (std::size_t r = theFirst; r <= theLast; ++r) {
+      const double theLogPgen = std::min(0.0, theResult.mLogPgen[r]);
+      const unsigned long i = ++theSeen[iGenotypeOfRow[r]];
+      theResult.mLogPgen[r] = theLogPgen;
+      theResult.mLogPsex[r] = iSettings.mPsex == PsexForm::kSingle ? LogPsexSingle(theLogPgen, n)
+                                                                     : LogBinomialTail(theLogPgen, n, i);
+    }
+  }
+  return theResult;
+}
+
+// The terms of the cells of a biallelic site, indexed by the cell's planes
+// (bit 0: allele 0 present, bit 1: allele 1 present); 0 for a missing cell.
+std::array<double, 4> BiallelicTerms(int iPloidy, std::uint32_t iCopies0, std::uint32_t iCopies1) {
+  const double theTotal = static_cast<double>(iCopies0) + static_cast<double>(iCopies1);
+  std::array<double, 4> theTerms{};
+  if (iCopies0 > 0) theTerms[1] = CellTerm(iPloidy, iCopies0, iCopies0, true, theTotal);
+  if (iCopies1 > 0) theTerms[2] = CellTerm(iPloidy, iCopies1, iCopies1, true, theTotal);
+  if (iCopies0 > 0 && iCopies1 > 0) theTerms[3] = CellTerm(iPloidy, iCopies0, iCopies1, false, theTotal);
+  return theTerms;
+}
+
+// Adds the term of every row's cell at each site, site by site as the text
+// table's loci are summed, so that each row's sum is made in the same order.
+void AddPackedLogPgen(const PackedGenotypes& iData, std::size_t iFirst, std::size_t iLast, double* oLogPgen) {
+  const std::size_t theEnd = iLast + 1;
+  const std::vector<std::uint32_t> theCopies = BiallelicCopies(iData, iFirst, theEnd);
+  const auto thePlanes = static_cast<std::size_t>(iData.NumPlanes());
+  std::fill(oLogPgen, oLogPgen + (theEnd - iFirst), 0.0);
+  std::vector<double> theClassTerms;
+  for (std::size_t k = 0; k < iData.NumSites(); ++k) {
+    const std::size_t i = iData.IndexInKind(k);
+    if (iData.IsBiallelic(k)) {
+      const std::array<double, 4> theTerms = BiallelicTerms(iData.Ploidy(), theCopies[2 * i], theCopies[2 * i + 1]);
+      const unsigned theShift = i % 64;
+      const std::uint64_t* theWord = iData.Word(i / 64, iFirst);
+      for (std::size_t r = 0; r < theEnd - iFirst; ++r, theWord += thePlanes) {
+        std::size_t theCell = ((theWord[0] >> theShift) & 1) | (((theWord[1] >> theShift) & 1) << 1);
+        // A diploid cell missing one allele is missing.
+        if (thePlanes == 3 && ((theWord[2] >> theShift) & 1) != 0) theCell = 0;
+        // Adding 0 for a missing cell leaves the sum as skipping it does.
+        oLogPgen[r] += theTerms[theCell];
+      }
+      continue;
+    }
+    const std::vector<std::uint32_t> theAlleleCopies = MultiAlleleCopies(iData, i, iFirst, theEnd);
+    double theTotal = 0.0;
+    for (const std::uint32_t c : theAlleleCopies) theTotal += c;
+    theClassTerms.assign(iData.MultiClasses(i), 0.0);
+    for (std::size_t c = 0; c < theClassTerms.size(); ++c) {
+      const auto [a, b] = iData.MultiClass(i, c);
+      if (a < 0 || b < 0) continue;
+      const std::uint32_t theA = theAlleleCopies[static_cast<std::size_t>(a)];
+      const std::uint32_t theB = theAlleleCopies[static_cast<std::size_t>(b)];
+      // A class no row of the group holds has no copies: its term is never added.
+      if (theA == 0 || theB == 0) continue;
+      theClassTerms[c] = CellTerm(iData.Ploidy(), theA, theB, a == b, theTotal);
+    }
+    const std::uint16_t* theCodes = iData.MultiCodes(i);
+    for (std::size_t r = iFirst; r < theEnd; ++r) oLogPgen[r - iFirst] += theClassTerms[theCodes[r]];
+  }
 }
 
 }  // namespace
@@ -91,35 +190,21 @@ double LogBinomialTail(double iLogPgen, unsigned long iN, unsigned long iFrom) {
 PgenResult ComputePgen(const TessarinModel& iModel, const std::vector<unsigned int>& iGenotypeOfRow,
                        const PgenSettings& iSettings) {
   const AlleleCodes theCodes(iModel);
-  YARL_ASSERT(iGenotypeOfRow.size() == theCodes.NumRows());
-  PgenResult theResult;
-  theResult.mLogPgen.resize(theCodes.NumRows());
-  theResult.mLogPsex.resize(theCodes.NumRows());
-  // The groups of rows whose allele frequencies and N are shared.
-  std::vector<std::pair<std::size_t, std::size_t>> theGroups;
-  if (iSettings.mByPopulation) {
-    for (int p = 0; p < iModel.mPops.GetNumParts(); ++p) {
-      int theFirst = 0;
-      int theLast = 0;
-      iModel.mPops.GetBounds(p, theFirst, theLast);
-      theGroups.emplace_back(static_cast<std::size_t>(theFirst), static_cast<std::size_t>(theLast));
-    }
-  } else if (theCodes.NumRows() > 0) {
-    theGroups.emplace_back(0, theCodes.NumRows() - 1);
-  }
-  for (const auto& [theFirst, theLast] : theGroups) {
-    const std::vector<std::vector<double>> theCounts = AlleleCounts(theCodes, theFirst, theLast);
-    const unsigned long n = theLast - theFirst + 1;
-    std::map<unsigned int, unsigned long> theSeen;  // isolates of each genotype so far in the group
-    for (std::size_t r = theFirst; r <= theLast; ++r) {
-      const double theLogPgen = std::min(0.0, LogPgen(theCodes, theCounts, r));
-      const unsigned long i = ++theSeen[iGenotypeOfRow[r]];
-      theResult.mLogPgen[r] = theLogPgen;
-      theResult.mLogPsex[r] = iSettings.mPsex == PsexForm::kSingle ? LogPsexSingle(theLogPgen, n)
-                                                                     : LogBinomialTail(theLogPgen, n, i);
-    }
-  }
-  return theResult;
+  return PgenOfGroups(theCodes.NumRows(), iModel.mPops, iGenotypeOfRow, iSettings,
+                      [&](std::size_t iFirst, std::size_t iLast, double* oLogPgen) {
+                        const std::vector<std::vector<double>> theCounts = AlleleCounts(theCodes, iFirst, iLast);
+                        for (std::size_t r = iFirst; r <= iLast; ++r) {
+                          oLogPgen[r - iFirst] = LogPgen(theCodes, theCounts, r);
+                        }
+                      });
+}
+
+PgenResult ComputePgen(const PackedGenotypes& iData, const Partition& iPops,
+                       const std::vector<unsigned int>& iGenotypeOfRow, const PgenSettings& iSettings) {
+  return PgenOfGroups(iData.NumSamples(), iPops, iGenotypeOfRow, iSettings,
+                      [&](std::size_t iFirst, std::size_t iLast, double* oLogPgen) {
+                        AddPackedLogPgen(iData, iFirst, iLast, oLogPgen);
+                      });
 }
 
 std::string FormatLogProbability(double iLogValue) {

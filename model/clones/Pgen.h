@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class Partition;
+class PackedGenotypes;
 class TessarinModel;
 
 enum class PsexForm { kSingle, kMultiple };
@@ -31,6 +33,11 @@ struct PgenResult {
 // iGenotypeOfRow: the MLG of every row (GroupGenotypes).
 PgenResult ComputePgen(const TessarinModel& iModel, const std::vector<unsigned int>& iGenotypeOfRow,
                        const PgenSettings& iSettings);
+// The same on the packed store, its populations iPops, from the allele
+// copies of each site: the same numbers to the last bit, the loci summed in
+// the same order.
+PgenResult ComputePgen(const PackedGenotypes& iData, const Partition& iPops,
+                       const std::vector<unsigned int>& iGenotypeOfRow, const PgenSettings& iSettings);
 
 // log(1 - (1 - p)^N) for p = exp(iLogPgen) <= 1 and N >= 1.
 double LogPsexSingle(double iLogPgen, unsigned long iN);

@@ -48,29 +48,33 @@ PackedRunSettings PackedSettingsOf(const TessarinModel& iModel) {
   return theSettings;
 }
 
-void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const PackedGenotypes& iData,
-                            const PackedRunSettings& iSettings) {
+void WritePackedSettings(std::ostream& oStream, const PackedRunSettings& iSettings) {
+  WriteSettingsReport(oStream, iSettings.mLinkages, iSettings.mPops, iSettings.mExcludeLoci, iSettings.mExcludeIso,
+                      iSettings.mRecord.mIsCompact);
+  WritePopulationNames(oStream, iSettings.mPopNames);
+  WriteRunRecord(oStream, iSettings.mRecord);
+}
+
+void WritePackedListing(std::ostream& oStream, const PackedGenotypes& iData) {
   const std::size_t n = iData.NumSamples();
   const std::size_t theNumSites = iData.NumSites();
-  const auto theSettings = [&](std::ostream& ioStream) {
-    WriteSettingsReport(ioStream, iSettings.mLinkages, iSettings.mPops, iSettings.mExcludeLoci, iSettings.mExcludeIso,
-                        iSettings.mRecord.mIsCompact);
-    WritePopulationNames(ioStream, iSettings.mPopNames);
-    WriteRunRecord(ioStream, iSettings.mRecord);
-  };
-  const auto theListing = [&](std::ostream& ioStream) {
-    if (n * theNumSites > kMaxListedCells) {
-      ioStream << "Listing of " << n << " isolates x " << theNumSites << " loci left out (more than "
-               << kMaxListedCells << " cells)." << std::endl;
-      return;
-    }
-    WriteListing(ioStream, static_cast<unsigned int>(n), static_cast<unsigned int>(theNumSites),
-                 [&](unsigned int r, unsigned int k) {
-                   const auto [a, b] = iData.Cell(r, k);
-                   return iData.Ploidy() == 1 ? AlleleText(a) : AlleleText(a) + "/" + AlleleText(b);
-                 });
-  };
-  WriteFileOpening(oStream, iTitle, theSettings, theListing);
+  if (n * theNumSites > kMaxListedCells) {
+    oStream << "Listing of " << n << " isolates x " << theNumSites << " loci left out (more than " << kMaxListedCells
+            << " cells)." << std::endl;
+    return;
+  }
+  WriteListing(oStream, static_cast<unsigned int>(n), static_cast<unsigned int>(theNumSites),
+               [&](unsigned int r, unsigned int k) {
+                 const auto [a, b] = iData.Cell(r, k);
+                 return iData.Ploidy() == 1 ? AlleleText(a) : AlleleText(a) + "/" + AlleleText(b);
+               });
+}
+
+void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const PackedGenotypes& iData,
+                            const PackedRunSettings& iSettings) {
+  WriteFileOpening(
+      oStream, iTitle, [&](std::ostream& ioStream) { WritePackedSettings(ioStream, iSettings); },
+      [&](std::ostream& ioStream) { WritePackedListing(ioStream, iData); });
 }
 
 void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iSettings, bool iDoPrCompat,

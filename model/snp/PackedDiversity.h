@@ -40,6 +40,9 @@ inline constexpr std::size_t kMaxListedCells = 1000000;
 // The opening of a result file on packed data: title, settings, listing.
 void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const PackedGenotypes& iData,
                             const PackedRunSettings& iSettings);
+// Its pieces: the settings report with the run's record, and the listing.
+void WritePackedSettings(std::ostream& oStream, const PackedRunSettings& iSettings);
+void WritePackedListing(std::ostream& oStream, const PackedGenotypes& iData);
 
 // The statistics of the observed data (i = 0) and of the randomised
 // datasets iFirst to iLast (-1: the last), told to iOnRow in order on the

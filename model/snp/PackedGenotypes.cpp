@@ -271,24 +271,30 @@ PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) con
   return theSubset;
 }
 
-PackedGenotypes PackedGenotypes::Rows(std::size_t iFirst, std::size_t iEnd) const {
-  YARL_ASSERT(mMulti.empty() && iFirst <= iEnd && iEnd <= mNumSamples);
-  PackedGenotypes theRows(iEnd - iFirst, mPloidy);
+PackedGenotypes PackedGenotypes::Rows(std::span<const unsigned int> iRows) const {
+  const std::size_t n = iRows.size();
+  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  PackedGenotypes theRows(n, mPloidy);
   theRows.mSites = mSites;
   theRows.mChromNames = mChromNames;
   theRows.mNumBiallelic = mNumBiallelic;
   theRows.mNumWords = mNumWords;
-  // A sign that such cells may be present: without them the plane is all 0.
   theRows.mHasHalfMissing = mHasHalfMissing;
-  const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
-  const std::size_t theRowWords = (iEnd - iFirst) * thePlanes;
+  theRows.mMulti = mMulti;
+  for (const unsigned int r : iRows) YARL_ASSERT(r < mNumSamples);
   for (std::size_t b = 0; b < mBlocks.size(); ++b) {
-    const std::size_t theWords = mBlocks[b].size() / (mNumSamples * thePlanes);
-    std::vector<std::uint64_t>& theBlock = theRows.mBlocks.emplace_back(theWords * theRowWords);
-    for (std::size_t w = 0; w < theWords; ++w) {
-      const std::uint64_t* theFrom = &mBlocks[b][(w * mNumSamples + iFirst) * thePlanes];
-      std::copy(theFrom, theFrom + theRowWords, &theBlock[w * theRowWords]);
+    const std::size_t theNumWords = std::min(kBlockWords, mNumWords - b * kBlockWords);
+    std::vector<std::uint64_t>& theBlock = theRows.mBlocks.emplace_back(theNumWords * n * thePlanes);
+    for (std::size_t w = 0; w < theNumWords; ++w) {
+      for (std::size_t i = 0; i < n; ++i) {
+        std::copy_n(&mBlocks[b][(w * mNumSamples + iRows[i]) * thePlanes], thePlanes,
+                    &theBlock[(w * n + i) * thePlanes]);
+      }
     }
+  }
+  theRows.mMultiCodes.reserve(mMulti.size() * n);
+  for (std::size_t m = 0; m < mMulti.size(); ++m) {
+    for (const unsigned int r : iRows) theRows.mMultiCodes.push_back(MultiCodes(m)[r]);
   }
   return theRows;
 }

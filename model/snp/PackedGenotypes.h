@@ -83,10 +83,9 @@ class PackedGenotypes {
   void PermuteWord(std::size_t w, const std::uint32_t* iSources, PackedGenotypes& oResult) const;
   // The data of the sites iSites only, in that order.
   PackedGenotypes Subset(std::span<const std::size_t> iSites) const;
-  // The isolates iFirst .. iEnd - 1 only, word by word. Only for data of
-  // biallelic sites: among fewer isolates a multi-allelic site may hold two
-  // alleles, which AddSite would pack as a biallelic one.
-  PackedGenotypes Rows(std::size_t iFirst, std::size_t iEnd) const;
+  // The data of the isolates iRows only, in that order (a row may repeat):
+  // O(rows x sites / 64), words copied whole.
+  PackedGenotypes Rows(std::span<const unsigned int> iRows) const;
   std::size_t MemoryBytes() const;
 
  private:

@@ -1,5 +1,6 @@
 #include "snp/PackedSummary.h"
 
+#include <numeric>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -99,7 +100,13 @@ SummaryRow SummarizeRows(const PackedGenotypes& iData, const PackedRunSettings& 
 }  // namespace
 
 PackedGenotypes PackedRows(const PackedGenotypes& iData, std::size_t iFirst, std::size_t iEnd) {
-  if (iData.NumMulti() == 0) return iData.Rows(iFirst, iEnd);
+  // Words copied whole, unless among fewer isolates a multi-allelic site
+  // could hold two alleles only, which AddSite packs as a biallelic one.
+  if (iData.NumMulti() == 0) {
+    std::vector<unsigned int> theRows(iEnd - iFirst);
+    std::iota(theRows.begin(), theRows.end(), static_cast<unsigned int>(iFirst));
+    return iData.Rows(theRows);
+  }
   const auto thePloidy = static_cast<std::size_t>(iData.Ploidy());
   PackedGenotypes theRows(iEnd - iFirst, iData.Ploidy());
   std::vector<int> theAlleles((iEnd - iFirst) * thePloidy);

@@ -131,6 +131,61 @@ TEST_F(CliSnpCommandsTest, NetworkFromTheStoreEqualsTheTextTables) {
   }
 }
 
+// Clones: rows copied with their missing cells (one genotype), copies that
+// differ at a few loci or miss more cells (merged by a threshold), across
+// populations and past 64 isolates and loci; lineages, merges, pgen and
+// psex the same to the byte as the text table's, the figure the same.
+TEST_F(CliSnpCommandsTest, ClonesFromTheStoreEqualTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 70;
+  theShape.mNumCols = 130;
+  theShape.mMissingRate = 0.05;
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    theShape.mSeed = static_cast<unsigned int>(thePloidy) + 10;
+    auto theRows = MakeSnpAlleles(theShape);
+    for (const std::size_t theCopy : {4, 21, 50, 66}) theRows[theCopy] = theRows[1];
+    for (const std::size_t theCopy : {22, 23, 40}) theRows[theCopy] = theRows[9];
+    theRows[23][3 * thePloidy] = theRows[23][3 * thePloidy] == 0 ? 1 : 0;
+    theRows[40][100 * thePloidy] = theRows[40][100 * thePloidy] == 1 ? 0 : 1;
+    for (std::size_t k = 0; k < theRows[66].size(); k += 11) theRows[66][k] = -1;
+    WriteRows(theRows, thePloidy);
+    const std::vector<std::vector<std::string>> theCases = {
+        {"clones", "--populations", "20,30,20", "--figures"},
+        {"clones", "--populations", "20,30,20", "--threshold", "2", "--algorithm", "average", "--pgen", "--pgen-by",
+         "population", "--psex", "multiple"},
+        {"clones", "--method", "nei", "--threshold", "0.05", "--algorithm", "nearest", "--pgen"},
+        {"clones", "--method", "prevosti", "--pgen", "--psex", "multiple"},
+    };
+    for (const std::vector<std::string>& theArgs : theCases) {
+      const std::string theText = ResultOf(theArgs, "x.txt", "x.clones");
+      const std::string theOut = mCliOut;
+      const bool hasFigure = theArgs.back() == "--figures";
+      const std::string theFigure = hasFigure ? ReadFile("x.clones.svg") : "";
+      for (const char* theJobs : {"1", "3"}) {
+        std::vector<std::string> theJobArgs = theArgs;
+        theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+        EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.clones"), theText)
+            << theArgs[2] << " ploidy " << thePloidy << " jobs " << theJobs;
+        EXPECT_EQ(mCliOut, theOut);
+        if (!hasFigure) continue;
+        // The subtitle names the data file, its letters written as character references.
+        std::string thePacked = ReadFile("x.clones.svg");
+        const std::string theBcf = "&#x62;&#x63;&#x66;";
+        const std::size_t thePos = thePacked.find(theBcf);
+        ASSERT_NE(thePos, std::string::npos);
+        thePacked.replace(thePos, theBcf.size(), "&#x74;&#x78;&#x74;");
+        EXPECT_TRUE(thePacked == theFigure) << "the figure differs, ploidy " << thePloidy << " jobs " << theJobs;
+      }
+    }
+    // Copies share their genotype (row 4 that of row 1, 22 that of 9); a changed locus leaves row 23 out.
+    const std::string theFile = ReadFile("x.clones");
+    EXPECT_NE(theFile.find("\n5\t1\t2\t"), std::string::npos);
+    EXPECT_NE(theFile.find("\n23\t1\t9\t"), std::string::npos);
+    EXPECT_EQ(theFile.find("\n24\t1\t9\t"), std::string::npos);
+  }
+}
+
 TEST_F(CliSnpCommandsTest, BruvoIsRefusedOnSnpData) {
   WriteData(SnpTableShape{});
   for (const std::vector<std::string>& theArgs :

@@ -29,7 +29,7 @@ TEST_F(CommandHelpTest, EachCommandListsOnlyWhatItUses) {
       {"msn", false, true, "Spread the distances between isolates of SNP data over N threads"},
       {"distance", false, false, "Spread the distances between isolates of SNP data over N threads"},
       {"tree", false, true, "Spread the bootstrap trees over N threads"},
-      {"clones", false, false, nullptr},
+      {"clones", false, false, "Spread the distances between isolates of SNP data over N threads"},
       {"convert", false, false, nullptr},
       {"print", false, false, nullptr},
   };

@@ -94,7 +94,8 @@ TEST(LineagesTest, ClonesFileLaysOutTheTables) {
   EXPECT_EQ(MergesOf(theCalling, Linkage::kFarthest), (std::vector<double>{0, 1, 3}));
   EXPECT_EQ(MergesOf(theCalling, Linkage::kNearest), (std::vector<double>{0, 1, 1}));
   std::ostringstream theFile;
-  WriteClonesFile(theFile, *theModel, theCalling, theSettings, {"a", "b", "c", "d", "e"}, {"P"});
+  WriteClonesFile(theFile, OpeningOf(*theModel), theModel->mPops, theCalling, theSettings, {"a", "b", "c", "d", "e"},
+                  {"P"});
   const std::string theText = theFile.str();
   // Isolate a: allele frequencies 4/5, 3/5 and 1/2 (of the four typed):
   // pgen 0.24, psex 1 - 0.76^5 among five.

@@ -7,6 +7,8 @@
 #include "ModelFixtures.h"
 #include "clones/Lineages.h"
 #include "clones/Pgen.h"
+#include "snp/PackedGenotypes.h"
+#include "snp/SnpTestData.h"
 
 namespace {
 
@@ -76,6 +78,31 @@ TEST(PgenTest, MatchesValuesWorkedOutByHand) {
       SCOPED_TRACE(r);
       EXPECT_NEAR(theResult.mLogPgen[r], std::log(c.mPgen[r]), 1e-12);
       EXPECT_NEAR(std::exp(theResult.mLogPsex[r]), c.mPsex[r], 1e-12);
+    }
+  }
+}
+
+// The packed store's allele copies against the text table's counts, on
+// generated SNP data with multi-allelic loci, missing cells (diploid ones
+// missing one allele too) and more than 64 isolates and loci: the same
+// doubles to the last bit, the whole data or by population.
+TEST(PgenTest, PackedStoreGivesTheTextTablesValues) {
+  for (const int thePloidy : {1, 2}) {
+    SnpTableShape theShape{70, 140, thePloidy, 0.08, 0.15, 3};
+    auto theAlleles = MakeSnpAlleles(theShape);
+    for (const std::size_t theCopy : {5, 30, 69}) theAlleles[theCopy] = theAlleles[2];
+    const auto theModel = LoadModel(SnpTableText(theAlleles, thePloidy));
+    theModel->mPops.SetParts({20, 1, 49});
+    const PackedGenotypes theData = PackedGenotypes::FromModel(*theModel);
+    const std::vector<unsigned int> theGenotypes = GroupGenotypes(*theModel).mOfRow;
+    for (const bool isByPopulation : {false, true}) {
+      for (const PsexForm theForm : {PsexForm::kSingle, PsexForm::kMultiple}) {
+        const PgenSettings theSettings{isByPopulation, theForm};
+        const PgenResult theText = ComputePgen(*theModel, theGenotypes, theSettings);
+        const PgenResult thePacked = ComputePgen(theData, theModel->mPops, theGenotypes, theSettings);
+        EXPECT_EQ(thePacked.mLogPgen, theText.mLogPgen) << thePloidy << " " << isByPopulation;
+        EXPECT_EQ(thePacked.mLogPsex, theText.mLogPsex) << thePloidy << " " << isByPopulation;
+      }
     }
   }
 }

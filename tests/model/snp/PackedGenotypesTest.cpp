@@ -147,20 +147,26 @@ TEST(PackedGenotypesTest, SitesPermutePositionsAndCells) {
   }
 }
 
-// A range of isolates copied word by word holds what packing their cells
-// anew holds (the summary's populations), across blocks of words.
-TEST(PackedGenotypesTest, RowRangesEqualTheirCellsPackedAnew) {
-  for (const int thePloidy : {1, 2}) {
-    SnpTableShape theShape{70, 16500, thePloidy, 0.1, 0.0, 5};
-    const PackedGenotypes theData = PackAlleles(MakeSnpAlleles(theShape), thePloidy);
-    ASSERT_GT(theData.NumWords(), 256u);
-    const PackedGenotypes theRows = theData.Rows(5, 69);
-    ASSERT_EQ(theRows.NumSamples(), 64u);
-    ASSERT_EQ(theRows.NumSites(), theData.NumSites());
-    ASSERT_EQ(theRows.ChromNames(), theData.ChromNames());
-    for (std::size_t k = 0; k < theData.NumSites(); ++k) {
-      ASSERT_EQ(theRows.Position(k), theData.Position(k));
-      for (std::size_t r = 0; r < 64; ++r) ASSERT_EQ(theRows.Cell(r, k), theData.Cell(r + 5, k));
+// Rows chosen (one twice, out of order) keep every cell, multi-allelic
+// sites and sites past the first block of words included.
+TEST(PackedGenotypesTest, RowsKeepTheirCells) {
+  SnpTableShape theShape{67, 70, 2, 0.2, 0.2, 9};
+  const PackedGenotypes theSmall = PackAlleles(MakeSnpAlleles(theShape), 2);
+  PackedGenotypes theLong(5, 1);  // sites past a block of 256 words
+  std::mt19937 theGen(4);
+  std::vector<int> theSite(5);
+  for (std::size_t k = 0; k < 16500; ++k) {
+    for (int& a : theSite) a = static_cast<int>(theGen() % 3) - 1;
+    theLong.AddSite("chr1", static_cast<long long>(k) + 1, theSite);
+  }
+  for (const PackedGenotypes* theData : {&theSmall, static_cast<const PackedGenotypes*>(&theLong)}) {
+    const std::vector<unsigned int> theRows = {4, 0, 4, 2};
+    const PackedGenotypes theKept = theData->Rows(theRows);
+    ASSERT_EQ(theKept.NumSamples(), theRows.size());
+    ASSERT_EQ(theKept.NumSites(), theData->NumSites());
+    EXPECT_EQ(theKept.Position(theData->NumSites() - 1), theData->Position(theData->NumSites() - 1));
+    for (std::size_t k = 0; k < theData->NumSites(); ++k) {
+      for (std::size_t i = 0; i < theRows.size(); ++i) ASSERT_EQ(theKept.Cell(i, k), theData->Cell(theRows[i], k));
     }
   }
 }
