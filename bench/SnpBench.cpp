@@ -21,14 +21,18 @@
 #include "distance/Amova.h"
 #include "distance/AmovaStrata.h"
 #include "snp/PackedDistances.h"
+#include "snp/PackedLocusTerms.h"
 #include "snp/PackedStats.h"
 #include "snp/PackedSummary.h"
 #include "snp/PackedWindows.h"
+#include "tree/NewickWriter.h"
+#include "tree/TreeBootstrap.h"
+#include "tree/TreeSplits.h"
 
 namespace {
 
 // What a case computes on the packed data.
-enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary };
+enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary, kTreeNj };
 
 struct SnpCase {
   const char* mName;
@@ -55,6 +59,10 @@ const std::vector<SnpCase> kCases = {
     {"snp 1,000 x 100,000, 10 populations, AMOVA 999 (target 15 s)", 1000, 100000, 999, 0, 0, 0, SnpWork::kAmova, 10},
     {"snp 1,000 x 100,000, 10 populations, summary (target 5 s)", 1000, 100000, 0, 0, 0, 0, SnpWork::kSummary, 10},
     {"snp 1,000 x 1,000,000, distance diss (target 60 s, 1.5 GB)", 1000, 1000000, 0, 0, 0, 0, SnpWork::kDistanceDiss},
+    // Bootstraps counted as randomisations; the tree of the data and each
+    // bootstrap tree written as Newick text, as the command does.
+    {"snp 1,000 x 10,000, tree nj prevosti, 100 bootstraps (target 60 s)", 1000, 10000, 100, 0, 0, 0,
+     SnpWork::kTreeNj},
 };
 
 // Diploid genotypes at Hardy-Weinberg proportions of a frequency drawn per
@@ -127,6 +135,26 @@ int WriteBcf(const SnpCase& iCase, const std::string& iPath) {
   return isWritten ? 0 : 1;
 }
 
+// The neighbour-joining tree of the isolates by Prevosti's distance with the
+// support of iNumBootstraps bootstrap trees; the size of the Newick texts.
+std::size_t BootstrappedTree(const PackedGenotypes& iData, std::size_t iNumBootstraps, unsigned int iNumJobs,
+                             yarl::RandomService& ioRng) {
+  const LocusDistanceTerms theTerms = PackedIsolateDistanceTerms(iData, DistanceMethod::kPrevosti);
+  const TreeSettings theTree{TreeAlgorithm::kNj, false};
+  PhyloTree theDataTree = DataTree(theTerms.Distances(), theTree);
+  SupportTally theTally(theDataTree, IsRootedAlgorithm(theTree.mAlgorithm));
+  std::vector<std::string> theNames;
+  for (std::size_t i = 0; i < theTerms.NumUnits(); ++i) theNames.push_back("s" + std::to_string(i + 1));
+  std::size_t theTextSize = 0;
+  const BootstrapSettings theSettings{theTree, iNumBootstraps, iNumJobs, "prevosti", theNames};
+  BootstrapTrees(theTerms, theSettings, ioRng, [&](std::size_t, const PhyloTree& iTree) {
+    theTally.Add(iTree);
+    theTextSize += NewickText(iTree, theNames).size();
+  });
+  theTally.Label(theDataTree);
+  return theTextSize + NewickText(theDataTree, theNames).size();
+}
+
 double CpuSeconds() {
   timespec theTime{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &theTime);
@@ -173,6 +201,8 @@ int main(int argc, char** argv) {
   } else if (theCase.mWork == SnpWork::kAmova) {
     const DistanceMatrix theMatrix = PackedIsolateDistances(theData, DistanceMethod::kDiss, theJobs);
     CalcAmova(theMatrix, DesignFromPopulations(theSettings.mPops), theCase.mRandomizations, theRng, theJobs, nullptr);
+  } else if (theCase.mWork == SnpWork::kTreeNj) {
+    if (BootstrappedTree(theData, static_cast<std::size_t>(theCase.mRandomizations), theJobs, theRng) == 0) return 1;
   } else if (theCase.mWork == SnpWork::kSummary) {
     SummarizePackedClonality(theData, theSettings, SummarySettings{}, theRng, nullptr);
   } else if (theCase.mWindow > 0) {
