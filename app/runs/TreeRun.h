@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "distance/GenotypeDistances.h"
 #include "data/Partition.h"
+#include "distance/GenotypeDistances.h"
 #include "runs/AnalysisRun.h"
 #include "snp/PackedGenotypes.h"
 #include "tree/PhyloTree.h"
