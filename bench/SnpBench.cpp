@@ -1,7 +1,8 @@
 // The SNP-data cases of the bench: generated diploid genotypes packed site by
 // site (as a variant file is read), then the genome-wide statistics, windows,
-// sampled loci, randomisations, distances, AMOVA, summary or clones. One case a process (its number the first
-// argument, none: the list), so each peak memory is its own.
+// sampled loci, randomisations, distances, AMOVA, summary, clones or a tree.
+// One case a process (its number the first argument, none: the list), so
+// each peak memory is its own.
 // `tessarin_snp_bench write-bcf CASE PATH` writes the data of a case as a
 // BCF file instead, for timing the program's reading of it; CASE may also be
 // SAMPLESxSITES (such as 1000x100000) for data of that size.
@@ -23,14 +24,18 @@
 #include "distance/Amova.h"
 #include "distance/AmovaStrata.h"
 #include "snp/PackedDistances.h"
+#include "snp/PackedLocusTerms.h"
 #include "snp/PackedStats.h"
 #include "snp/PackedSummary.h"
 #include "snp/PackedWindows.h"
+#include "tree/NewickWriter.h"
+#include "tree/TreeBootstrap.h"
+#include "tree/TreeSplits.h"
 
 namespace {
 
 // What a case computes on the packed data.
-enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary, kClones };
+enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary, kClones, kTreeNj };
 
 struct SnpCase {
   const char* mName;
@@ -60,6 +65,10 @@ const std::vector<SnpCase> kCases = {
     // Genotypes, diss between them, the three algorithms, a threshold, pgen and psex multiple.
     {"snp 1,000 x 100,000, clones, 3 algorithms, pgen, psex (target 15 s)", 1000, 100000, 0, 0, 0, 0,
      SnpWork::kClones},
+    // Bootstraps counted as randomisations; the tree of the data and each
+    // bootstrap tree written as Newick text, as the command does.
+    {"snp 1,000 x 10,000, tree nj prevosti, 100 bootstraps (target 60 s)", 1000, 10000, 100, 0, 0, 0,
+     SnpWork::kTreeNj},
 };
 
 // Diploid genotypes at Hardy-Weinberg proportions of a frequency drawn per
@@ -132,6 +141,26 @@ int WriteBcf(const SnpCase& iCase, const std::string& iPath) {
   return isWritten ? 0 : 1;
 }
 
+// The neighbour-joining tree of the isolates by Prevosti's distance with the
+// support of iNumBootstraps bootstrap trees; the size of the Newick texts.
+std::size_t BootstrappedTree(const PackedGenotypes& iData, std::size_t iNumBootstraps, unsigned int iNumJobs,
+                             yarl::RandomService& ioRng) {
+  const LocusDistanceTerms theTerms = PackedIsolateDistanceTerms(iData, DistanceMethod::kPrevosti);
+  const TreeSettings theTree{TreeAlgorithm::kNj, false};
+  PhyloTree theDataTree = DataTree(theTerms.Distances(), theTree);
+  SupportTally theTally(theDataTree, IsRootedAlgorithm(theTree.mAlgorithm));
+  std::vector<std::string> theNames;
+  for (std::size_t i = 0; i < theTerms.NumUnits(); ++i) theNames.push_back("s" + std::to_string(i + 1));
+  std::size_t theTextSize = 0;
+  const BootstrapSettings theSettings{theTree, iNumBootstraps, iNumJobs, "prevosti", theNames};
+  BootstrapTrees(theTerms, theSettings, ioRng, [&](std::size_t, const PhyloTree& iTree) {
+    theTally.Add(iTree);
+    theTextSize += NewickText(iTree, theNames).size();
+  });
+  theTally.Label(theDataTree);
+  return theTextSize + NewickText(theDataTree, theNames).size();
+}
+
 double CpuSeconds() {
   timespec theTime{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &theTime);
@@ -189,6 +218,8 @@ int main(int argc, char** argv) {
     const CloneCalling theCalling = CallClones(theData, theSettings.mPops, theClones, theJobs);
     WriteClonesFile(theOut, {[](std::ostream&) {}, [](std::ostream&) {}}, theSettings.mPops, theCalling, theClones,
                     std::vector<std::string>(theData.NumSamples(), "s"), {"1"});
+  } else if (theCase.mWork == SnpWork::kTreeNj) {
+    if (BootstrappedTree(theData, static_cast<std::size_t>(theCase.mRandomizations), theJobs, theRng) == 0) return 1;
   } else if (theCase.mWork == SnpWork::kSummary) {
     SummarizePackedClonality(theData, theSettings, SummarySettings{}, theRng, nullptr);
   } else if (theCase.mWindow > 0) {

@@ -37,10 +37,14 @@ void AddFiguresOption(CLI::App& ioCommand, bool& oDoFigures) {
   ioCommand.add_flag("--figures", oDoFigures, "Also draw the results as SVG figures beside the result files");
 }
 
-std::string RunFigureSubtitle(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings) {
+std::string RunSettingsWithSeed(const RunContext& iContext, const std::string& iRunSettings) {
   std::string theSettings = iRunSettings;
   if (iContext.mSeed) theSettings += (theSettings.empty() ? "seed " : ", seed ") + std::to_string(*iContext.mSeed);
-  return FigureSubtitle(iContext.mDataPath, iModel, theSettings);
+  return theSettings;
+}
+
+std::string RunFigureSubtitle(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings) {
+  return FigureSubtitle(iContext.mDataPath, iModel, RunSettingsWithSeed(iContext, iRunSettings));
 }
 
 void WriteRunFigures(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings,

@@ -24,6 +24,8 @@ void AddFiguresOption(CLI::App& ioCommand, bool& oDoFigures);
 void WriteRunFigures(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings,
                      RunResult& ioResult, std::ostream& ioErr);
 
+// iRunSettings and the context's seed, as a subtitle ends.
+std::string RunSettingsWithSeed(const RunContext& iContext, const std::string& iRunSettings);
 // The subtitle WriteRunFigures gives the figures.
 std::string RunFigureSubtitle(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings);
 // WriteRunFigures with the subtitle given (the merge of a run's pieces has no model).

@@ -11,7 +11,10 @@
 #include "cli/CliFigures.h"
 #include "cli/CommandReport.h"
 #include "cli/DistanceOptions.h"
+#include "cli/PackedDataset.h"
+#include "cli/SnpDiversityCommand.h"
 #include "cli/UsageError.h"
+#include "figures/FigureSubtitle.h"
 #include "runs/TreeRun.h"
 
 CliCommand AddTreeCommand(CLI::App& ioTool) {
@@ -53,8 +56,34 @@ CliCommand AddTreeCommand(CLI::App& ioTool) {
                        "nj: set negative branch lengths to 0, moving the difference to the sister branch");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
 
-  const auto theRun = [theOptions](const CliIo& iIo) {
+  // The units and their names, once the data are read; mistakes of the
+  // options that need the data.
+  const auto theSetUnits = [theOptions](const DatasetNames& iNames, TreeRunSettings& ioSettings) {
+    const std::size_t theMinUnits = MinTreeUnits(ioSettings.mTree.mAlgorithm);
+    const std::string theNeed = std::string(" a tree by ") + theOptions->mAlgorithm + " needs at least " +
+                                std::to_string(theMinUnits);
+    if (ioSettings.mBetweenPopulations) {
+      if (!IsFrequencyMethod(ioSettings.mDistance.mMethod)) {
+        throw UsageError("--between populations: the " + theOptions->mDistance.mMethod +
+                         " distance compares isolates only; use prevosti, rogers, edwards, nei or reynolds");
+      }
+      if (iNames.mPopulations.size() < theMinUnits) {
+        throw UsageError("--between populations: the data have " + std::to_string(iNames.mPopulations.size()) +
+                         (iNames.mPopulations.size() == 1 ? " population;" : " populations;") + theNeed +
+                         " (give them with --populations or --pop-map)");
+      }
+    } else if (iNames.mIsolates.size() < theMinUnits) {
+      throw UsageError("the data have " + std::to_string(iNames.mIsolates.size()) +
+                       (iNames.mIsolates.size() == 1 ? " isolate;" : " isolates;") + theNeed);
+    }
+    ioSettings.mNames = ioSettings.mBetweenPopulations ? iNames.mPopulations : iNames.mIsolates;
+    ioSettings.mPopNames = iNames.mPopulations;
+  };
+
+  const auto theRun = [theOptions, theSetUnits](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
+    // The options' mistakes are told before the data are read.
+    if (IsSnpDataFile(theDataset)) RefuseBruvoOnSnpData(theOptions->mDistance);
     TreeRunSettings theSettings;
     theSettings.mTree.mAlgorithm = AlgorithmFromKeyword(theOptions->mAlgorithm).value();
     const bool isNj = theSettings.mTree.mAlgorithm == TreeAlgorithm::kNj;
@@ -66,36 +95,32 @@ CliCommand AddTreeCommand(CLI::App& ioTool) {
                        ", not " + std::to_string(theOptions->mNumBootstraps));
     }
     theSettings.mNumBootstraps = static_cast<std::size_t>(theOptions->mNumBootstraps);
-    DatasetNames theNames;
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
-    theSettings.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);
     theSettings.mBetweenPopulations = !theOptions->mBetween.empty();
-    const std::size_t theMinUnits = MinTreeUnits(theSettings.mTree.mAlgorithm);
-    const std::string theNeed = std::string(" a tree by ") + theOptions->mAlgorithm + " needs at least " +
-                                std::to_string(theMinUnits);
-    if (theSettings.mBetweenPopulations) {
-      if (!IsFrequencyMethod(theSettings.mDistance.mMethod)) {
-        throw UsageError("--between populations: the " + theOptions->mDistance.mMethod +
-                         " distance compares isolates only; use prevosti, rogers, edwards, nei or reynolds");
-      }
-      if (theNames.mPopulations.size() < theMinUnits) {
-        throw UsageError("--between populations: the data have " + std::to_string(theNames.mPopulations.size()) +
-                         (theNames.mPopulations.size() == 1 ? " population;" : " populations;") + theNeed +
-                         " (give them with --populations or --pop-map)");
-      }
-    } else if (theNames.mIsolates.size() < theMinUnits) {
-      throw UsageError("the data have " + std::to_string(theNames.mIsolates.size()) +
-                       (theNames.mIsolates.size() == 1 ? " isolate;" : " isolates;") + theNeed);
-    }
-    theSettings.mNames = theSettings.mBetweenPopulations ? theNames.mPopulations : theNames.mIsolates;
-    theSettings.mPopNames = theNames.mPopulations;
     theSettings.mNumJobs = theDataset.mNumJobs != 0 ? theDataset.mNumJobs : yarl::AvailableCores();
     theSettings.mDoFigure = theOptions->mDoFigures;
-    const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumBootstraps > 0, iIo.mErr);
     const std::string theRunText =
         theSettings.mNumBootstraps > 0 ? std::to_string(theSettings.mNumBootstraps) + " bootstraps" : "";
-    theSettings.mSubtitle = RunFigureSubtitle(*theModel, theContext, theRunText);
-    const TreeRunResult theResult = RunTree(*theModel, theContext, theSettings);
+    TreeRunResult theResult;
+    if (TakesPackedDataset(theDataset)) {
+      const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
+      theSettings.mDistance = ResolveSnpDistanceSettings(theOptions->mDistance, theData.mGenotypes.NumSites());
+      theSetUnits(theData.mNames, theSettings);
+      theSettings.mUnitPops = TreeUnitPopulations(theData.mPops, theSettings.mBetweenPopulations);
+      const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumBootstraps > 0, iIo.mErr);
+      theSettings.mSubtitle =
+          FigureSubtitle(theContext.mDataPath, theData.mPops, ShownPopulationNames(theData.mNames.mPopulations),
+                         theData.mLinkages, theData.mGenotypes.NumSites(), RunSettingsWithSeed(theContext, theRunText));
+      theResult = RunTree(TreeDistanceTerms(theData.mGenotypes, theData.mPops, theSettings), theContext, theSettings);
+    } else {
+      DatasetNames theNames;
+      std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+      theSettings.mDistance = ResolveDistanceSettings(theOptions->mDistance, *theModel);
+      theSetUnits(theNames, theSettings);
+      theSettings.mUnitPops = TreeUnitPopulations(theModel->mPops, theSettings.mBetweenPopulations);
+      const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumBootstraps > 0, iIo.mErr);
+      theSettings.mSubtitle = RunFigureSubtitle(*theModel, theContext, theRunText);
+      theResult = RunTree(TreeDistanceTerms(*theModel, theSettings), theContext, theSettings);
+    }
     WriteReportHeader(iIo.mOut);
     WriteReportLine(iIo.mOut, "tree", "units", std::to_string(theSettings.mNames.size()), "");
     if (theSettings.mNumBootstraps > 0) {

@@ -7,37 +7,35 @@
 #include "RandomService.h"
 #include "figures/TreeFigure.h"
 #include "runs/OutputFiles.h"
+#include "snp/PackedLocusTerms.h"
 #include "tree/NewickWriter.h"
 #include "tree/TreeBootstrap.h"
 #include "tree/TreeSplits.h"
 
-namespace {
-
-// The population of each unit: its own for populations, else its isolate's.
-std::vector<std::size_t> UnitPopulations(const TessarinModel& iModel, const TreeRunSettings& iSettings) {
+std::vector<std::size_t> TreeUnitPopulations(const Partition& iPops, bool iBetweenPopulations) {
   std::vector<std::size_t> thePops;
-  const int theNumPops = iModel.mPops.GetNumParts();
-  for (int p = 0; p < theNumPops; ++p) {
+  for (int p = 0; p < iPops.GetNumParts(); ++p) {
     int theFirst = 0;
     int theLast = 0;
-    iModel.mPops.GetBounds(p, theFirst, theLast);
-    if (iSettings.mBetweenPopulations) {
-      thePops.push_back(static_cast<std::size_t>(p));
-    } else {
-      thePops.insert(thePops.end(), static_cast<std::size_t>(theLast - theFirst + 1), static_cast<std::size_t>(p));
-    }
+    iPops.GetBounds(p, theFirst, theLast);
+    const std::size_t theCount = iBetweenPopulations ? 1 : static_cast<std::size_t>(theLast - theFirst + 1);
+    thePops.insert(thePops.end(), theCount, static_cast<std::size_t>(p));
   }
   return thePops;
 }
-
-}  // namespace
 
 LocusDistanceTerms TreeDistanceTerms(const TessarinModel& iModel, const TreeRunSettings& iSettings) {
   if (iSettings.mBetweenPopulations) return PopulationDistanceTerms(iModel, iSettings.mDistance.mMethod);
   return IsolateDistanceTerms(iModel, iSettings.mDistance);
 }
 
-TreeRunResult RunTree(const TessarinModel& iModel, const RunContext& iContext, const TreeRunSettings& iSettings) {
+LocusDistanceTerms TreeDistanceTerms(const PackedGenotypes& iData, const Partition& iPops,
+                                     const TreeRunSettings& iSettings) {
+  if (iSettings.mBetweenPopulations) return PackedPopulationDistanceTerms(iData, iPops, iSettings.mDistance.mMethod);
+  return PackedIsolateDistanceTerms(iData, iSettings.mDistance.mMethod);
+}
+
+TreeRunResult RunTree(const LocusDistanceTerms& iTerms, const RunContext& iContext, const TreeRunSettings& iSettings) {
   ReportStage(iContext, "Initialising output files");
   TreeRunResult theResult;
   const std::string theBase = std::string(".") + MethodKeyword(iSettings.mDistance.mMethod) + "." +
@@ -53,8 +51,7 @@ TreeRunResult RunTree(const TessarinModel& iModel, const RunContext& iContext, c
   }
 
   ReportStage(iContext, "Calculating distances");
-  const LocusDistanceTerms theTerms = TreeDistanceTerms(iModel, iSettings);
-  const DistanceMatrix theDistances = theTerms.Distances();
+  const DistanceMatrix theDistances = iTerms.Distances();
   if (const auto thePair = FirstUndefinedPair(theDistances)) {
     const auto [i, j] = *thePair;
     throw yarl::Error((std::string("the ") + MethodKeyword(iSettings.mDistance.mMethod) + " distance between '" +
@@ -74,7 +71,7 @@ TreeRunResult RunTree(const TessarinModel& iModel, const RunContext& iContext, c
     std::ofstream& theBoot = theFiles.Open(theResult.mBootName);
     BootstrapSettings theBootstrap{iSettings.mTree, iSettings.mNumBootstraps, iSettings.mNumJobs,
                                    MethodKeyword(iSettings.mDistance.mMethod), iSettings.mNames};
-    BootstrapTrees(theTerms, theBootstrap, theRng, [&](std::size_t, const PhyloTree& iTree) {
+    BootstrapTrees(iTerms, theBootstrap, theRng, [&](std::size_t, const PhyloTree& iTree) {
       theTally.Add(iTree);
       theBoot << NewickText(iTree, iSettings.mNames) << '\n';
     });
@@ -94,7 +91,7 @@ TreeRunResult RunTree(const TessarinModel& iModel, const RunContext& iContext, c
     }
     theFigure.mSubtitle = iSettings.mSubtitle;
     theFigure.mNames = iSettings.mNames;
-    theFigure.mUnitPops = UnitPopulations(iModel, iSettings);
+    theFigure.mUnitPops = iSettings.mUnitPops;
     theFigure.mPopNames = iSettings.mPopNames;
     theFiles.Open(theResult.mSvgName) << DrawTreeSvg(theResult.mTree, theFigure);
     theFiles.Close(theResult.mSvgName);

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "data/Partition.h"
 #include "distance/GenotypeDistances.h"
 #include "runs/AnalysisRun.h"
+#include "snp/PackedGenotypes.h"
 #include "tree/PhyloTree.h"
 #include "tree/TreeBuilding.h"
 
@@ -24,6 +26,7 @@ struct TreeRunSettings {
   bool mDoFigure = false;
   std::vector<std::string> mNames;     // of the units (isolates or populations)
   std::vector<std::string> mPopNames;  // of the populations, for the figure's colours
+  std::vector<std::size_t> mUnitPops;  // the population of each unit, for the figure's colours
   std::string mSubtitle;               // of the figure
 };
 
@@ -35,9 +38,15 @@ struct TreeRunResult {
 };
 
 // The distances between the units the settings ask for, as per-locus terms:
-// the one place a tree reads distances from.
+// the one place a tree reads distances from, on the text table or on SNP
+// data in the packed store grouped by iPops (iData must outlive the terms).
 LocusDistanceTerms TreeDistanceTerms(const TessarinModel& iModel, const TreeRunSettings& iSettings);
+LocusDistanceTerms TreeDistanceTerms(const PackedGenotypes& iData, const Partition& iPops,
+                                     const TreeRunSettings& iSettings);
+// The population of each unit: its own for populations, else its isolate's.
+std::vector<std::size_t> TreeUnitPopulations(const Partition& iPops, bool iBetweenPopulations);
 
-// Throws yarl::Error naming two units whose distance is not finite, and the
-// program's file errors. Bootstrap draws start from the context's seed.
-TreeRunResult RunTree(const TessarinModel& iModel, const RunContext& iContext, const TreeRunSettings& iSettings);
+// The tree of the units of iTerms. Throws yarl::Error naming two units
+// whose distance is not finite, and the program's file errors. Bootstrap
+// draws start from the context's seed.
+TreeRunResult RunTree(const LocusDistanceTerms& iTerms, const RunContext& iContext, const TreeRunSettings& iSettings);

@@ -20,6 +20,21 @@ void PairSums::Add(const LocusTerms& iTerms) {
   mTerms.mRogersThreeQuarters += iTerms.mRogersThreeQuarters;
 }
 
+void PairSums::AddWeighted(const LocusTerms& iTerms, std::int64_t iWeight) {
+  const auto w = static_cast<double>(iWeight);
+  mNumLoci += iWeight;
+  mTerms.mDiff += w * iTerms.mDiff;
+  mTerms.mRogers += w * iTerms.mRogers;
+  mTerms.mSquares += w * iTerms.mSquares;
+  mTerms.mRoots += w * iTerms.mRoots;
+  mTerms.mProducts += w * iTerms.mProducts;
+  mTerms.mSelf1 += w * iTerms.mSelf1;
+  mTerms.mSelf2 += w * iTerms.mSelf2;
+  mTerms.mRootHalves += iWeight * iTerms.mRootHalves;
+  mTerms.mRogersHalves += iWeight * iTerms.mRogersHalves;
+  mTerms.mRogersThreeQuarters += iWeight * iTerms.mRogersThreeQuarters;
+}
+
 LocusTerms FrequencyTerms(std::span<const AlleleFrequency> a, std::span<const AlleleFrequency> b) {
   LocusTerms theTerms;
   const auto theAdd = [&theTerms](double p, double q) {

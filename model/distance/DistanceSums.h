@@ -32,6 +32,9 @@ struct PairSums {
   std::int64_t mNumLoci = 0;  // typed in both
   LocusTerms mTerms;
   void Add(const LocusTerms& iTerms);
+  // The locus counted iWeight times: each term times the weight, then added,
+  // as the text table's weighted sums add them.
+  void AddWeighted(const LocusTerms& iTerms, std::int64_t iWeight);
 };
 
 // An allele code and its frequency; a unit's alleles sorted as the caller

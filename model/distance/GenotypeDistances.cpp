@@ -174,9 +174,9 @@ double FinishParts(DistanceMethod iMethod, const double* s) {
 // The cell classes of every locus and the parts of every pair of classes
 // (tabled for loci with few classes), so that the distances over any
 // weighting of the loci are sums of looked-up parts.
-class DistanceComputation {
+class TableDistanceComputation final : public DistanceComputation {
  public:
-  DistanceComputation(const TessarinModel& iModel, const DistanceSettings& iSettings, std::vector<LocusClasses> iLoci,
+  TableDistanceComputation(const TessarinModel& iModel, const DistanceSettings& iSettings, std::vector<LocusClasses> iLoci,
                       std::size_t iNumUnits)
       : mModel(iModel), mSettings(iSettings), mNumParts(NumParts(iSettings.mMethod)), mLoci(std::move(iLoci)),
         mNumUnits(iNumUnits) {
@@ -198,12 +198,10 @@ class DistanceComputation {
     }
   }
 
-  std::size_t NumUnits() const { return mNumUnits; }
-  std::size_t NumLoci() const { return mLoci.size(); }
+  std::size_t NumUnits() const override { return mNumUnits; }
+  std::size_t NumLoci() const override { return mLoci.size(); }
 
-  // One matrix per weighting (iWeights[r][k]: how often locus k counts).
-  // Matrices already of the right size are overwritten in place.
-  void Compute(const std::vector<std::vector<double>>& iWeights, std::vector<DistanceMatrix>& oMatrices) const {
+  void Compute(const std::vector<std::vector<double>>& iWeights, std::vector<DistanceMatrix>& oMatrices) const override {
     switch (mNumParts) {
       case 1:
         return ComputeParts<1>(iWeights, oMatrices);
@@ -438,7 +436,7 @@ LocusDistanceTerms IsolateDistanceTerms(const TessarinModel& iModel, const Dista
   const AlleleCodes theCodes(iModel);
   std::vector<LocusClasses> theLoci;
   for (unsigned int k = 0; k < theNumCols; ++k) theLoci.push_back(IsolateClasses(iModel, theCodes, k, theRows, isBruvo));
-  return LocusDistanceTerms(std::make_unique<DistanceComputation>(iModel, iSettings, std::move(theLoci), theRows.size()));
+  return LocusDistanceTerms(std::make_unique<TableDistanceComputation>(iModel, iSettings, std::move(theLoci), theRows.size()));
 }
 
 LocusDistanceTerms PopulationDistanceTerms(const TessarinModel& iModel, DistanceMethod iMethod) {
@@ -472,7 +470,7 @@ LocusDistanceTerms PopulationDistanceTerms(const TessarinModel& iModel, Distance
     }
   }
   const DistanceSettings theSettings{iMethod, {}};
-  return LocusDistanceTerms(std::make_unique<DistanceComputation>(iModel, theSettings, std::move(theLoci), theNumPops));
+  return LocusDistanceTerms(std::make_unique<TableDistanceComputation>(iModel, theSettings, std::move(theLoci), theNumPops));
 }
 
 DistanceMatrix IsolateDistances(const TessarinModel& iModel, const DistanceSettings& iSettings,

@@ -41,7 +41,19 @@ struct DistanceSettings {
   std::vector<double> mRepeats;
 };
 
-class DistanceComputation;
+// What computes the distances of LocusDistanceTerms: the text table's cell
+// classes, or the packed store of SNP data.
+class DistanceComputation {
+ public:
+  virtual ~DistanceComputation() = default;
+  virtual std::size_t NumUnits() const = 0;
+  virtual std::size_t NumLoci() const = 0;
+  // One matrix per weighting (iWeights[r][k]: how often locus k counts, a
+  // whole number >= 0). Matrices already of the right size are overwritten
+  // in place.
+  virtual void Compute(const std::vector<std::vector<double>>& iWeights,
+                       std::vector<DistanceMatrix>& oMatrices) const = 0;
+};
 
 // The distances as sums over the loci, each locus's terms computed once, so
 // that the distances over loci drawn with replacement are weighted sums (a

@@ -186,17 +186,53 @@ TEST_F(CliSnpCommandsTest, ClonesFromTheStoreEqualTheTextTables) {
   }
 }
 
+// The trees of the store are built from its own weighted sums, the text
+// table's from its per-locus terms: the same draws of the loci must give
+// the same trees, bootstrap trees and supports, to the byte.
+TEST_F(CliSnpCommandsTest, TreesFromTheStoreEqualTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 70;
+  theShape.mNumCols = 130;
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    WriteData(theShape);
+    for (const char* theAlgorithm : {"nj", "upgma"}) {
+      for (const char* theMethod : {"diss", "prevosti", "nei"}) {
+        const std::vector<std::string> theArgs = {"tree", "--method", theMethod, "--algorithm", theAlgorithm,
+                                                  "--bootstrap", "5", "--seed", "11"};
+        const std::string theBase = std::string("x.") + theMethod + "." + theAlgorithm;
+        const std::string theTree = ResultOf(theArgs, "x.txt", theBase + ".tree");
+        const std::string theBoot = ReadFile(theBase + ".boot");
+        for (const char* theJobs : {"1", "3"}) {
+          std::vector<std::string> theJobArgs = theArgs;
+          theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+          EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", theBase + ".tree"), theTree)
+              << theMethod << " " << theAlgorithm << " ploidy " << thePloidy << " jobs " << theJobs;
+          EXPECT_EQ(ReadFile(theBase + ".boot"), theBoot)
+              << theMethod << " " << theAlgorithm << " ploidy " << thePloidy << " jobs " << theJobs;
+        }
+      }
+    }
+    const std::vector<std::string> theBetween = {"tree", "--method", "rogers", "--between", "populations",
+                                                 "--populations", "20,30,5,15", "--bootstrap", "5", "--seed", "3"};
+    EXPECT_EQ(ResultOf(theBetween, "x.bcf", "x.rogers.upgma.tree"), ResultOf(theBetween, "x.txt", "x.rogers.upgma.tree"))
+        << "between populations, ploidy " << thePloidy;
+  }
+}
+
 TEST_F(CliSnpCommandsTest, BruvoIsRefusedOnSnpData) {
   WriteData(SnpTableShape{});
   for (const std::vector<std::string>& theArgs :
        {std::vector<std::string>{"distance", "--method", "bruvo", "x.bcf"},
-        std::vector<std::string>{"distance", "--method", "bruvo", "--repeats", "2", "--clone-correct", "x.bcf"}}) {
+        std::vector<std::string>{"distance", "--method", "bruvo", "--repeats", "2", "--clone-correct", "x.bcf"},
+        std::vector<std::string>{"tree", "--method", "bruvo", "--repeats", "2", "x.bcf"}}) {
     EXPECT_EQ(RunCommandLine(theArgs), 2);
     EXPECT_NE(mCliErr.find("--method bruvo: Bruvo's distance counts repeat units of microsatellite alleles"),
               std::string::npos)
         << mCliErr;
   }
   EXPECT_FALSE(std::filesystem::exists("x.bruvo.dist"));
+  EXPECT_FALSE(std::filesystem::exists("x.bruvo.upgma.tree"));
 }
 
 }  // namespace

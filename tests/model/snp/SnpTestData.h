@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "snp/PackedGenotypes.h"
+
 struct SnpTableShape {
   int mNumRows = 10;
   int mNumCols = 10;
@@ -60,4 +62,30 @@ inline std::string SnpTableText(const std::vector<std::vector<int>>& iAlleles, i
     theTable += "\n";
   }
   return theTable;
+}
+
+// The store of a generated table, site by site as a variant file gives it.
+inline PackedGenotypes PackAlleles(const SnpTableShape& iShape) {
+  const auto theRows = MakeSnpAlleles(iShape);
+  const auto thePloidy = static_cast<std::size_t>(iShape.mPloidy);
+  PackedGenotypes theData(theRows.size(), iShape.mPloidy);
+  std::vector<int> theSite(theRows.size() * thePloidy);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(iShape.mNumCols); ++k) {
+    for (std::size_t r = 0; r < theRows.size(); ++r) {
+      for (std::size_t a = 0; a < thePloidy; ++a) theSite[r * thePloidy + a] = theRows[r][k * thePloidy + a];
+    }
+    theData.AddSite("1", static_cast<long long>(k) + 1, theSite);
+  }
+  return theData;
+}
+
+inline SnpTableShape Shape(int iRows, int iCols, int iPloidy, double iMissing, double iMulti, unsigned int iSeed) {
+  SnpTableShape theShape;
+  theShape.mNumRows = iRows;
+  theShape.mNumCols = iCols;
+  theShape.mPloidy = iPloidy;
+  theShape.mMissingRate = iMissing;
+  theShape.mMultiRate = iMulti;
+  theShape.mSeed = iSeed;
+  return theShape;
 }
