@@ -29,12 +29,18 @@ std::string DescribeGrouping(const Partition& iGrouping, const char* iSingular, 
 }  // namespace
 
 std::string FigureSubtitle(const std::string& iDataPath, const TessarinModel& iModel, const std::string& iRunSettings) {
+  return FigureSubtitle(iDataPath, iModel.mPops, iModel.mPopNames, iModel.mLinkages, iModel.GetNumCols(), iRunSettings);
+}
+
+std::string FigureSubtitle(const std::string& iDataPath, const Partition& iPops,
+                           const std::vector<std::string>& iPopNames, const Partition& iLinkages, std::size_t iNumLoci,
+                           const std::string& iRunSettings) {
   std::string theFolder;
   std::string theName;
   yarl::SplitFolder(iDataPath, theFolder, theName);
-  std::string theSubtitle = theName + "; " + DescribeGrouping(iModel.mPops, "population", "populations", iModel.mPopNames);
-  if (iModel.mLinkages.GetNumParts() != static_cast<int>(iModel.GetNumCols())) {
-    theSubtitle += "; " + DescribeGrouping(iModel.mLinkages, "linkage group", "linkage groups");
+  std::string theSubtitle = theName + "; " + DescribeGrouping(iPops, "population", "populations", iPopNames);
+  if (iLinkages.GetNumParts() != static_cast<int>(iNumLoci)) {
+    theSubtitle += "; " + DescribeGrouping(iLinkages, "linkage group", "linkage groups");
   }
   if (!iRunSettings.empty()) theSubtitle += "; " + iRunSettings;
   return theSubtitle;

@@ -3,6 +3,7 @@
 // for 1 and 3 jobs, grouped by --populations and by --pop-map.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,46 @@ TEST_F(CliSnpCommandsTest, SummaryFromTheStoreEqualsTheTextTables) {
       EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.summary"), theText) << "ploidy " << thePloidy << " jobs " << theJobs;
       EXPECT_EQ(mCliOut, theOut);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Theta with its randomisations, over all populations and a subset, missing
+// cells moving with their isolates or staying put.
+TEST_F(CliSnpCommandsTest, ThetaFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 67;
+  theShape.mNumCols = 130;
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    WriteData(theShape);
+    for (const std::vector<std::string>& theMore :
+         {std::vector<std::string>{}, std::vector<std::string>{"--subset", "1,3"},
+          std::vector<std::string>{"--fix-missing"}}) {
+      std::vector<std::string> theArgs = {"theta", "--randomizations", "29", "--seed", "8", "--populations",
+                                          "20,30,17"};
+      theArgs.insert(theArgs.end(), theMore.begin(), theMore.end());
+      // The file keeps the data file's extension.
+      const std::string theSuffix = theMore.size() == 2 ? ".1,3.theta" : ".all.theta";
+      const std::string theText = ResultOf(theArgs, "x.txt", "x.txt" + theSuffix);
+      EXPECT_NE(theText.find("Randomization #29:\t"), std::string::npos) << theText;
+      const std::string theOut = mCliOut;
+      for (const char* theJobs : {"1", "3"}) {
+        std::vector<std::string> theJobArgs = theArgs;
+        theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+        EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.bcf" + theSuffix), theText)
+            << "ploidy " << thePloidy << " jobs " << theJobs;
+        EXPECT_EQ(mCliOut, std::regex_replace(theOut, std::regex("x\\.txt"), "x.bcf"));
+      }
+    }
+  }
+  // One population: refused on both paths alike.
+  for (const char* theData : {"x.txt", "x.bcf"}) {
+    EXPECT_EQ(RunCommandLine({"theta", theData}), 2);
+    EXPECT_NE(mCliErr.find("Differentiation analysis requires 2 or more populations"), std::string::npos) << mCliErr;
   }
 }
 

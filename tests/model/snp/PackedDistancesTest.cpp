@@ -12,6 +12,7 @@
 #include "ModelFixtures.h"
 #include "distance/GenotypeDistances.h"
 #include "snp/PackedDistances.h"
+#include "snp/PackedTestData.h"
 #include "snp/SnpTestData.h"
 
 namespace {
@@ -25,21 +26,6 @@ std::string Phylip(const DistanceMatrix& iMatrix) {
   std::ostringstream theText;
   WritePhylip(theText, iMatrix, theNames);
   return theText.str();
-}
-
-// The store of a generated table, site by site as a variant file gives it.
-PackedGenotypes PackAlleles(const SnpTableShape& iShape) {
-  const auto theRows = MakeSnpAlleles(iShape);
-  const auto thePloidy = static_cast<std::size_t>(iShape.mPloidy);
-  PackedGenotypes theData(theRows.size(), iShape.mPloidy);
-  std::vector<int> theSite(theRows.size() * thePloidy);
-  for (std::size_t k = 0; k < static_cast<std::size_t>(iShape.mNumCols); ++k) {
-    for (std::size_t r = 0; r < theRows.size(); ++r) {
-      for (std::size_t a = 0; a < thePloidy; ++a) theSite[r * thePloidy + a] = theRows[r][k * thePloidy + a];
-    }
-    theData.AddSite("1", static_cast<long long>(k) + 1, theSite);
-  }
-  return theData;
 }
 
 SnpTableShape Shape(int iRows, int iCols, int iPloidy, double iMissing, double iMulti, unsigned int iSeed) {
