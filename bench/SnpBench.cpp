@@ -1,6 +1,7 @@
 // The SNP-data cases of the bench: generated diploid genotypes packed site by
 // site (as a variant file is read), then the genome-wide statistics, windows,
-// sampled loci or randomisations. One case a process (its number the first
+// sampled loci, randomisations, distances, AMOVA, summary, theta or the plot
+// against the number of loci. One case a process (its number the first
 // argument, none: the list), so each peak memory is its own.
 // `tessarin_snp_bench write-bcf CASE PATH` writes the data of a case as a
 // BCF file instead, for timing the program's reading of it.
@@ -20,15 +21,18 @@
 
 #include "distance/Amova.h"
 #include "distance/AmovaStrata.h"
+#include "plot/PlotSampling.h"
 #include "snp/PackedDistances.h"
+#include "snp/PackedPlot.h"
 #include "snp/PackedStats.h"
 #include "snp/PackedSummary.h"
+#include "snp/PackedTheta.h"
 #include "snp/PackedWindows.h"
 
 namespace {
 
 // What a case computes on the packed data.
-enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary };
+enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary, kTheta, kPlot };
 
 struct SnpCase {
   const char* mName;
@@ -55,6 +59,8 @@ const std::vector<SnpCase> kCases = {
     {"snp 1,000 x 100,000, 10 populations, AMOVA 999 (target 15 s)", 1000, 100000, 999, 0, 0, 0, SnpWork::kAmova, 10},
     {"snp 1,000 x 100,000, 10 populations, summary (target 5 s)", 1000, 100000, 0, 0, 0, 0, SnpWork::kSummary, 10},
     {"snp 1,000 x 1,000,000, distance diss (target 60 s, 1.5 GB)", 1000, 1000000, 0, 0, 0, 0, SnpWork::kDistanceDiss},
+    {"snp 1,000 x 100,000, 10 populations, theta 999 (target 30 s)", 1000, 100000, 999, 0, 0, 0, SnpWork::kTheta, 10},
+    {"snp 1,000 x 100,000, plot of 100 samplings (target 30 s)", 1000, 100000, 0, 0, 0, 100, SnpWork::kPlot},
 };
 
 // Diploid genotypes at Hardy-Weinberg proportions of a frequency drawn per
@@ -173,6 +179,14 @@ int main(int argc, char** argv) {
   } else if (theCase.mWork == SnpWork::kAmova) {
     const DistanceMatrix theMatrix = PackedIsolateDistances(theData, DistanceMethod::kDiss, theJobs);
     CalcAmova(theMatrix, DesignFromPopulations(theSettings.mPops), theCase.mRandomizations, theRng, theJobs, nullptr);
+  } else if (theCase.mWork == SnpWork::kTheta) {
+    Combination thePops;
+    for (int p = 0; p < theSettings.mPops.GetNumParts(); ++p) thePops.Add(static_cast<unsigned int>(p));
+    CalcPackedTheta(theData, theSettings, thePops, static_cast<unsigned int>(theCase.mRandomizations), theRng, nullptr,
+                    theOut, nullptr);
+  } else if (theCase.mWork == SnpWork::kPlot) {
+    CalcPackedPlot(theData, theSettings, static_cast<int>(theCase.mSamplings),
+                   SeriesLociCounts(static_cast<unsigned int>(theData.NumSites())), 1, nullptr, theOut);
   } else if (theCase.mWork == SnpWork::kSummary) {
     SummarizePackedClonality(theData, theSettings, SummarySettings{}, theRng, nullptr);
   } else if (theCase.mWindow > 0) {
