@@ -15,6 +15,8 @@
 #include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
 #include "cli/PackedDataset.h"
+#include "cli/SnpDiversityCommand.h"
+#include "plot/PlotSampling.h"
 #include "runs/PlotRun.h"
 #include "cli/UsageError.h"
 
@@ -58,8 +60,8 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
       ->type_name("N");
   theCommand
       ->add_option("--loci", theOptions->mLoci,
-                   "The numbers of loci plotted, e.g. 1,10,100 (default: every number; on SNP data 1, 2, 5, 10, "
-                   "20, 50, ... and all loci)")
+                   "The numbers of loci plotted, increasing, e.g. 1,10,100 (default: every number; on SNP data 1, "
+                   "2, 5, 10, 20, 50, ... and all loci)")
       ->type_name("LIST");
   AddFiguresOption(*theCommand, theOptions->mDoFigures);
   AddTableOnlyOption(*theCommand, theOptions->mIsTableOnly);
@@ -81,7 +83,12 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
     const std::size_t theNumLoci = thePacked ? thePacked->mGenotypes.NumSites() : theModel->GetNumCols();
     if (const char* theRefusal = PlotRefusal(theNumLoci)) throw UsageError(theRefusal);
     PlotSettings theSettings = theOptions->mSettings;
-    if (!theOptions->mLoci.empty()) theSettings.mLociCounts = ParseLociCounts(theOptions->mLoci, theNumLoci);
+    // SNP data plot the 1-2-5 series by default, on either store.
+    if (!theOptions->mLoci.empty()) {
+      theSettings.mLociCounts = ParseLociCounts(theOptions->mLoci, theNumLoci);
+    } else if (IsSnpDataFile(theDataset)) {
+      theSettings.mLociCounts = SeriesLociCounts(static_cast<unsigned int>(theNumLoci));
+    }
     RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
     const RunRecord theRecord = MakeRunRecord(*theCommand, theDataset, theContext);
     std::optional<PackedRunSettings> thePackedSettings;

@@ -72,9 +72,8 @@ RunResult RunPlot(TessarinModel& ioModel, const RunContext& iContext, const Plot
 
 RunResult RunPlot(const PackedGenotypes& iData, const PackedRunSettings& iDataSettings,
                   yarl::ProgressObserver* iProgress, const RunContext& iContext, const PlotSettings& iSettings) {
-  const auto theNumLoci = static_cast<unsigned int>(iData.NumSites());
   const std::vector<unsigned int> theLociCounts =
-      iSettings.mLociCounts.empty() ? SeriesLociCounts(theNumLoci) : iSettings.mLociCounts;
+      iSettings.mLociCounts.empty() ? AllLociCounts(static_cast<unsigned int>(iData.NumSites())) : iSettings.mLociCounts;
   return RunPlotOn(
       [&](std::ostream& ioFile, PlotTally* ioPiece) {
         CalcPackedPlot(iData, iDataSettings, iSettings.mNumSamplings, theLociCounts, iContext.mSeed, iProgress, ioFile,

@@ -14,8 +14,7 @@ inline constexpr long kMaxSamplings = 1000;
 
 struct PlotSettings {
   int mNumSamplings = 100;  // random sets of loci per number of loci, kMinSamplings to kMaxSamplings
-  // The numbers of loci plotted, ascending; empty: every number on the text
-  // table, 1, 2, 5, 10, 20, ... and all loci on the packed store.
+  // The numbers of loci plotted, ascending; empty: every number.
   std::vector<unsigned int> mLociCounts;
 };
 
