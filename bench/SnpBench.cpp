@@ -1,8 +1,8 @@
 // The SNP-data cases of the bench: generated diploid genotypes packed site by
 // site (as a variant file is read), then the genome-wide statistics, windows,
-// sampled loci, randomisations, distances, AMOVA, summary, clones or a tree.
-// One case a process (its number the first argument, none: the list), so
-// each peak memory is its own.
+// sampled loci, randomisations, distances, AMOVA, summary, clones, a tree,
+// theta or the plot against the number of loci. One case a process (its
+// number the first argument, none: the list), so each peak memory is its own.
 // `tessarin_snp_bench write-bcf CASE PATH` writes the data of a case as a
 // BCF file instead, for timing the program's reading of it; CASE may also be
 // SAMPLESxSITES (such as 1000x100000) for data of that size.
@@ -23,10 +23,13 @@
 #include "clones/CloneCalling.h"
 #include "distance/Amova.h"
 #include "distance/AmovaStrata.h"
+#include "plot/PlotSampling.h"
 #include "snp/PackedDistances.h"
 #include "snp/PackedLocusTerms.h"
+#include "snp/PackedPlot.h"
 #include "snp/PackedStats.h"
 #include "snp/PackedSummary.h"
+#include "snp/PackedTheta.h"
 #include "snp/PackedWindows.h"
 #include "tree/NewickWriter.h"
 #include "tree/TreeBootstrap.h"
@@ -35,7 +38,7 @@
 namespace {
 
 // What a case computes on the packed data.
-enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary, kClones, kTreeNj };
+enum class SnpWork { kDiversity, kDistanceDiss, kDistancePrevosti, kAmova, kSummary, kClones, kTreeNj, kTheta, kPlot };
 
 struct SnpCase {
   const char* mName;
@@ -69,6 +72,8 @@ const std::vector<SnpCase> kCases = {
     // bootstrap tree written as Newick text, as the command does.
     {"snp 1,000 x 10,000, tree nj prevosti, 100 bootstraps (target 60 s)", 1000, 10000, 100, 0, 0, 0,
      SnpWork::kTreeNj},
+    {"snp 1,000 x 100,000, 10 populations, theta 999 (target 30 s)", 1000, 100000, 999, 0, 0, 0, SnpWork::kTheta, 10},
+    {"snp 1,000 x 100,000, plot of 100 samplings (target 30 s)", 1000, 100000, 0, 0, 0, 100, SnpWork::kPlot},
 };
 
 // Diploid genotypes at Hardy-Weinberg proportions of a frequency drawn per
@@ -220,6 +225,14 @@ int main(int argc, char** argv) {
                     std::vector<std::string>(theData.NumSamples(), "s"), {"1"});
   } else if (theCase.mWork == SnpWork::kTreeNj) {
     if (BootstrappedTree(theData, static_cast<std::size_t>(theCase.mRandomizations), theJobs, theRng) == 0) return 1;
+  } else if (theCase.mWork == SnpWork::kTheta) {
+    Combination thePops;
+    for (int p = 0; p < theSettings.mPops.GetNumParts(); ++p) thePops.Add(static_cast<unsigned int>(p));
+    CalcPackedTheta(theData, theSettings, thePops, static_cast<unsigned int>(theCase.mRandomizations), theRng, nullptr,
+                    theOut, nullptr);
+  } else if (theCase.mWork == SnpWork::kPlot) {
+    CalcPackedPlot(theData, theSettings, static_cast<int>(theCase.mSamplings),
+                   SeriesLociCounts(static_cast<unsigned int>(theData.NumSites())), 1, nullptr, theOut);
   } else if (theCase.mWork == SnpWork::kSummary) {
     SummarizePackedClonality(theData, theSettings, SummarySettings{}, theRng, nullptr);
   } else if (theCase.mWindow > 0) {

@@ -47,6 +47,13 @@ std::string RunFigureSubtitle(const TessarinModel& iModel, const RunContext& iCo
   return FigureSubtitle(iContext.mDataPath, iModel, RunSettingsWithSeed(iContext, iRunSettings));
 }
 
+std::string RunFigureSubtitle(const PackedRunSettings& iData, std::size_t iNumLoci, const RunContext& iContext,
+                              const std::string& iRunSettings) {
+  std::string theSettings = iRunSettings;
+  if (iContext.mSeed) theSettings += (theSettings.empty() ? "seed " : ", seed ") + std::to_string(*iContext.mSeed);
+  return FigureSubtitle(iContext.mDataPath, iData.mPops, iData.mPopNames, iData.mLinkages, iNumLoci, theSettings);
+}
+
 void WriteRunFigures(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings,
                      RunResult& ioResult, std::ostream& ioErr) {
   WriteResultFigures(RunFigureSubtitle(iModel, iContext, iRunSettings), iContext, ioResult, ioErr);

@@ -5,10 +5,12 @@
 // is drawn, and no figure can change them.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
 #include "runs/AnalysisRun.h"
+#include "snp/PackedDiversity.h"
 
 namespace CLI {
 class App;
@@ -28,6 +30,9 @@ void WriteRunFigures(const TessarinModel& iModel, const RunContext& iContext, co
 std::string RunSettingsWithSeed(const RunContext& iContext, const std::string& iRunSettings);
 // The subtitle WriteRunFigures gives the figures.
 std::string RunFigureSubtitle(const TessarinModel& iModel, const RunContext& iContext, const std::string& iRunSettings);
+// The same for data in the packed store, from the settings of its runs.
+std::string RunFigureSubtitle(const PackedRunSettings& iData, std::size_t iNumLoci, const RunContext& iContext,
+                              const std::string& iRunSettings);
 // WriteRunFigures with the subtitle given (the merge of a run's pieces has no model).
 void WriteResultFigures(const std::string& iSubtitle, const RunContext& iContext, RunResult& ioResult,
                         std::ostream& ioErr);

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "cli/CliFigures.h"
 #include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
+#include "cli/PackedDataset.h"
 #include "cli/PieceOptions.h"
 #include "runs/ThetaRun.h"
 #include "cli/UsageError.h"
@@ -87,20 +89,45 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     CheckPieceOptions(theOptions->mPiece, theDataset, theOptions->mNumRandomizations, theOptions->mDoFigures, false);
     if (!theOptions->mSubset.empty()) ParseSizeList(theOptions->mSubset, "--subset");
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
-    if (const char* theRefusal = ThetaRefusal(*theModel)) throw UsageError(theRefusal);
+    // SNP data go to the packed store; other data, or options only the text table has, to the model.
+    std::optional<PackedDataset> thePacked;
+    std::unique_ptr<TessarinModel> theModel;
+    if (TakesPackedDataset(theDataset)) {
+      thePacked.emplace(LoadPackedDataset(theDataset, iIo.mErr));
+    } else {
+      theModel = LoadCommandDataset(theDataset, iIo.mErr);
+    }
+    const Partition& thePops = thePacked ? thePacked->mPops : theModel->mPops;
+    if (thePops.GetNumParts() < 2) throw UsageError(kThetaTooFewPops);
     ThetaSettings theSettings;
-    SelectPopulations(theSettings, theOptions->mSubset, theModel->mPops.GetNumParts(), iIo.mErr);
+    SelectPopulations(theSettings, theOptions->mSubset, thePops.GetNumParts(), iIo.mErr);
     theSettings.mNumRandomizations = static_cast<unsigned int>(theOptions->mNumRandomizations);
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
-    theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);
-    RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, theOptions->mDoFigures,
-                 RunFigureSubtitle(*theModel, theContext, ThetaFigureSettings(theSettings)), theContext);
-    CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
-    ThetaRunResult theResult = RunTheta(*theModel, theContext, theSettings);
-    if (theOptions->mDoFigures) {
-      WriteRunFigures(*theModel, theContext, ThetaFigureSettings(theSettings), theResult, iIo.mErr);
+    const RunRecord theRecord = MakeRunRecord(*theCommand, theDataset, theContext);
+    std::optional<PackedRunSettings> thePackedSettings;
+    if (thePacked) {
+      thePackedSettings = PackedSettingsOf(*thePacked, theDataset);
+      thePackedSettings->mRecord = theRecord;
+    } else {
+      theModel->mRunRecord = theRecord;
     }
+    const std::string theSubtitle =
+        thePacked ? RunFigureSubtitle(*thePackedSettings, thePacked->mGenotypes.NumSites(), theContext,
+                                      ThetaFigureSettings(theSettings))
+                  : RunFigureSubtitle(*theModel, theContext, ThetaFigureSettings(theSettings));
+    RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, theOptions->mDoFigures,
+                 theSubtitle, theContext);
+    ThetaRunResult theResult;
+    if (thePacked) {
+      std::optional<yarl::ProgressLine> theProgress;
+      if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "randomizations");
+      theResult = RunTheta(thePacked->mGenotypes, *thePackedSettings, theProgress ? &*theProgress : nullptr,
+                           theContext, theSettings);
+    } else {
+      CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
+      theResult = RunTheta(*theModel, theContext, theSettings);
+    }
+    if (theOptions->mDoFigures) WriteResultFigures(theSubtitle, theContext, theResult, iIo.mErr);
     WriteReportHeader(iIo.mOut);
     WriteRunReport(iIo.mOut, theResult);
     return 0;

@@ -3,6 +3,9 @@
 
 #include "runs/AnalysisRun.h"
 #include "plot/Combination.h"
+#include "Progress.h"
+#include "snp/PackedDiversity.h"
+#include "snp/PackedGenotypes.h"
 
 struct ThetaSettings {
   Combination mSelection;            // the populations analysed, numbered from 0
@@ -20,3 +23,7 @@ const char* ThetaRefusal(const TessarinModel& iModel);
 extern const char* const kThetaTooFewPops;
 
 ThetaRunResult RunTheta(TessarinModel& ioModel, const RunContext& iContext, ThetaSettings iSettings);
+// The same on SNP data in the packed store, grouped and spread over jobs as
+// iDataSettings say; iProgress (may be null) is told of every randomisation.
+ThetaRunResult RunTheta(const PackedGenotypes& iData, const PackedRunSettings& iDataSettings,
+                        yarl::ProgressObserver* iProgress, const RunContext& iContext, ThetaSettings iSettings);

@@ -37,3 +37,7 @@ void WriteFileOpening(std::ostream& oStream, const std::string& iTitle,
 // The statistics file's title and its column heads after the opening.
 inline constexpr const char* kStatsFileTitle = "Diversity Stats from Data:";
 void WriteStatsColumnHeads(std::ostream& oStream);
+
+// The plot file's title and its column heads after the opening.
+inline constexpr const char* kPlotFileTitle = "Diversity vs. Number of Loci Sampled";
+void WritePlotColumnHeads(std::ostream& oStream);

@@ -212,8 +212,10 @@ class TessarinModel {
 
   // --- Diversity versus number of loci (TessarinModelPlot.cpp) ---
   // With ioPiece, only its samplings are computed and handed back in it,
-  // and no row is written.
-  void PlotDiv(int iNumSamples, std::ostream& ioPlotStream, PlotTally* ioPiece = nullptr);
+  // and no row is written. iLociCounts (ascending) names the numbers of loci
+  // plotted; none: every number from 1 to the number of loci.
+  void PlotDiv(int iNumSamples, std::ostream& ioPlotStream, PlotTally* ioPiece = nullptr,
+               const std::vector<unsigned int>* iLociCounts = nullptr);
 
   // --- Population differentiation (TessarinModelTheta.cpp) ---
   // Returns the observed theta; oPValue, when given, receives the P value as

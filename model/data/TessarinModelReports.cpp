@@ -161,10 +161,14 @@ void TessarinModel::InitPairsFile(std::ostream& iPairsStream) const {
   iPairsStream << std::endl << std::endl;
 }
 
+void WritePlotColumnHeads(std::ostream& oStream) {
+  oStream << "#Loci_Sampled\tMean_#Genotypes\tStd_Error\tMean_Diversity\tStd_Error" << std::endl << std::endl;
+}
+
 void TessarinModel::InitPlotFile(std::ostream& ioPlotStream) const {
-  WriteTitle(ioPlotStream, "Diversity vs. Number of Loci Sampled");
+  WriteTitle(ioPlotStream, kPlotFileTitle);
   InitFileWithSettings(ioPlotStream);
-  ioPlotStream << "#Loci_Sampled\tMean_#Genotypes\tStd_Error\tMean_Diversity\tStd_Error" << std::endl << std::endl;
+  WritePlotColumnHeads(ioPlotStream);
 }
 
 void TessarinModel::InitSummaryFile(std::ostream& iSummaryStream) const {

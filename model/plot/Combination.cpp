@@ -29,9 +29,16 @@ void CombinationMill::GetRandomCombination(Combination& oCombo, unsigned int iCo
   for (unsigned int i = 0; i < oCombo.Size(); ++i) theNumTaken += oCombo[i] < mSetSize ? 1u : 0u;
   YARL_ASSERT(iComboSize <= mSetSize - theNumTaken);
 
+  // Membership is looked up in a table of the whole set, so that drawing
+  // many indices costs no search of those drawn; the draws are the same.
+  std::vector<char> isTaken(mSetSize, 0);
+  for (unsigned int i = 0; i < oCombo.Size(); ++i) {
+    if (oCombo[i] < mSetSize) isTaken[oCombo[i]] = 1;
+  }
   for (unsigned int i = 0; i < iComboSize; ++i) {
     unsigned int theIndex = static_cast<unsigned int>(mRng.UniformWhole(mSetSize));
-    while (oCombo.Member(theIndex)) theIndex = static_cast<unsigned int>(mRng.UniformWhole(mSetSize));
-    oCombo.Add(theIndex);
+    while (isTaken[theIndex] != 0) theIndex = static_cast<unsigned int>(mRng.UniformWhole(mSetSize));
+    isTaken[theIndex] = 1;
+    oCombo.mContents.push_back(theIndex);
   }
 }

@@ -20,6 +20,7 @@ class Combination {
   void Sort();
 
  private:
+  friend class CombinationMill;  // appends indices it knows to be new
   std::vector<unsigned int> mContents;  // distinct elements
 };
 

@@ -93,6 +93,7 @@ void WritePlotLine(std::ostream& ioStream, unsigned int iNumSampled, const std::
 
 void WritePlotLines(std::ostream& ioStream, const PlotTally& iTally) {
   for (std::size_t k = 0; k < iTally.mNumGtypes.size(); ++k) {
+    if (iTally.mNumGtypes[k].empty()) continue;  // a number of loci not plotted
     std::valarray<double> theNumGtypes(iTally.mNumGtypes[k].size());
     std::valarray<double> theDiversities(iTally.mDiversities[k].data(), iTally.mDiversities[k].size());
     for (std::size_t s = 0; s < theNumGtypes.size(); ++s) theNumGtypes[s] = iTally.mNumGtypes[k][s];

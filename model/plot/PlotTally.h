@@ -12,7 +12,8 @@ struct PlotTally {
   long mFirst = 1;  // the samplings held, numbered from 1
   long mLast = 0;
   // [k - 1]: the samples of k loci in order; all loci together have only
-  // one sample, held by the piece of sampling 1.
+  // one sample, held by the piece of sampling 1; a number of loci not
+  // plotted has none.
   std::vector<std::vector<unsigned int>> mNumGtypes;
   std::vector<std::vector<double>> mDiversities;
 

@@ -10,6 +10,7 @@
 
 #include "plot/Combination.h"
 #include "plot/FastPlot.h"
+#include "plot/PlotSampling.h"
 #include "plot/PlotTally.h"
 #include "Jobs.h"
 #include "data/StatFormat.h"
@@ -35,7 +36,8 @@ PlotSample PlainPlotSample(const TessarinModel& iModel, const Combination& iSort
   return theSample;
 }
 
-void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream, PlotTally* ioPiece) {
+void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream, PlotTally* ioPiece,
+                           const std::vector<unsigned int>* iLociCounts) {
   InitPlotFile(ioPlotStream);
 
   const unsigned int theNumLoci = GetNumCols();
@@ -50,71 +52,15 @@ void TessarinModel::PlotDiv(int iNumSamples, std::ostream& ioPlotStream, PlotTal
   if (!mUseReference) {
     for (auto& theSampler : theSamplers) theSampler = std::make_unique<FastPlotSampler>(*this, theNumJobs);
   }
-
-  // Every number of loci but the last takes iNumSamples samples; all loci together, one.
-  const std::size_t theSamplesPerSize = iNumSamples > 0 ? static_cast<std::size_t>(iNumSamples) : 0;
-  const std::size_t theTotalSamples = static_cast<std::size_t>(theNumLoci - 1) * theSamplesPerSize + 1;
-  const auto theNumSampledOf = [&](std::size_t iItem) {
-    return theSamplesPerSize != 0 && iItem / theSamplesPerSize + 1 < theNumLoci
-               ? static_cast<unsigned int>(iItem / theSamplesPerSize + 1)
-               : theNumLoci;
-  };
-  struct SampleSlot {
-    Combination mLoci;
-    PlotSample mSample;
-  };
-  std::valarray<double> theGtypeCounts;
-  std::valarray<double> theDiversities;
-  const auto theWriteLine = [&](unsigned int iNumSampled) {
-    WritePlotLine(ioPlotStream, iNumSampled, theGtypeCounts, theDiversities);
-  };
-  // The sample of an item, numbered from 0 within its number of loci.
-  const auto theSampleOf = [&](std::size_t iItem) {
-    return iItem - static_cast<std::size_t>(theNumSampledOf(iItem) - 1) * theSamplesPerSize;
-  };
-  // A piece computes only its samplings; the loci of every sample are drawn all the same.
-  const auto isComputed = [&](std::size_t iItem) {
-    const long theSampling = static_cast<long>(theSampleOf(iItem)) + 1;
-    return !ioPiece || (ioPiece->mFirst <= theSampling && theSampling <= ioPiece->mLast);
-  };
-  if (ioPiece) {
-    ioPiece->mNumGtypes.assign(theNumLoci, {});
-    ioPiece->mDiversities.assign(theNumLoci, {});
-  }
-  const auto thePrepare = [&](std::size_t iItem, SampleSlot& oSlot) {
-    oSlot.mLoci = Combination();
-    theMill.GetRandomCombination(oSlot.mLoci, theNumSampledOf(iItem));
-    oSlot.mLoci.Sort();
-  };
-  const auto theWork = [&](unsigned int iWorker, std::size_t iItem, SampleSlot& ioSlot) {
-    if (!isComputed(iItem)) return;
-    ioSlot.mSample = theSamplers[iWorker] ? theSamplers[iWorker]->Sample(ioSlot.mLoci)
-                                          : PlainPlotSample(*this, ioSlot.mLoci, theDistArrays[iWorker]);
-  };
-  const auto theFinish = [&](std::size_t iItem, SampleSlot& iSlot) {
-    const unsigned int theNumSampled = theNumSampledOf(iItem);
-    // All loci together form the only possible set.
-    const std::size_t theNumSamples = theNumSampled == theNumLoci ? 1 : theSamplesPerSize;
-    const std::size_t s = theSampleOf(iItem);
-    if (ioPiece) {
-      NoteProgress(static_cast<long>(iItem) + 1, static_cast<long>(theTotalSamples));
-      if (!isComputed(iItem)) return;
-      ioPiece->mNumGtypes[theNumSampled - 1].push_back(iSlot.mSample.mNumGtypes);
-      ioPiece->mDiversities[theNumSampled - 1].push_back(iSlot.mSample.mDiversity);
-      return;
-    }
-    if (s == 0) {
-      theGtypeCounts.resize(theNumSamples);
-      theDiversities.resize(theNumSamples);
-    }
-    theGtypeCounts[s] = static_cast<double>(iSlot.mSample.mNumGtypes);
-    NoteProgress(static_cast<long>(iItem) + 1, static_cast<long>(theTotalSamples));
-    theDiversities[s] = iSlot.mSample.mDiversity;
-    if (s + 1 == theNumSamples) theWriteLine(theNumSampled);
-  };
-  // Without samples, every number of loci but the last has none to summarise.
-  for (unsigned int theNumSampled = 1; !ioPiece && theSamplesPerSize == 0 && theNumSampled < theNumLoci; ++theNumSampled) {
-    theWriteLine(theNumSampled);
-  }
-  yarl::RunInOrder<SampleSlot>(theNumJobs, theTotalSamples, thePrepare, theWork, theFinish);
+  PlotSchedule theSchedule;
+  theSchedule.mNumLoci = theNumLoci;
+  theSchedule.mLociCounts = iLociCounts ? *iLociCounts : AllLociCounts(theNumLoci);
+  theSchedule.mSamplesPerSize = iNumSamples > 0 ? static_cast<std::size_t>(iNumSamples) : 0;
+  RunPlotSamplings(
+      theSchedule, theMill, theNumJobs,
+      [&](unsigned int iWorker, const Combination& iLoci) {
+        return theSamplers[iWorker] ? theSamplers[iWorker]->Sample(iLoci)
+                                    : PlainPlotSample(*this, iLoci, theDistArrays[iWorker]);
+      },
+      ioPlotStream, ioPiece, [this](long iDone, long iTotal) { NoteProgress(iDone, iTotal); });
 }

@@ -14,12 +14,11 @@
 #include "Jobs.h"
 #include "data/StatFormat.h"
 #include "data/TessarinModel.h"
+#include "theta/ThetaFile.h"
 #include "theta/ThetaSums.h"
 #include "theta/ThetaTally.h"
 
 namespace {
-
-const char* const kNoUsableLocus = "Need to be able to sample at least 1 polymorphic locus";
 
 // Adds the non-missing alleles of the isolates iFrom .. iTo at one locus to ioCounts.
 void CountAlleles(const TessarinModel& iModel, int iFrom, int iTo, unsigned int iLocus, Frequency& ioCounts) {
@@ -124,31 +123,14 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
   InitThetaFile(ioResults);
 
   iSelectedPops.Sort();
-  ioResults << "Populations selected for analysis:";
-  for (unsigned int m = 0; m < iSelectedPops.Size(); ++m) ioResults << " " << iSelectedPops[m] + 1;
-  ioResults << std::endl;
+  WriteThetaSelection(ioResults, iSelectedPops);
   // The fast computation keeps its own coded copy of the data, shuffled in step with the plain one.
   std::unique_ptr<FastTheta> theFast;
   if (!mUseReference) theFast = std::make_unique<FastTheta>(*this, iSelectedPops);
   const ThetaSums theObserved = theFast ? theFast->Sums() : SumThetaComponents(*this, iSelectedPops);
-  if (!theObserved.mUnusableLoci.empty()) {
-    ioResults << "Loci skipped because fewer than 2 populations have data or each has only 1 allele:";
-    for (const unsigned int theLocus : theObserved.mUnusableLoci) ioResults << " " << theLocus + 1;
-    ioResults << std::endl;
-  }
-  ioResults << std::endl;
-  ioResults << "---" << std::endl << std::endl;
-
-  if (theObserved.mNumLociUsed == 0) throw yarl::Error(kNoUsableLocus);
-  ThetaTally theTally;
-  theTally.mNumRandomizations = iNumRandomizations;
-  theTally.mObserved = ThetaFromSums(theObserved);
-  ioResults << "Theta:\t";
-  WriteStat(ioResults, theTally.mObserved);
-  ioResults << std::endl;
+  ThetaTally theTally = WriteThetaObserved(ioResults, theObserved, iNumRandomizations);
   if (iNumRandomizations == 0) return theTally.mObserved;
 
-  ioResults << std::endl << "Randomizations" << std::endl << "--------------" << std::endl << std::endl;
   // The replicates computed: all of them, or the piece's.
   const long theFirst = ioPiece ? ioPiece->mFirst : 1;
   const long theLast = ioPiece ? ioPiece->mLast : iNumRandomizations;
@@ -195,9 +177,7 @@ double TessarinModel::CalcThetaChoiceLoop(std::ostream& ioResults, Combination& 
     const long i = theFirst + static_cast<long>(iItem);
     if (i % 10 == 0) Console() << "Doing randomization " << i << " of " << iNumRandomizations << " ..." << std::endl;
     NoteProgress(static_cast<long>(iItem) + 1, theNumComputed);
-    ioResults << "Randomization #" << i << ":\t";
-    WriteStat(ioResults, iSlot.mTheta);
-    ioResults << std::endl;
+    WriteThetaReplicate(ioResults, i, iSlot.mTheta);
     theTally.CountReplicate(iSlot.mTheta);
   };
   try {
@@ -229,7 +209,7 @@ void TessarinModel::CalcThetaChoice(double& oTheta, Combination& iSelectedPops) 
   iSelectedPops.Sort();
   const ThetaSums theSums =
       mUseReference ? SumThetaComponents(*this, iSelectedPops) : FastTheta(*this, iSelectedPops).Sums();
-  if (theSums.mNumLociUsed == 0) throw yarl::Error(kNoUsableLocus);
+  if (theSums.mNumLociUsed == 0) throw yarl::Error(kNoUsableThetaLocus);
   oTheta = ThetaFromSums(theSums);
 }
 

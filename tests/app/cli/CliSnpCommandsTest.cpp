@@ -3,6 +3,7 @@
 // for 1 and 3 jobs, grouped by --populations and by --pop-map.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,97 @@ TEST_F(CliSnpCommandsTest, SummaryFromTheStoreEqualsTheTextTables) {
       theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
       EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.summary"), theText) << "ploidy " << thePloidy << " jobs " << theJobs;
       EXPECT_EQ(mCliOut, theOut);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Theta with its randomisations, over all populations and a subset, missing
+// cells moving with their isolates or staying put.
+TEST_F(CliSnpCommandsTest, ThetaFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 67;
+  theShape.mNumCols = 130;
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    WriteData(theShape);
+    for (const std::vector<std::string>& theMore :
+         {std::vector<std::string>{}, std::vector<std::string>{"--subset", "1,3"},
+          std::vector<std::string>{"--fix-missing"}}) {
+      std::vector<std::string> theArgs = {"theta", "--randomizations", "29", "--seed", "8", "--populations",
+                                          "20,30,17"};
+      theArgs.insert(theArgs.end(), theMore.begin(), theMore.end());
+      // The file keeps the data file's extension.
+      const std::string theSuffix = theMore.size() == 2 ? ".1,3.theta" : ".all.theta";
+      const std::string theText = ResultOf(theArgs, "x.txt", "x.txt" + theSuffix);
+      EXPECT_NE(theText.find("Randomization #29:\t"), std::string::npos) << theText;
+      const std::string theOut = mCliOut;
+      for (const char* theJobs : {"1", "3"}) {
+        std::vector<std::string> theJobArgs = theArgs;
+        theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+        EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.bcf" + theSuffix), theText)
+            << "ploidy " << thePloidy << " jobs " << theJobs;
+        EXPECT_EQ(mCliOut, std::regex_replace(theOut, std::regex("x\\.txt"), "x.bcf"));
+      }
+    }
+  }
+  // One population: refused on both paths alike.
+  for (const char* theData : {"x.txt", "x.bcf"}) {
+    EXPECT_EQ(RunCommandLine({"theta", theData}), 2);
+    EXPECT_NE(mCliErr.find("Differentiation analysis requires 2 or more populations"), std::string::npos) << mCliErr;
+  }
+}
+
+// Isolates repeated, some copies differing only where one misses data, so
+// that the greedy grouping at distance 0 matters.
+TEST_F(CliSnpCommandsTest, PlotFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 70;
+  theShape.mNumCols = 130;
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    auto theRows = MakeSnpAlleles(theShape);
+    for (const std::size_t theCopy : {3, 40, 66}) theRows[theCopy] = theRows[1];
+    theRows[50] = theRows[20];
+    for (std::size_t k = 0; k < theRows[50].size(); k += 5) theRows[50][k] = -1;
+    theRows[20][3] = -1;
+    WriteRows(theRows, thePloidy);
+    for (const std::vector<std::string>& theGrouping :
+         {std::vector<std::string>{}, std::vector<std::string>{"--populations", "30,40"}}) {
+      std::vector<std::string> theArgs = {"plot", "--samplings", "10", "--seed", "4"};
+      theArgs.insert(theArgs.end(), theGrouping.begin(), theGrouping.end());
+      std::vector<std::string> theListed = theArgs;
+      theListed.insert(theListed.end(), {"--loci", "1,2,5,10,20,50,100,130"});
+      const std::string theText = ResultOf(theListed, "x.txt", "x.txt.plot");
+      EXPECT_NE(theText.find("\n50\t"), std::string::npos) << theText;
+      EXPECT_EQ(theText.find("\n3\t"), std::string::npos) << theText;
+      for (const char* theJobs : {"1", "3"}) {
+        std::vector<std::string> theJobArgs = theArgs;
+        theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+        EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.bcf.plot"), theText) << "ploidy " << thePloidy << " jobs " << theJobs;
+      }
+    }
+    // Other numbers of loci, given to both.
+    const std::vector<std::string> theArgs = {"plot", "--samplings", "12", "--seed", "9", "--loci", "3,64,65,129"};
+    EXPECT_EQ(ResultOf(theArgs, "x.bcf", "x.bcf.plot"), ResultOf(theArgs, "x.txt", "x.txt.plot")) << "ploidy " << thePloidy;
+  }
+}
+
+TEST_F(CliSnpCommandsTest, PlotRefusesLociItCannotSample) {
+  SnpTableShape theShape;
+  WriteData(theShape);
+  for (const char* theData : {"x.txt", "x.bcf"}) {
+    for (const auto& [theList, theMessage] :
+         {std::pair<std::string, std::string>{"1,11", "--loci: 11 loci asked for, the data have 10"},
+          {"5,2", "--loci: list the numbers of loci in increasing order, each once"},
+          {"2,2", "--loci: list the numbers of loci in increasing order, each once"},
+          {"0", "--loci"}}) {
+      EXPECT_EQ(RunCommandLine({"plot", "--loci", theList, theData}), 2) << theList;
+      EXPECT_NE(mCliErr.find(theMessage), std::string::npos) << mCliErr;
+      EXPECT_FALSE(std::filesystem::exists(std::string(theData) + ".plot"));
     }
   }
 }

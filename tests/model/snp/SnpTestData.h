@@ -64,19 +64,25 @@ inline std::string SnpTableText(const std::vector<std::vector<int>>& iAlleles, i
   return theTable;
 }
 
-// The store of a generated table, site by site as a variant file gives it.
-inline PackedGenotypes PackAlleles(const SnpTableShape& iShape) {
-  const auto theRows = MakeSnpAlleles(iShape);
-  const auto thePloidy = static_cast<std::size_t>(iShape.mPloidy);
-  PackedGenotypes theData(theRows.size(), iShape.mPloidy);
-  std::vector<int> theSite(theRows.size() * thePloidy);
-  for (std::size_t k = 0; k < static_cast<std::size_t>(iShape.mNumCols); ++k) {
-    for (std::size_t r = 0; r < theRows.size(); ++r) {
-      for (std::size_t a = 0; a < thePloidy; ++a) theSite[r * thePloidy + a] = theRows[r][k * thePloidy + a];
+// The store of allele numbers as MakeSnpAlleles gives them, [r][k * ploidy +
+// i], site by site as a variant file gives them.
+inline PackedGenotypes PackRows(const std::vector<std::vector<int>>& iRows, int iPloidy) {
+  const auto thePloidy = static_cast<std::size_t>(iPloidy);
+  const std::size_t theNumSites = iRows.empty() ? 0 : iRows[0].size() / thePloidy;
+  PackedGenotypes theData(iRows.size(), iPloidy);
+  std::vector<int> theSite(iRows.size() * thePloidy);
+  for (std::size_t k = 0; k < theNumSites; ++k) {
+    for (std::size_t r = 0; r < iRows.size(); ++r) {
+      for (std::size_t a = 0; a < thePloidy; ++a) theSite[r * thePloidy + a] = iRows[r][k * thePloidy + a];
     }
     theData.AddSite("1", static_cast<long long>(k) + 1, theSite);
   }
   return theData;
+}
+
+// The store of a generated table.
+inline PackedGenotypes PackAlleles(const SnpTableShape& iShape) {
+  return PackRows(MakeSnpAlleles(iShape), iShape.mPloidy);
 }
 
 inline SnpTableShape Shape(int iRows, int iCols, int iPloidy, double iMissing, double iMulti, unsigned int iSeed) {
