@@ -13,7 +13,23 @@ data_options <- function(fix_missing = FALSE, clone_correct = FALSE, exclude_loc
   list(fix_missing = flag(fix_missing, "fix_missing"), clone_correct = flag(clone_correct, "clone_correct"),
        exclude_loci = flag(exclude_loci_with_missing, "exclude_loci_with_missing"),
        exclude_isolates = flag(exclude_isolates_with_missing, "exclude_isolates_with_missing"),
-       jobs = count_argument(jobs, "jobs", 1, 1024))
+       jobs = count_argument(jobs, "jobs", 1, 1024), threshold = "", algorithm = "farthest",
+       lineage_method = "diss", lineage_repeats = "")
+}
+
+# The options with genotypes merged into lineages while their linkage
+# distance (of method) is at most threshold; NULL: no lineages. counted:
+# the lineages take the genotypes' place, else they act only through the
+# clone correction, which must be asked for.
+with_lineages <- function(options, threshold, algorithm, method, repeats, counted) {
+  if (is.null(threshold)) return(options)
+  threshold <- threshold_argument(threshold)
+  if (!counted && !options$clone_correct) stop("threshold: give clone_correct = TRUE too", call. = FALSE)
+  options$threshold <- format(threshold, digits = 17, scientific = FALSE)
+  options$algorithm <- algorithm
+  options$lineage_method <- method
+  options$lineage_repeats <- repeats_text(repeats)
+  options
 }
 
 flag_argument <- function(value, name) {
@@ -136,10 +152,12 @@ ia_samples <- function(x, loci, samplings, seed = NULL, fix_missing = FALSE, job
   data.frame(sampling = seq_along(result$IndAssoc), IndAssoc = result$IndAssoc, rBarD = result$rBarD)
 }
 
-clonality_table <- function(x, randomizations = 0L, rarefy_to = NULL, seed = NULL, fix_missing = FALSE,
-                            clone_correct = FALSE, exclude_loci_with_missing = FALSE,
+clonality_table <- function(x, randomizations = 0L, rarefy_to = NULL, seed = NULL, threshold = NULL,
+                            algorithm = c("farthest", "average", "nearest"), method = "diss", repeats = NULL,
+                            fix_missing = FALSE, clone_correct = FALSE, exclude_loci_with_missing = FALSE,
                             exclude_isolates_with_missing = FALSE, jobs = 1L, quiet = FALSE) {
   options <- data_options(fix_missing, clone_correct, exclude_loci_with_missing, exclude_isolates_with_missing, jobs)
+  options <- with_lineages(options, threshold, match.arg(algorithm), match.arg(method, distance_methods), repeats, TRUE)
   randomizations <- count_argument(randomizations, "randomizations", 0, 1e9)
   rarefy_to <- if (is.null(rarefy_to)) 0L else count_argument(rarefy_to, "rarefy_to", 1, 1e9)
   result <- .clonality_table(dataset_pointer(x), options, randomizations, rarefy_to, run_seed(seed),
@@ -153,6 +171,8 @@ clonality_table <- function(x, randomizations = 0L, rarefy_to = NULL, seed = NUL
     table$rbarD <- file_number(result$rbarD)
     table$p.rD <- file_number(result$p.rD)
   }
+  # Lineages counted in place of the genotypes name their column.
+  if (result$lineages) names(table)[names(table) == "MLG"] <- "MLL"
   attr(table, "rarefy_to") <- result$rarefy_to
   table
 }
@@ -166,11 +186,13 @@ repeats_text <- function(repeats) {
 }
 
 genetic_distance <- function(x, method = "diss", repeats = NULL, between = c("isolates", "populations"),
-                             fix_missing = FALSE, clone_correct = FALSE, exclude_loci_with_missing = FALSE,
+                             fix_missing = FALSE, clone_correct = FALSE, threshold = NULL,
+                             algorithm = c("farthest", "average", "nearest"), exclude_loci_with_missing = FALSE,
                              exclude_isolates_with_missing = FALSE) {
   method <- match.arg(method, distance_methods)
   between <- match.arg(between)
   options <- data_options(fix_missing, clone_correct, exclude_loci_with_missing, exclude_isolates_with_missing)
+  options <- with_lineages(options, threshold, match.arg(algorithm), method, repeats, FALSE)
   result <- .genetic_distance(dataset_pointer(x), options, method, repeats_text(repeats), between == "populations")
   n <- length(result$names)
   matrix <- matrix(result$values, n, n, byrow = TRUE, dimnames = list(result$names, result$names))
@@ -179,11 +201,13 @@ genetic_distance <- function(x, method = "diss", repeats = NULL, between = c("is
   distances
 }
 
-spanning_network <- function(x, method = "diss", repeats = NULL, clone_correct = FALSE,
+spanning_network <- function(x, method = "diss", repeats = NULL, threshold = NULL,
+                             algorithm = c("farthest", "average", "nearest"), clone_correct = FALSE,
                              exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE,
                              graph = requireNamespace("igraph", quietly = TRUE)) {
   method <- match.arg(method, distance_methods)
   options <- data_options(FALSE, clone_correct, exclude_loci_with_missing, exclude_isolates_with_missing)
+  options <- with_lineages(options, threshold, match.arg(algorithm), method, repeats, TRUE)
   result <- .spanning_network(dataset_pointer(x), options, method, repeats_text(repeats))
   nodes <- data.frame(name = as.character(result$genotype), genotype = result$genotype, isolates = result$isolates,
                       names = result$names, stringsAsFactors = FALSE)
@@ -283,7 +307,7 @@ curve_table <- function(text) {
 
 linkages <- c("farthest", "average", "nearest")
 
-# A distance threshold: one finite number of 0 or more, or NULL for none.
+# A distance threshold: one finite number of 0 or more; -1 for NULL, none.
 threshold_argument <- function(threshold) {
   if (is.null(threshold)) return(-1)
   if (!is.numeric(threshold) || length(threshold) != 1L || !is.finite(threshold) || threshold < 0) {

@@ -52,6 +52,10 @@ RDataOptions DataOptionsOf(const Rcpp::List& iOptions) {
   theOptions.mExcludeLoci = Rcpp::as<bool>(iOptions["exclude_loci"]);
   theOptions.mExcludeIsolates = Rcpp::as<bool>(iOptions["exclude_isolates"]);
   theOptions.mNumJobs = Rcpp::as<unsigned int>(iOptions["jobs"]);
+  theOptions.mThreshold = Rcpp::as<std::string>(iOptions["threshold"]);
+  theOptions.mAlgorithm = Rcpp::as<std::string>(iOptions["algorithm"]);
+  theOptions.mLineageDistance = DistanceOptions{Rcpp::as<std::string>(iOptions["lineage_method"]),
+                                                Rcpp::as<std::string>(iOptions["lineage_repeats"])};
   return theOptions;
 }
 
@@ -350,6 +354,7 @@ Rcpp::List ClonalityTable(SEXP data, Rcpp::List options, long randomizations, in
   theModel->SetProgress(&theProgress);
   theModel->SetSeed(seed);
   SummarySettings theSettings;
+  theSettings.mLineageOfRow = theNames.mLineages;
   theSettings.mNumRandomizations = randomizations;
   theSettings.mRarefyTo = rarefy_to;
   const ClonalitySummary theSummary = SummarizeClonality(*theModel, theSettings);
@@ -377,7 +382,8 @@ Rcpp::List ClonalityTable(SEXP data, Rcpp::List options, long randomizations, in
                             Rcpp::Named("G") = theG, Rcpp::Named("lambda") = theLambda, Rcpp::Named("E.5") = theE5,
                             Rcpp::Named("Hexp") = theHexp, Rcpp::Named("Ia") = theIa, Rcpp::Named("p.Ia") = theIaP,
                             Rcpp::Named("rbarD") = theRd, Rcpp::Named("p.rD") = theRdP,
-                            Rcpp::Named("rarefy_to") = theSummary.mRarefyTo);
+                            Rcpp::Named("rarefy_to") = theSummary.mRarefyTo,
+                            Rcpp::Named("lineages") = !theSettings.mLineageOfRow.empty());
 }
 
 // [[Rcpp::export(.genetic_distance)]]
@@ -404,7 +410,7 @@ Rcpp::List SpanningNetwork(SEXP data, Rcpp::List options, std::string method, st
   DatasetNames theNames;
   const std::unique_ptr<TessarinModel> theModel = LoadModel(theData, DataOptionsOf(options), &theNames);
   const DistanceSettings theSettings = ResolveDistanceSettings(DistanceOptions{method, repeats}, *theModel);
-  const GenotypeNetwork theNetwork = BuildGenotypeNetwork(*theModel, theSettings);
+  const GenotypeNetwork theNetwork = BuildGenotypeNetwork(*theModel, theSettings, theNames.mLineages);
   Rcpp::IntegerVector theGenotype, theCount;
   Rcpp::CharacterVector theIsolates;
   Rcpp::IntegerMatrix thePopCounts(static_cast<int>(theNetwork.mNodes.size()),

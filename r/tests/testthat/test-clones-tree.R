@@ -87,3 +87,29 @@ test_that("amova with pairwise gives the .pairwise.amova file's Phi_ST and P mat
   expect_equal(mine[c("table", "phi")], alone)
   expect_null(amova(haploid_data(), pairwise = TRUE)$pairwise_p)
 })
+
+test_that("a threshold merges genotypes into lineages as the command line's --threshold does", {
+  folder <- run_program("summary", "haploid.txt", "--populations", "15,13,12", "--threshold", "1", "--algorithm",
+                        "average", "--randomizations", "9", "--seed", "4", "--quiet")
+  expected <- file_table(folder, "haploid.summary", "Pop\t")
+  mine <- clonality_table(haploid_data(), threshold = 1, algorithm = "average", randomizations = 9, seed = 4)
+  expect_equal(names(mine), names(expected))
+  numbers <- setdiff(names(expected), "Pop")
+  expect_equal(as.matrix(mine[numbers]), as.matrix(expected[numbers]), tolerance = 1e-5, ignore_attr = TRUE)
+  expect_true(any(mine$MLL < clonality_table(haploid_data())$MLG))
+
+  folder <- run_program("distance", "haploid.txt", "--populations", "15,13,12", "--method", "diss", "--clone-correct",
+                        "--threshold", "1")
+  rows <- strsplit(file_lines(folder, "haploid.diss.dist")[-1], "\t", fixed = TRUE)
+  mine <- genetic_distance(haploid_data(), "diss", clone_correct = TRUE, threshold = 1)
+  expect_equal(attr(mine, "Labels"), vapply(rows, `[`, "", 1))
+  expect_lt(attr(mine, "Size"), attr(genetic_distance(haploid_data(), "diss", clone_correct = TRUE), "Size"))
+
+  folder <- run_program("msn", "diploid.txt", "--populations", "16,14", "--method", "diss", "--threshold", "2",
+                        "--seed", "3", "--quiet")
+  graphml <- paste(file_lines(folder, "diploid.msn.graphml"), collapse = "\n")
+  counts <- regmatches(graphml, gregexpr("<data key=\"isolates\">[^<]*</data>", graphml))[[1]]
+  network <- spanning_network(read_genotypes(example_file("diploid.txt"), populations = c(16, 14)), threshold = 2,
+                              graph = FALSE)
+  expect_equal(network$nodes$isolates, as.integer(sub("^<data[^>]*>([^<]*)</data>$", "\\1", counts)))
+})

@@ -24,6 +24,8 @@ test_that("bad data and bad arguments are errors that name what is wrong", {
     list(quote(clones(haploid_data(), threshold = -1)), "threshold"),
     list(quote(clones(haploid_data(), threshold = 0.1, algorithm = "upgma")), "should be one of"),
     list(quote(clones(haploid_data(), "bruvo")), "repeats"),
+    list(quote(genetic_distance(haploid_data(), threshold = 1)), "clone_correct = TRUE"),
+    list(quote(clonality_table(haploid_data(), threshold = Inf)), "threshold"),
     list(quote(tree(haploid_data())), "method"),
     list(quote(tree(haploid_data(), "diss", no_negative = TRUE)), "no_negative"),
     list(quote(tree(haploid_data(), "diss", bootstrap = -1)), "bootstrap"),
