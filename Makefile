@@ -14,8 +14,10 @@
 # `make install` installs the program and
 # its manual page (PREFIX, default /usr/local), and the R package when R is
 # present; `make r-package` builds the R package in r/ and installs it into
-# build-r/R-library; `make test` also checks it (R CMD check, which runs its
-# tests) when R is present.
+# build/R-library; `make test` also checks it (R CMD check, which runs its
+# tests) when R is present. The one folder build/ serves the program, the
+# tests and the R package: its code is position-independent, as the
+# package's shared object needs.
 JOBS ?= 2
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -40,7 +42,7 @@ deps-r:
 # `make run` needs only what building needs and builds the program alone;
 # `make test` configures the same folder with the tests and builds them too.
 build: deps-build
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TESTS=OFF
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TESTS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON
 	cmake --build build -j$(JOBS)
 
 run: build
@@ -57,7 +59,7 @@ r-package: deps-r
 test: test-plain test-asan test-tsan fuzz-smoke test-r
 
 test-plain: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TESTS=ON
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TESTS=ON -DCMAKE_POSITION_INDEPENDENT_CODE=ON
 	cmake --build build -j$(JOBS)
 	ctest --test-dir build --output-on-failure -j$(JOBS)
 
@@ -66,8 +68,9 @@ test-asan: deps
 	cmake --build build-asan -j$(JOBS)
 	ASAN_OPTIONS=suppressions=$(CURDIR)/tests/asan.supp LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-asan --output-on-failure -j$(JOBS)
 
-# The R package, when R is present: built, installed and checked; the check
-# runs its tests, which compare with the files of build/tessarin.
+# The R package, when R is present: built over the libraries of build/
+# (those test-plain built) and checked; the check runs its tests, which
+# compare with the files of build/tessarin.
 test-r: deps
 	@if command -v R >/dev/null 2>&1; then bash scripts/r-package.sh check $(JOBS); \
 	else echo "R is not installed: the R package is not tested"; fi
@@ -100,4 +103,4 @@ bench: deps
 	@echo; bash bench/snp-commands.sh build-bench "$(BENCH_FILTER)"
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-bench build-r
+	rm -rf build build-asan build-tsan build-fuzz build-bench

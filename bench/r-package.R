@@ -1,7 +1,7 @@
 # Times the R package in one session: ia() with 999 randomisations and
 # genetic_distance() on a 2,000 x 30 microsatellite genind, and ia() on a
 # 1,000 x 100,000 SNP genlight, each beside the time of the conversion alone.
-# Run with the package installed: R_LIBS=build-r/R-library Rscript bench/r-package.R [JOBS]
+# Run with the package installed: R_LIBS=build/R-library Rscript bench/r-package.R [JOBS]
 suppressPackageStartupMessages({
   library(tessarin)
   library(adegenet)

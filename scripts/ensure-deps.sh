@@ -14,14 +14,14 @@ set -euo pipefail
 # BCF files.
 build=(cmake make g++ libcli11-dev pkg-config libplplot-dev libgraphviz-dev libhts-dev)
 install=("${build[@]}" help2man)
-# R and Rcpp build the R package; testthat runs its tests; igraph and adegenet
-# are the packages it converts from and to (suggested, not required).
-r=("${build[@]}" r-base-core r-cran-rcpp r-cran-testthat r-cran-igraph r-cran-adegenet)
+# R and Rcpp build the R package; testthat runs its tests; igraph, adegenet
+# and ape are the packages it converts from and to (suggested, not required).
+r=("${build[@]}" r-base-core r-cran-rcpp r-cran-testthat r-cran-igraph r-cran-adegenet r-cran-ape)
 # clang and its runtime libraries build the fuzz targets (libFuzzer); snakemake
 # runs the workflow test; Biopython reads back the Newick trees; R, Rcpp,
-# testthat, igraph and adegenet build and check the R package.
+# testthat, igraph, adegenet and ape build and check the R package.
 test=("${install[@]}" libgtest-dev libgmock-dev libbenchmark-dev ncl-tools clang libclang-rt-14-dev libxml2-utils snakemake
-  python3-biopython r-base-core r-cran-rcpp r-cran-testthat r-cran-igraph r-cran-adegenet)
+  python3-biopython r-base-core r-cran-rcpp r-cran-testthat r-cran-igraph r-cran-adegenet r-cran-ape)
 
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;

@@ -67,17 +67,19 @@ void AddCloneOptions(CLI::App& ioCommand, CloneOptions& oOptions, DatasetOptions
   // The options live as long as the command, so the loading may call back.
   // Lineages that merge no genotypes are the genotypes: the command then
   // writes what it writes without a threshold.
-  ioDataset.mLineages = [&oOptions](const TessarinModel& iModel) {
-    const std::optional<LineageSettings> theSettings = ResolveLineageSettings(oOptions, iModel);
-    if (!theSettings) return std::vector<unsigned int>();
-    const GenotypeGroups theGenotypes = GroupGenotypes(iModel);
-    const DistanceMatrix theDistances = GenotypeDistances(iModel, theSettings->mDistance, theGenotypes.mFirstRows);
-    const Dendrogram theDendrogram = ClusterByLinkage(theDistances, theSettings->mLinkage);
-    std::vector<unsigned int> theLineages = LineagesOfRows(theGenotypes, theDendrogram, theSettings->mThreshold);
-    const bool isMerged =
-        !theDendrogram.mMerges.empty() && theDendrogram.mMerges.front().mDistance <= theSettings->mThreshold;
-    return isMerged ? theLineages : std::vector<unsigned int>();
-  };
+  ioDataset.mLineages = [&oOptions](const TessarinModel& iModel) { return MergedLineages(oOptions, iModel); };
+}
+
+std::vector<unsigned int> MergedLineages(const CloneOptions& iOptions, const TessarinModel& iModel) {
+  const std::optional<LineageSettings> theSettings = ResolveLineageSettings(iOptions, iModel);
+  if (!theSettings) return {};
+  const GenotypeGroups theGenotypes = GroupGenotypes(iModel);
+  const DistanceMatrix theDistances = GenotypeDistances(iModel, theSettings->mDistance, theGenotypes.mFirstRows);
+  const Dendrogram theDendrogram = ClusterByLinkage(theDistances, theSettings->mLinkage);
+  std::vector<unsigned int> theLineages = LineagesOfRows(theGenotypes, theDendrogram, theSettings->mThreshold);
+  const bool isMerged =
+      !theDendrogram.mMerges.empty() && theDendrogram.mMerges.front().mDistance <= theSettings->mThreshold;
+  return isMerged ? theLineages : std::vector<unsigned int>();
 }
 
 std::optional<LineageSettings> ResolveLineageSettings(const CloneOptions& iOptions, const TessarinModel& iModel) {

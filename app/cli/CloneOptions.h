@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "clones/Lineages.h"
 #include "cli/DatasetOptions.h"
@@ -44,6 +45,11 @@ CLI::Option* AddThresholdOptions(CLI::App& ioCommand, CloneOptions& oOptions, co
 // --threshold and --algorithm as one settings value, or none without
 // --threshold. Throws UsageError as ResolveDistanceSettings does.
 std::optional<LineageSettings> ResolveLineageSettings(const CloneOptions& iOptions, const TessarinModel& iModel);
+
+// The multilocus lineage of every row of iModel, numbered from 0 by first
+// row, as iOptions merge the genotypes; empty without a threshold or when it
+// merges no genotypes (the lineages are then the genotypes).
+std::vector<unsigned int> MergedLineages(const CloneOptions& iOptions, const TessarinModel& iModel);
 
 // A threshold as typed: a finite number of 0 or more. Throws UsageError
 // naming --threshold.

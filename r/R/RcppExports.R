@@ -45,8 +45,8 @@
     .Call(`_tessarin_SpanningNetwork`, data, options, method, repeats)
 }
 
-.amova <- function(data, options, strata, randomizations, seed, progress) {
-    .Call(`_tessarin_Amova`, data, options, strata, randomizations, seed, progress)
+.amova <- function(data, options, strata, randomizations, seed, pairwise, progress) {
+    .Call(`_tessarin_Amova`, data, options, strata, randomizations, seed, pairwise, progress)
 }
 
 .theta <- function(data, options, subset, randomizations, seed, progress) {
@@ -59,5 +59,13 @@
 
 .partitions <- function(data, options, randomizations, seed, progress) {
     .Call(`_tessarin_Partitions`, data, options, randomizations, seed, progress)
+}
+
+.clones <- function(data, options, method, repeats, threshold, algorithm, pgen, pgen_by_population, psex_multiple) {
+    .Call(`_tessarin_Clones`, data, options, method, repeats, threshold, algorithm, pgen, pgen_by_population, psex_multiple)
+}
+
+.tree <- function(data, options, method, repeats, algorithm, bootstraps, populations, no_negative, seed, progress) {
+    .Call(`_tessarin_Tree`, data, options, method, repeats, algorithm, bootstraps, populations, no_negative, seed, progress)
 }
 

@@ -9,14 +9,32 @@ dataset_pointer <- function(x) {
 # The options every analysis shares, as the core takes them.
 data_options <- function(fix_missing = FALSE, clone_correct = FALSE, exclude_loci_with_missing = FALSE,
                          exclude_isolates_with_missing = FALSE, jobs = 1L) {
-  flag <- function(value, name) {
-    if (!is.logical(value) || length(value) != 1L || is.na(value)) stop(name, ": give TRUE or FALSE", call. = FALSE)
-    value
-  }
+  flag <- flag_argument
   list(fix_missing = flag(fix_missing, "fix_missing"), clone_correct = flag(clone_correct, "clone_correct"),
        exclude_loci = flag(exclude_loci_with_missing, "exclude_loci_with_missing"),
        exclude_isolates = flag(exclude_isolates_with_missing, "exclude_isolates_with_missing"),
-       jobs = count_argument(jobs, "jobs", 1, 1024))
+       jobs = count_argument(jobs, "jobs", 1, 1024), threshold = "", algorithm = "farthest",
+       lineage_method = "diss", lineage_repeats = "")
+}
+
+# The options with genotypes merged into lineages while their linkage
+# distance (of method) is at most threshold; NULL: no lineages. counted:
+# the lineages take the genotypes' place, else they act only through the
+# clone correction, which must be asked for.
+with_lineages <- function(options, threshold, algorithm, method, repeats, counted) {
+  if (is.null(threshold)) return(options)
+  threshold <- threshold_argument(threshold)
+  if (!counted && !options$clone_correct) stop("threshold: give clone_correct = TRUE too", call. = FALSE)
+  options$threshold <- format(threshold, digits = 17, scientific = FALSE)
+  options$algorithm <- algorithm
+  options$lineage_method <- method
+  options$lineage_repeats <- repeats_text(repeats)
+  options
+}
+
+flag_argument <- function(value, name) {
+  if (!is.logical(value) || length(value) != 1L || is.na(value)) stop(name, ": give TRUE or FALSE", call. = FALSE)
+  value
 }
 
 # A whole number within bounds, or an error naming the argument.
@@ -36,10 +54,7 @@ run_seed <- function(seed) {
   count_argument(seed, "seed", 1, 2147483646)
 }
 
-show_progress <- function(quiet) {
-  if (!is.logical(quiet) || length(quiet) != 1L || is.na(quiet)) stop("quiet: give TRUE or FALSE", call. = FALSE)
-  !quiet && interactive()
-}
+show_progress <- function(quiet) !flag_argument(quiet, "quiet") && interactive()
 
 # A value as the result files write it: a number, or NA for "N/A" or nothing.
 file_number <- function(text) {
@@ -118,23 +133,31 @@ ia_windows <- function(x, size, step = size, randomizations = 0L, seed = NULL, f
   size <- count_argument(size, "size", 1, 1e12)
   step <- count_argument(step, "step", 1, 1e12)
   randomizations <- count_argument(randomizations, "randomizations", 0, 1e9)
-  text <- .ia_genome(dataset_pointer(x), options, size, step, 0, 0L, randomizations, run_seed(seed),
-                     show_progress(quiet))
-  text_table(text, "chrom\t")
+  result <- .ia_genome(dataset_pointer(x), options, size, step, 0, 0L, randomizations, run_seed(seed),
+                       show_progress(quiet))
+  table <- data.frame(chrom = result$chrom, start = result$start, end = result$end, loci = result$loci,
+                      stringsAsFactors = FALSE)
+  for (s in seq_along(result$statistics)) {
+    table[[result$statistics[s]]] <- result$observed[, s]
+    if (randomizations > 0) table[[paste0("p.", result$statistics[s])]] <- result$p[, s]
+  }
+  table
 }
 
 ia_samples <- function(x, loci, samplings, seed = NULL, fix_missing = FALSE, jobs = 1L, quiet = FALSE) {
   options <- data_options(fix_missing, jobs = jobs)
   loci <- count_argument(loci, "loci", 2, 1e12)
   samplings <- count_argument(samplings, "samplings", 1, 1e9)
-  text <- .ia_genome(dataset_pointer(x), options, 0, 0, loci, samplings, 0L, run_seed(seed), show_progress(quiet))
-  text_table(text, "sampling\t")
+  result <- .ia_genome(dataset_pointer(x), options, 0, 0, loci, samplings, 0L, run_seed(seed), show_progress(quiet))
+  data.frame(sampling = seq_along(result$IndAssoc), IndAssoc = result$IndAssoc, rBarD = result$rBarD)
 }
 
-clonality_table <- function(x, randomizations = 0L, rarefy_to = NULL, seed = NULL, fix_missing = FALSE,
-                            clone_correct = FALSE, exclude_loci_with_missing = FALSE,
+clonality_table <- function(x, randomizations = 0L, rarefy_to = NULL, seed = NULL, threshold = NULL,
+                            algorithm = c("farthest", "average", "nearest"), method = "diss", repeats = NULL,
+                            fix_missing = FALSE, clone_correct = FALSE, exclude_loci_with_missing = FALSE,
                             exclude_isolates_with_missing = FALSE, jobs = 1L, quiet = FALSE) {
   options <- data_options(fix_missing, clone_correct, exclude_loci_with_missing, exclude_isolates_with_missing, jobs)
+  options <- with_lineages(options, threshold, match.arg(algorithm), match.arg(method, distance_methods), repeats, TRUE)
   randomizations <- count_argument(randomizations, "randomizations", 0, 1e9)
   rarefy_to <- if (is.null(rarefy_to)) 0L else count_argument(rarefy_to, "rarefy_to", 1, 1e9)
   result <- .clonality_table(dataset_pointer(x), options, randomizations, rarefy_to, run_seed(seed),
@@ -148,6 +171,8 @@ clonality_table <- function(x, randomizations = 0L, rarefy_to = NULL, seed = NUL
     table$rbarD <- file_number(result$rbarD)
     table$p.rD <- file_number(result$p.rD)
   }
+  # Lineages counted in place of the genotypes name their column.
+  if (result$lineages) names(table)[names(table) == "MLG"] <- "MLL"
   attr(table, "rarefy_to") <- result$rarefy_to
   table
 }
@@ -161,11 +186,13 @@ repeats_text <- function(repeats) {
 }
 
 genetic_distance <- function(x, method = "diss", repeats = NULL, between = c("isolates", "populations"),
-                             fix_missing = FALSE, clone_correct = FALSE, exclude_loci_with_missing = FALSE,
+                             fix_missing = FALSE, clone_correct = FALSE, threshold = NULL,
+                             algorithm = c("farthest", "average", "nearest"), exclude_loci_with_missing = FALSE,
                              exclude_isolates_with_missing = FALSE) {
   method <- match.arg(method, distance_methods)
   between <- match.arg(between)
   options <- data_options(fix_missing, clone_correct, exclude_loci_with_missing, exclude_isolates_with_missing)
+  options <- with_lineages(options, threshold, match.arg(algorithm), method, repeats, FALSE)
   result <- .genetic_distance(dataset_pointer(x), options, method, repeats_text(repeats), between == "populations")
   n <- length(result$names)
   matrix <- matrix(result$values, n, n, byrow = TRUE, dimnames = list(result$names, result$names))
@@ -174,11 +201,13 @@ genetic_distance <- function(x, method = "diss", repeats = NULL, between = c("is
   distances
 }
 
-spanning_network <- function(x, method = "diss", repeats = NULL, clone_correct = FALSE,
+spanning_network <- function(x, method = "diss", repeats = NULL, threshold = NULL,
+                             algorithm = c("farthest", "average", "nearest"), clone_correct = FALSE,
                              exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE,
                              graph = requireNamespace("igraph", quietly = TRUE)) {
   method <- match.arg(method, distance_methods)
   options <- data_options(FALSE, clone_correct, exclude_loci_with_missing, exclude_isolates_with_missing)
+  options <- with_lineages(options, threshold, match.arg(algorithm), method, repeats, TRUE)
   result <- .spanning_network(dataset_pointer(x), options, method, repeats_text(repeats))
   nodes <- data.frame(name = as.character(result$genotype), genotype = result$genotype, isolates = result$isolates,
                       names = result$names, stringsAsFactors = FALSE)
@@ -207,20 +236,37 @@ strata_text <- function(strata, isolates) {
   paste0(lines, "\n", collapse = "")
 }
 
-amova <- function(x, strata = NULL, randomizations = 0L, seed = NULL, fix_missing = FALSE, clone_correct = FALSE,
-                  exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE, jobs = 1L,
-                  quiet = FALSE) {
+amova <- function(x, strata = NULL, randomizations = 0L, seed = NULL, pairwise = FALSE, fix_missing = FALSE,
+                  clone_correct = FALSE, exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE,
+                  jobs = 1L, quiet = FALSE) {
   options <- data_options(fix_missing, clone_correct, exclude_loci_with_missing, exclude_isolates_with_missing, jobs)
   randomizations <- count_argument(randomizations, "randomizations", 0, 1e9)
+  pairwise <- flag_argument(pairwise, "pairwise")
   pointer <- dataset_pointer(x)
   text <- strata_text(strata, .describe(pointer)$isolates)
-  result <- .amova(pointer, options, text, randomizations, run_seed(seed), show_progress(quiet))
+  result <- .amova(pointer, options, text, randomizations, run_seed(seed), pairwise, show_progress(quiet))
   phi <- data.frame(statistic = result$phi, value = result$value, stringsAsFactors = FALSE)
-  if (randomizations > 0) {
-    # As the program writes it: "< 1/N" when no permutation reached the value.
-    phi$p <- ifelse(is.finite(result$value), pmax(result$as_large, 1) / randomizations, NA_real_)
+  if (randomizations > 0) phi$p <- permutation_p(result$value, result$as_large, randomizations)
+  out <- list(table = result$table, phi = phi)
+  if (pairwise) {
+    phi_st <- result$pair_phi
+    phi_st[is.nan(phi_st)] <- NA_real_
+    out$pairwise <- phi_st
+    if (randomizations > 0) {
+      p <- permutation_p(phi_st, result$pair_as_large, randomizations)
+      diag(p) <- NA_real_
+      out$pairwise_p <- p
+    }
   }
-  list(table = result$table, phi = phi)
+  out
+}
+
+# The share of permutations at least as large as the observed value, as the
+# program writes it: "< 1/N" (1/N here) when none was; NA without a value.
+permutation_p <- function(value, as_large, randomizations) {
+  p <- pmax(as_large, 1) / randomizations
+  p[!is.finite(value)] <- NA_real_
+  p
 }
 
 theta <- function(x, subset = NULL, randomizations = 0L, seed = NULL, fix_missing = FALSE, clone_correct = FALSE,
@@ -257,4 +303,66 @@ curve_table <- function(text) {
   table <- text_table(text, "#Loci_Sampled\t")
   names(table) <- c("loci", "genotypes", "se_genotypes", "diversity", "se_diversity")
   table
+}
+
+linkages <- c("farthest", "average", "nearest")
+
+# A distance threshold: one finite number of 0 or more; -1 for NULL, none.
+threshold_argument <- function(threshold) {
+  if (is.null(threshold)) return(-1)
+  if (!is.numeric(threshold) || length(threshold) != 1L || !is.finite(threshold) || threshold < 0) {
+    stop("threshold: give one distance of 0 or more", call. = FALSE)
+  }
+  threshold
+}
+
+clones <- function(x, method = "diss", repeats = NULL, threshold = NULL, algorithm = c("farthest", "average", "nearest"),
+                   pgen = FALSE, pgen_by = c("all", "population"), psex = c("single", "multiple"),
+                   fix_missing = FALSE, clone_correct = FALSE, exclude_loci_with_missing = FALSE,
+                   exclude_isolates_with_missing = FALSE) {
+  method <- match.arg(method, distance_methods)
+  algorithm <- match.arg(algorithm)
+  pgen_by <- match.arg(pgen_by)
+  psex <- match.arg(psex)
+  pgen <- flag_argument(pgen, "pgen")
+  threshold <- threshold_argument(threshold)
+  options <- data_options(fix_missing, clone_correct, exclude_loci_with_missing, exclude_isolates_with_missing)
+  result <- .clones(dataset_pointer(x), options, method, repeats_text(repeats), threshold, algorithm, pgen,
+                    pgen_by == "population", psex == "multiple")
+  table <- data.frame(isolate = result$isolate, population = result$population, MLG = result$MLG, MLL = result$MLL,
+                      stringsAsFactors = FALSE)
+  if (pgen) {
+    table$log.pgen <- result$log_pgen
+    table$psex <- exp(result$log_psex)
+  }
+  list(clones = table, merges = result$merges, suggested = result$suggested)
+}
+
+tree <- function(x, method, repeats = NULL, algorithm = c("upgma", "nj"), bootstrap = 0L,
+                 between = c("isolates", "populations"), no_negative = FALSE, seed = NULL, fix_missing = FALSE,
+                 clone_correct = FALSE, exclude_loci_with_missing = FALSE, exclude_isolates_with_missing = FALSE,
+                 jobs = 1L, quiet = FALSE, phylo = requireNamespace("ape", quietly = TRUE)) {
+  method <- match.arg(method, distance_methods)
+  algorithm <- match.arg(algorithm)
+  between <- match.arg(between)
+  no_negative <- flag_argument(no_negative, "no_negative")
+  bootstrap <- count_argument(bootstrap, "bootstrap", 0, 4294967295)
+  phylo <- flag_argument(phylo, "phylo")
+  if (phylo && !requireNamespace("ape", quietly = TRUE)) stop("phylo = TRUE needs the ape package", call. = FALSE)
+  options <- data_options(fix_missing, clone_correct, exclude_loci_with_missing, exclude_isolates_with_missing, jobs)
+  result <- .tree(dataset_pointer(x), options, method, repeats_text(repeats), algorithm, bootstrap,
+                  between == "populations", no_negative, run_seed(seed), show_progress(quiet))
+  trees <- result$bootstrap
+  if (!phylo) {
+    out <- result$tree
+    if (bootstrap > 0) attr(out, "bootstrap") <- trees
+    return(out)
+  }
+  out <- ape::read.tree(text = result$tree)
+  if (bootstrap > 0) {
+    trees <- ape::read.tree(text = trees)
+    if (inherits(trees, "phylo")) trees <- structure(list(trees), class = "multiPhylo")
+    attr(out, "bootstrap") <- trees
+  }
+  out
 }

@@ -10,7 +10,9 @@ repeat length of each locus).
 \usage{
 genetic_distance(x, method = "diss", repeats = NULL,
                  between = c("isolates", "populations"), fix_missing = FALSE,
-                 clone_correct = FALSE, exclude_loci_with_missing = FALSE,
+                 clone_correct = FALSE, threshold = NULL,
+                 algorithm = c("farthest", "average", "nearest"),
+                 exclude_loci_with_missing = FALSE,
                  exclude_isolates_with_missing = FALSE)
 }
 \arguments{
@@ -22,6 +24,10 @@ genetic_distance(x, method = "diss", repeats = NULL,
     frequencies (frequency methods only).}
   \item{fix_missing, clone_correct, exclude_loci_with_missing,
     exclude_isolates_with_missing}{as for \code{\link{ia}}.}
+  \item{threshold, algorithm}{with \code{clone_correct = TRUE}: keep one
+    isolate per multilocus lineage in each population, the genotypes merged
+    while their linkage distance of \code{method} is at most
+    \code{threshold}, as \code{\link{clones}} merges them.}
 }
 \value{A \code{dist} object labelled with the names of the isolates or the
 populations; \code{NaN} for a pair with no locus typed in both.}

@@ -8,7 +8,8 @@ edges of the minimum spanning network of the distances between genotypes:
 the attributes of the command line's GraphML file.
 }
 \usage{
-spanning_network(x, method = "diss", repeats = NULL, clone_correct = FALSE,
+spanning_network(x, method = "diss", repeats = NULL, threshold = NULL,
+                 algorithm = c("farthest", "average", "nearest"), clone_correct = FALSE,
                  exclude_loci_with_missing = FALSE,
                  exclude_isolates_with_missing = FALSE,
                  graph = requireNamespace("igraph", quietly = TRUE))
@@ -16,6 +17,10 @@ spanning_network(x, method = "diss", repeats = NULL, clone_correct = FALSE,
 \arguments{
   \item{x}{a \code{tessarin} dataset, or an object \code{\link{as_tessarin}} converts.}
   \item{method, repeats}{the distance, as for \code{\link{genetic_distance}}.}
+  \item{threshold, algorithm}{merge the multilocus genotypes into lineages
+    while their linkage distance is at most \code{threshold}, as
+    \code{\link{clones}} does: a node per lineage. \code{NULL}: a node per
+    genotype.}
   \item{clone_correct, exclude_loci_with_missing,
     exclude_isolates_with_missing}{as for \code{\link{ia}}.}
   \item{graph}{return an igraph graph (needs the igraph package); otherwise a

@@ -4,29 +4,38 @@
 // never reach R: Rcpp's wrapper of each entry point turns the program's
 // errors into R errors carrying their message, and an interrupt into R's.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "RDataset.h"
+#include "RandomService.h"
 #include "cli/DistanceOptions.h"
 #include "cli/SnpDiversityCommand.h"
 #include "cli/UsageError.h"
 #include "clonality/ClonalitySummary.h"
+#include "clones/CloneCalling.h"
 #include "distance/Amova.h"
 #include "distance/AmovaStrata.h"
 #include "distance/GenotypeNetwork.h"
+#include "distance/PairwiseAmova.h"
 #include "formats/PopMap.h"
 #include "formats/VcfReader.h"
 #include "runs/PartitionsRun.h"
 #include "runs/PlotRun.h"
 #include "runs/ThetaRun.h"
+#include "runs/TreeRun.h"
 #include "snp/PackedVcfReading.h"
 #include "snp/PackedWindows.h"
+#include "tree/NewickWriter.h"
+#include "tree/TreeBootstrap.h"
+#include "tree/TreeSplits.h"
 
 // R's headers last: their macros must not meet the project's names.
 #include "RProgress.h"
@@ -43,6 +52,10 @@ RDataOptions DataOptionsOf(const Rcpp::List& iOptions) {
   theOptions.mExcludeLoci = Rcpp::as<bool>(iOptions["exclude_loci"]);
   theOptions.mExcludeIsolates = Rcpp::as<bool>(iOptions["exclude_isolates"]);
   theOptions.mNumJobs = Rcpp::as<unsigned int>(iOptions["jobs"]);
+  theOptions.mThreshold = Rcpp::as<std::string>(iOptions["threshold"]);
+  theOptions.mAlgorithm = Rcpp::as<std::string>(iOptions["algorithm"]);
+  theOptions.mLineageDistance = DistanceOptions{Rcpp::as<std::string>(iOptions["lineage_method"]),
+                                                Rcpp::as<std::string>(iOptions["lineage_repeats"])};
   return theOptions;
 }
 
@@ -265,10 +278,13 @@ Rcpp::List Ia(SEXP data, Rcpp::List options, long randomizations, long seed, boo
   return Rcpp::List::create(Rcpp::Named("stats") = StatsFrame(theSummary), Rcpp::Named("pairs") = thePairs.str());
 }
 
-// The text of the windows' or the sampled sets' table.
+// The windows' or the sampled sets' table as values, as the runs hand them
+// back: per window its place, its number of loci and each statistic with,
+// when randomised, its P value (the bound 1/N where no randomisation reached
+// the observed value); per sampled set its IndAssoc and rBarD.
 // [[Rcpp::export(.ia_genome)]]
-std::string IaGenome(SEXP data, Rcpp::List options, double size, double step, double loci, long samplings,
-                     long randomizations, long seed, bool progress) {
+Rcpp::List IaGenome(SEXP data, Rcpp::List options, double size, double step, double loci, long samplings,
+                    long randomizations, long seed, bool progress) {
   RDataset& theData = DataOf(Dataset(data));
   const RDataOptions theOptions = DataOptionsOf(options);
   if (!TakesPackedPath(theData, theOptions)) {
@@ -280,20 +296,52 @@ std::string IaGenome(SEXP data, Rcpp::List options, double size, double step, do
   RProgress theProgress(progress, size > 0 ? "windows" : "samplings");
   yarl::RandomService theRng;
   theRng.SetSeed(seed);
-  std::ostringstream theText;
-  if (size > 0) {
-    WritePackedWindows(*theData.mPacked, theSettings,
-                       WindowShape{static_cast<long long>(size), static_cast<long long>(step)}, theRng, &theProgress,
-                       theText);
-  } else {
+  const PackedGenotypes& thePacked = *theData.mPacked;
+  // The value of a statistic: NA where it is not a number.
+  const auto theValue = [](double iValue) { return std::isfinite(iValue) ? iValue : NA_REAL; };
+  if (size <= 0) {
     const auto theLoci = static_cast<std::size_t>(loci);
-    if (theLoci < 2 || theLoci > theData.mPacked->NumSites()) {
-      throw UsageError("loci: a set holds 2 to " + std::to_string(theData.mPacked->NumSites()) +
-                       " loci (the loci of the data)");
+    if (theLoci < 2 || theLoci > thePacked.NumSites()) {
+      throw UsageError("loci: a set holds 2 to " + std::to_string(thePacked.NumSites()) + " loci (the loci of the data)");
     }
-    WritePackedSamplings(*theData.mPacked, theSettings, theLoci, samplings, theRng, &theProgress, theText);
+    const std::vector<std::pair<double, double>> theSets =
+        WritePackedSamplings(thePacked, theSettings, theLoci, samplings, theRng, &theProgress, DroppedLines());
+    Rcpp::NumericVector theIa, theRd;
+    for (const auto& [theIndAssoc, theRBarD] : theSets) {
+      theIa.push_back(theValue(theIndAssoc));
+      theRd.push_back(theValue(theRBarD));
+    }
+    return Rcpp::List::create(Rcpp::Named("IndAssoc") = theIa, Rcpp::Named("rBarD") = theRd);
   }
-  return theText.str();
+  const WindowShape theShape{static_cast<long long>(size), static_cast<long long>(step)};
+  const std::vector<GenomeWindow> theWindows = ListWindows(thePacked, theShape);
+  const std::vector<StatCounts> theCounts =
+      WritePackedWindows(thePacked, theSettings, theShape, theRng, &theProgress, DroppedLines());
+  const auto theNumWindows = static_cast<int>(theCounts.size());
+  Rcpp::CharacterVector theChrom(theNumWindows);
+  Rcpp::NumericVector theStart(theNumWindows), theEnd(theNumWindows), theNumLoci(theNumWindows);
+  Rcpp::NumericMatrix theObserved(theNumWindows, kNumStats), thePValues(theNumWindows, kNumStats);
+  Rcpp::CharacterVector theStats;
+  for (int s = 0; s < kNumStats; ++s) theStats.push_back(DiversityStatName(s));
+  for (int w = 0; w < theNumWindows; ++w) {
+    const GenomeWindow& theWindow = theWindows[static_cast<std::size_t>(w)];
+    theChrom[w] = thePacked.ChromNames()[theWindow.mChrom];
+    theStart[w] = static_cast<double>(theWindow.mStart);
+    theEnd[w] = static_cast<double>(theWindow.mEnd);
+    theNumLoci[w] = static_cast<double>(theWindow.mSites.size());
+    const StatCounts& theWindowCounts = theCounts[static_cast<std::size_t>(w)];
+    for (int s = 0; s < kNumStats; ++s) {
+      const double theObservedValue = theWindowCounts.Observed()[s];
+      theObserved(w, s) = theValue(theObservedValue);
+      thePValues(w, s) = std::isfinite(theObservedValue) && randomizations > 0
+                             ? theWindowCounts.PValueBound(s, randomizations)
+                             : NA_REAL;
+    }
+  }
+  return Rcpp::List::create(Rcpp::Named("chrom") = theChrom, Rcpp::Named("start") = theStart,
+                            Rcpp::Named("end") = theEnd, Rcpp::Named("loci") = theNumLoci,
+                            Rcpp::Named("statistics") = theStats, Rcpp::Named("observed") = theObserved,
+                            Rcpp::Named("p") = thePValues);
 }
 
 // [[Rcpp::export(.clonality_table)]]
@@ -306,6 +354,7 @@ Rcpp::List ClonalityTable(SEXP data, Rcpp::List options, long randomizations, in
   theModel->SetProgress(&theProgress);
   theModel->SetSeed(seed);
   SummarySettings theSettings;
+  theSettings.mLineageOfRow = theNames.mLineages;
   theSettings.mNumRandomizations = randomizations;
   theSettings.mRarefyTo = rarefy_to;
   const ClonalitySummary theSummary = SummarizeClonality(*theModel, theSettings);
@@ -333,7 +382,8 @@ Rcpp::List ClonalityTable(SEXP data, Rcpp::List options, long randomizations, in
                             Rcpp::Named("G") = theG, Rcpp::Named("lambda") = theLambda, Rcpp::Named("E.5") = theE5,
                             Rcpp::Named("Hexp") = theHexp, Rcpp::Named("Ia") = theIa, Rcpp::Named("p.Ia") = theIaP,
                             Rcpp::Named("rbarD") = theRd, Rcpp::Named("p.rD") = theRdP,
-                            Rcpp::Named("rarefy_to") = theSummary.mRarefyTo);
+                            Rcpp::Named("rarefy_to") = theSummary.mRarefyTo,
+                            Rcpp::Named("lineages") = !theSettings.mLineageOfRow.empty());
 }
 
 // [[Rcpp::export(.genetic_distance)]]
@@ -360,7 +410,7 @@ Rcpp::List SpanningNetwork(SEXP data, Rcpp::List options, std::string method, st
   DatasetNames theNames;
   const std::unique_ptr<TessarinModel> theModel = LoadModel(theData, DataOptionsOf(options), &theNames);
   const DistanceSettings theSettings = ResolveDistanceSettings(DistanceOptions{method, repeats}, *theModel);
-  const GenotypeNetwork theNetwork = BuildGenotypeNetwork(*theModel, theSettings);
+  const GenotypeNetwork theNetwork = BuildGenotypeNetwork(*theModel, theSettings, theNames.mLineages);
   Rcpp::IntegerVector theGenotype, theCount;
   Rcpp::CharacterVector theIsolates;
   Rcpp::IntegerMatrix thePopCounts(static_cast<int>(theNetwork.mNodes.size()),
@@ -390,18 +440,22 @@ Rcpp::List SpanningNetwork(SEXP data, Rcpp::List options, std::string method, st
 }
 
 // strata: the text of a strata file, or empty for the populations (within
-// a GenAlEx file's regions).
+// a GenAlEx file's regions). With pairwise, also the Phi_ST between every two
+// populations and their counts of permutations at least as large, as
+// matrices, their permutations drawn from the seed again after the table's.
 // [[Rcpp::export(.amova)]]
-Rcpp::List Amova(SEXP data, Rcpp::List options, std::string strata, long randomizations, long seed, bool progress) {
+Rcpp::List Amova(SEXP data, Rcpp::List options, std::string strata, long randomizations, long seed, bool pairwise,
+                 bool progress) {
   RDataset& theData = DataOf(Dataset(data));
   DatasetNames theNames;
   const std::unique_ptr<TessarinModel> theModel = LoadModel(theData, DataOptionsOf(options), &theNames);
   AmovaDesign theDesign;
+  std::vector<std::string> thePopNames = theNames.mPopulations;
   if (strata.empty()) {
     theDesign = DesignFromRegions(theModel->mPops, theNames.mRegions);
   } else {
     std::istringstream theStrata(strata);
-    theDesign = DesignFromStrata(theStrata, theNames.mIsolates, nullptr);
+    theDesign = DesignFromStrata(theStrata, theNames.mIsolates, nullptr, &thePopNames);
   }
   CheckAmovaDesign(theDesign);
   RProgress theProgress(progress, "permutations");
@@ -424,12 +478,34 @@ Rcpp::List Amova(SEXP data, Rcpp::List options, std::string strata, long randomi
     thePhi.push_back(thePhiRow.mValue);
     theAsLarge.push_back(static_cast<double>(thePhiRow.mNumAsLarge));
   }
+  Rcpp::NumericMatrix thePairPhi;
+  Rcpp::NumericMatrix thePairAsLarge;
+  if (pairwise) {
+    theModel->SetSeed(seed);
+    const PairwiseAmova thePairs =
+        CalcPairwiseAmova(theDistances, theDesign, randomizations, theModel->Rng(), theModel->GetNumJobs());
+    const auto theNumPops = static_cast<int>(thePairs.mNumPops);
+    thePairPhi = Rcpp::NumericMatrix(theNumPops, theNumPops);
+    thePairAsLarge = Rcpp::NumericMatrix(theNumPops, theNumPops);
+    for (int p = 0; p < theNumPops; ++p) {
+      for (int q = 0; q < theNumPops; ++q) {
+        if (p == q) continue;
+        const AmovaPhi& thePair = thePairs.At(static_cast<std::size_t>(p), static_cast<std::size_t>(q));
+        thePairPhi(p, q) = thePair.mValue;
+        thePairAsLarge(p, q) = static_cast<double>(thePair.mNumAsLarge);
+      }
+    }
+    const Rcpp::CharacterVector theLabels(thePopNames.begin(), thePopNames.end());
+    Rcpp::rownames(thePairPhi) = theLabels;
+    Rcpp::colnames(thePairPhi) = theLabels;
+  }
   return Rcpp::List::create(
       Rcpp::Named("table") = Rcpp::DataFrame::create(
           Rcpp::Named("source") = theSource, Rcpp::Named("df") = theDf, Rcpp::Named("SSD") = theSsd,
           Rcpp::Named("MSD") = theMsd, Rcpp::Named("sigma2") = theSigma, Rcpp::Named("percent") = thePercent,
           Rcpp::Named("stringsAsFactors") = false),
-      Rcpp::Named("phi") = thePhiName, Rcpp::Named("value") = thePhi, Rcpp::Named("as_large") = theAsLarge);
+      Rcpp::Named("phi") = thePhiName, Rcpp::Named("value") = thePhi, Rcpp::Named("as_large") = theAsLarge,
+      Rcpp::Named("pair_phi") = thePairPhi, Rcpp::Named("pair_as_large") = thePairAsLarge);
 }
 
 // [[Rcpp::export(.theta)]]
@@ -495,4 +571,114 @@ Rcpp::List Partitions(SEXP data, Rcpp::List options, long randomizations, long s
       theModel->FindPartsLoop(theText, static_cast<unsigned int>(randomizations), &theObserved);
   return Rcpp::List::create(Rcpp::Named("observed") = theObserved, Rcpp::Named("total") = theTotal,
                             Rcpp::Named("text") = theText.str());
+}
+
+// The clone calling: each isolate's population, MLG and MLL (and pgen and
+// psex as logarithms when asked), in data order, and the merge distances and
+// suggested threshold of each linkage. threshold < 0: the MLLs are the MLGs.
+// [[Rcpp::export(.clones)]]
+Rcpp::List Clones(SEXP data, Rcpp::List options, std::string method, std::string repeats, double threshold,
+                  std::string algorithm, bool pgen, bool pgen_by_population, bool psex_multiple) {
+  RDataset& theData = DataOf(Dataset(data));
+  DatasetNames theNames;
+  const std::unique_ptr<TessarinModel> theModel = LoadModel(theData, DataOptionsOf(options), &theNames);
+  CloneCallSettings theSettings;
+  theSettings.mDistance = ResolveDistanceSettings(DistanceOptions{method, repeats}, *theModel);
+  const std::optional<Linkage> theLinkage = LinkageFromKeyword(algorithm);
+  if (!theLinkage) throw UsageError("algorithm: give farthest, average or nearest");
+  theSettings.mLinkage = *theLinkage;
+  if (threshold >= 0.0) theSettings.mThreshold = threshold;
+  if (pgen) theSettings.mPgen = PgenSettings{pgen_by_population, psex_multiple ? PsexForm::kMultiple : PsexForm::kSingle};
+  const CloneCalling theCalling = CallClones(*theModel, theSettings);
+  Rcpp::CharacterVector thePopulation;
+  Rcpp::IntegerVector theMlg, theMll;
+  for (int p = 0; p < theModel->mPops.GetNumParts(); ++p) {
+    int theFirst = 0;
+    int theLast = 0;
+    theModel->mPops.GetBounds(p, theFirst, theLast);
+    for (int r = theFirst; r <= theLast; ++r) {
+      thePopulation.push_back(theNames.mPopulations[static_cast<std::size_t>(p)]);
+      theMlg.push_back(static_cast<int>(theCalling.mGenotypes.mOfRow[static_cast<std::size_t>(r)] + 1));
+      theMll.push_back(static_cast<int>(theCalling.mLineageOfRow[static_cast<std::size_t>(r)] + 1));
+    }
+  }
+  Rcpp::List theMerges;
+  Rcpp::NumericVector theSuggested;
+  for (std::size_t a = 0; a < std::size(kLinkages); ++a) {
+    const std::vector<double>& theLinkageMerges = MergesOf(theCalling, kLinkages[a]);
+    theMerges.push_back(Rcpp::NumericVector(theLinkageMerges.begin(), theLinkageMerges.end()),
+                        LinkageKeyword(kLinkages[a]));
+    theSuggested.push_back(theCalling.mSuggested[a], LinkageKeyword(kLinkages[a]));
+  }
+  Rcpp::NumericVector theLogPgen, theLogPsex;
+  if (theCalling.mPgen) {
+    theLogPgen = Rcpp::NumericVector(theCalling.mPgen->mLogPgen.begin(), theCalling.mPgen->mLogPgen.end());
+    theLogPsex = Rcpp::NumericVector(theCalling.mPgen->mLogPsex.begin(), theCalling.mPgen->mLogPsex.end());
+  }
+  return Rcpp::List::create(Rcpp::Named("isolate") = theNames.mIsolates, Rcpp::Named("population") = thePopulation,
+                            Rcpp::Named("MLG") = theMlg, Rcpp::Named("MLL") = theMll,
+                            Rcpp::Named("log_pgen") = theLogPgen, Rcpp::Named("log_psex") = theLogPsex,
+                            Rcpp::Named("merges") = theMerges, Rcpp::Named("suggested") = theSuggested);
+}
+
+// A tree of the isolates (or populations) as the tree command builds it: the
+// Newick text of the tree of the data, with the bootstrap support of its
+// branches, and the Newick text of every bootstrap tree in order.
+// [[Rcpp::export(.tree)]]
+Rcpp::List Tree(SEXP data, Rcpp::List options, std::string method, std::string repeats, std::string algorithm,
+                double bootstraps, bool populations, bool no_negative, long seed, bool progress) {
+  RDataset& theData = DataOf(Dataset(data));
+  const RDataOptions theOptions = DataOptionsOf(options);
+  DatasetNames theNames;
+  const std::unique_ptr<TessarinModel> theModel = LoadModel(theData, theOptions, &theNames);
+  TreeRunSettings theSettings;
+  const std::optional<TreeAlgorithm> theAlgorithm = AlgorithmFromKeyword(algorithm);
+  if (!theAlgorithm) throw UsageError("algorithm: give upgma or nj");
+  theSettings.mTree.mAlgorithm = *theAlgorithm;
+  if (no_negative && *theAlgorithm != TreeAlgorithm::kNj) {
+    throw UsageError("no_negative: only neighbour-joining (algorithm = \"nj\") makes negative branches");
+  }
+  theSettings.mTree.mNoNegative = no_negative;
+  theSettings.mNumBootstraps = static_cast<std::size_t>(bootstraps);
+  theSettings.mDistance = ResolveDistanceSettings(DistanceOptions{method, repeats}, *theModel);
+  theSettings.mBetweenPopulations = populations;
+  theSettings.mNumJobs = theOptions.mNumJobs;
+  theSettings.mNames = populations ? theNames.mPopulations : theNames.mIsolates;
+  if (populations && !IsFrequencyMethod(theSettings.mDistance.mMethod)) {
+    throw UsageError("between populations: the " + method +
+                     " distance compares isolates only; use prevosti, rogers, edwards, nei or reynolds");
+  }
+  const std::size_t theMinUnits = MinTreeUnits(*theAlgorithm);
+  if (theSettings.mNames.size() < theMinUnits) {
+    throw UsageError(std::string("the data have ") + std::to_string(theSettings.mNames.size()) +
+                     (populations ? " population(s)" : " isolate(s)") + "; a tree by " + algorithm +
+                     " needs at least " + std::to_string(theMinUnits));
+  }
+  const LocusDistanceTerms theTerms = TreeDistanceTerms(*theModel, theSettings);
+  const DistanceMatrix theDistances = theTerms.Distances();
+  if (const auto thePair = FirstUndefinedPair(theDistances)) {
+    throw yarl::Error((std::string("the ") + method + " distance between '" + theSettings.mNames[thePair->first] +
+                       "' and '" + theSettings.mNames[thePair->second] + "' is " +
+                       FormatDistance(theDistances.At(thePair->first, thePair->second)) +
+                       "; a tree needs a finite distance between every two units")
+                          .c_str());
+  }
+  PhyloTree theTree = DataTree(theDistances, theSettings.mTree);
+  std::vector<std::string> theBootstrapTrees;
+  if (theSettings.mNumBootstraps > 0) {
+    RProgress theProgress(progress, "bootstrap trees");
+    yarl::RandomService theRng;
+    theRng.SetSeed(seed);
+    SupportTally theTally(theTree, IsRootedAlgorithm(*theAlgorithm));
+    const BootstrapSettings theBootstrap{theSettings.mTree, theSettings.mNumBootstraps, theSettings.mNumJobs,
+                                         MethodKeyword(theSettings.mDistance.mMethod), theSettings.mNames};
+    BootstrapTrees(theTerms, theBootstrap, theRng, [&](std::size_t iReplicate, const PhyloTree& iReplicateTree) {
+      theTally.Add(iReplicateTree);
+      theBootstrapTrees.push_back(NewickText(iReplicateTree, theSettings.mNames));
+      theProgress.Update(static_cast<long>(iReplicate + 1), static_cast<long>(theSettings.mNumBootstraps));
+    });
+    theTally.Label(theTree);
+  }
+  return Rcpp::List::create(Rcpp::Named("tree") = NewickText(theTree, theSettings.mNames),
+                            Rcpp::Named("bootstrap") = theBootstrapTrees);
 }

@@ -1,8 +1,10 @@
 #include "RDataset.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "cli/CloneOptions.h"
 #include "cli/UsageError.h"
 #include "snp/PackedVcfReading.h"
 
@@ -24,6 +26,16 @@ DatasetOptions CommandOptionsOf(const RDataset& iData, const RDataOptions& iOpti
   theOptions.mExcludeIsolates = iOptions.mExcludeIsolates;
   theOptions.mNumJobs = iOptions.mNumJobs;
   theOptions.mQuiet = true;
+  if (!iOptions.mThreshold.empty()) {
+    // The loading calls back as long as the options live: they own what it reads.
+    auto theClones = std::make_shared<CloneOptions>();
+    theClones->mThreshold = iOptions.mThreshold;
+    theClones->mAlgorithm = iOptions.mAlgorithm;
+    theClones->mOwnDistance = iOptions.mLineageDistance;
+    theClones->mDistance = &theClones->mOwnDistance;
+    theOptions.mLineages = [theClones](const TessarinModel& iModel) { return MergedLineages(*theClones, iModel); };
+    theOptions.mHasThreshold = true;
+  }
   return theOptions;
 }
 
@@ -79,7 +91,8 @@ std::unique_ptr<TessarinModel> LoadModel(RDataset& ioData, const RDataOptions& i
 }
 
 bool TakesPackedPath(const RDataset& iData, const RDataOptions& iOptions) {
-  return iData.mPacked.has_value() && !iOptions.mExcludeIsolates && !iOptions.mExcludeLoci && !iOptions.mCloneCorrect;
+  return iData.mPacked.has_value() && !iOptions.mExcludeIsolates && !iOptions.mExcludeLoci && !iOptions.mCloneCorrect &&
+         iOptions.mThreshold.empty();
 }
 
 PackedRunSettings PackedSettings(const RDataset& iData, const RDataOptions& iOptions) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/DatasetOptions.h"
+#include "cli/DistanceOptions.h"
 #include "runs/DataFileReading.h"
 #include "snp/PackedDiversity.h"
 #include "snp/PackedGenotypes.h"
@@ -40,6 +41,12 @@ struct RDataOptions {
   bool mExcludeLoci = false;
   bool mExcludeIsolates = false;
   unsigned int mNumJobs = 1;
+  // Genotypes merged into lineages, counted in their place or kept one per
+  // lineage by the clone correction: the threshold as typed (empty: none),
+  // the linkage and the distance that merge them.
+  std::string mThreshold;
+  std::string mAlgorithm = "farthest";
+  DistanceOptions mLineageDistance{"diss", ""};
 };
 
 // The command line's options for this dataset and these analysis options.

@@ -110,7 +110,7 @@ BEGIN_RCPP
 END_RCPP
 }
 // IaGenome
-std::string IaGenome(SEXP data, Rcpp::List options, double size, double step, double loci, long samplings, long randomizations, long seed, bool progress);
+Rcpp::List IaGenome(SEXP data, Rcpp::List options, double size, double step, double loci, long samplings, long randomizations, long seed, bool progress);
 RcppExport SEXP _tessarin_IaGenome(SEXP dataSEXP, SEXP optionsSEXP, SEXP sizeSEXP, SEXP stepSEXP, SEXP lociSEXP, SEXP samplingsSEXP, SEXP randomizationsSEXP, SEXP seedSEXP, SEXP progressSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
@@ -174,8 +174,8 @@ BEGIN_RCPP
 END_RCPP
 }
 // Amova
-Rcpp::List Amova(SEXP data, Rcpp::List options, std::string strata, long randomizations, long seed, bool progress);
-RcppExport SEXP _tessarin_Amova(SEXP dataSEXP, SEXP optionsSEXP, SEXP strataSEXP, SEXP randomizationsSEXP, SEXP seedSEXP, SEXP progressSEXP) {
+Rcpp::List Amova(SEXP data, Rcpp::List options, std::string strata, long randomizations, long seed, bool pairwise, bool progress);
+RcppExport SEXP _tessarin_Amova(SEXP dataSEXP, SEXP optionsSEXP, SEXP strataSEXP, SEXP randomizationsSEXP, SEXP seedSEXP, SEXP pairwiseSEXP, SEXP progressSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -184,8 +184,9 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< std::string >::type strata(strataSEXP);
     Rcpp::traits::input_parameter< long >::type randomizations(randomizationsSEXP);
     Rcpp::traits::input_parameter< long >::type seed(seedSEXP);
+    Rcpp::traits::input_parameter< bool >::type pairwise(pairwiseSEXP);
     Rcpp::traits::input_parameter< bool >::type progress(progressSEXP);
-    rcpp_result_gen = Rcpp::wrap(Amova(data, options, strata, randomizations, seed, progress));
+    rcpp_result_gen = Rcpp::wrap(Amova(data, options, strata, randomizations, seed, pairwise, progress));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -235,6 +236,45 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// Clones
+Rcpp::List Clones(SEXP data, Rcpp::List options, std::string method, std::string repeats, double threshold, std::string algorithm, bool pgen, bool pgen_by_population, bool psex_multiple);
+RcppExport SEXP _tessarin_Clones(SEXP dataSEXP, SEXP optionsSEXP, SEXP methodSEXP, SEXP repeatsSEXP, SEXP thresholdSEXP, SEXP algorithmSEXP, SEXP pgenSEXP, SEXP pgen_by_populationSEXP, SEXP psex_multipleSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< SEXP >::type data(dataSEXP);
+    Rcpp::traits::input_parameter< Rcpp::List >::type options(optionsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    Rcpp::traits::input_parameter< std::string >::type repeats(repeatsSEXP);
+    Rcpp::traits::input_parameter< double >::type threshold(thresholdSEXP);
+    Rcpp::traits::input_parameter< std::string >::type algorithm(algorithmSEXP);
+    Rcpp::traits::input_parameter< bool >::type pgen(pgenSEXP);
+    Rcpp::traits::input_parameter< bool >::type pgen_by_population(pgen_by_populationSEXP);
+    Rcpp::traits::input_parameter< bool >::type psex_multiple(psex_multipleSEXP);
+    rcpp_result_gen = Rcpp::wrap(Clones(data, options, method, repeats, threshold, algorithm, pgen, pgen_by_population, psex_multiple));
+    return rcpp_result_gen;
+END_RCPP
+}
+// Tree
+Rcpp::List Tree(SEXP data, Rcpp::List options, std::string method, std::string repeats, std::string algorithm, double bootstraps, bool populations, bool no_negative, long seed, bool progress);
+RcppExport SEXP _tessarin_Tree(SEXP dataSEXP, SEXP optionsSEXP, SEXP methodSEXP, SEXP repeatsSEXP, SEXP algorithmSEXP, SEXP bootstrapsSEXP, SEXP populationsSEXP, SEXP no_negativeSEXP, SEXP seedSEXP, SEXP progressSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< SEXP >::type data(dataSEXP);
+    Rcpp::traits::input_parameter< Rcpp::List >::type options(optionsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    Rcpp::traits::input_parameter< std::string >::type repeats(repeatsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type algorithm(algorithmSEXP);
+    Rcpp::traits::input_parameter< double >::type bootstraps(bootstrapsSEXP);
+    Rcpp::traits::input_parameter< bool >::type populations(populationsSEXP);
+    Rcpp::traits::input_parameter< bool >::type no_negative(no_negativeSEXP);
+    Rcpp::traits::input_parameter< long >::type seed(seedSEXP);
+    Rcpp::traits::input_parameter< bool >::type progress(progressSEXP);
+    rcpp_result_gen = Rcpp::wrap(Tree(data, options, method, repeats, algorithm, bootstraps, populations, no_negative, seed, progress));
+    return rcpp_result_gen;
+END_RCPP
+}
 
 static const R_CallMethodDef CallEntries[] = {
     {"_tessarin_ReadGenotypes", (DL_FUNC) &_tessarin_ReadGenotypes, 5},
@@ -248,10 +288,12 @@ static const R_CallMethodDef CallEntries[] = {
     {"_tessarin_ClonalityTable", (DL_FUNC) &_tessarin_ClonalityTable, 6},
     {"_tessarin_GeneticDistance", (DL_FUNC) &_tessarin_GeneticDistance, 5},
     {"_tessarin_SpanningNetwork", (DL_FUNC) &_tessarin_SpanningNetwork, 4},
-    {"_tessarin_Amova", (DL_FUNC) &_tessarin_Amova, 6},
+    {"_tessarin_Amova", (DL_FUNC) &_tessarin_Amova, 7},
     {"_tessarin_Theta", (DL_FUNC) &_tessarin_Theta, 6},
     {"_tessarin_DiversityCurve", (DL_FUNC) &_tessarin_DiversityCurve, 5},
     {"_tessarin_Partitions", (DL_FUNC) &_tessarin_Partitions, 5},
+    {"_tessarin_Clones", (DL_FUNC) &_tessarin_Clones, 9},
+    {"_tessarin_Tree", (DL_FUNC) &_tessarin_Tree, 10},
     {NULL, NULL, 0}
 };
 

@@ -48,3 +48,6 @@ file_table <- function(folder, name, header) tessarin:::text_table(paste(file_li
 
 # A number as a result file writes it ("N/A", "< 0.01").
 as_file_number <- function(text) tessarin:::file_number(text)
+
+# The number after --seed in a command line's arguments.
+seed_of <- function(args) as.numeric(args[match("--seed", args) + 1L])

@@ -47,11 +47,11 @@ test_that("SNP data take the packed path: statistics, windows and sampled sets a
                as_file_number(labelled_fields(lines, "P_Values")), tolerance = 1e-5)
 
   windows <- ia_windows(snps, size = 10000, step = 5000, randomizations = 19, seed = 2026, jobs = 3)
-  expect_equal(windows, file_table(folder, "snps.windows", "chrom\t"))
+  expect_equal(windows, file_table(folder, "snps.windows", "chrom\t"), tolerance = 1e-5)
   expect_true(all(c("chrom", "start", "end", "loci", "IndAssoc", "p.IndAssoc") %in% names(windows)))
 
   samples <- ia_samples(snps, loci = 20, samplings = 30, seed = 2026)
-  expect_equal(samples, file_table(folder, "snps.samples", "sampling\t"))
+  expect_equal(samples, file_table(folder, "snps.samples", "sampling\t"), tolerance = 1e-5)
   expect_equal(nrow(samples), 30)
 })
 

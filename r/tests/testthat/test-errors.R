@@ -20,6 +20,18 @@ test_that("bad data and bad arguments are errors that name what is wrong", {
     list(quote(partitions(read_genotypes(example_file("diploid.txt")))), "."),
     list(quote(amova(read_genotypes(example_file("haploid.txt")))), "two populations"),
     list(quote(amova(haploid_data(), strata = data.frame(p = 1:3))), "one row per isolate"),
+    list(quote(amova(haploid_data(), pairwise = NA)), "pairwise"),
+    list(quote(clones(haploid_data(), threshold = -1)), "threshold"),
+    list(quote(clones(haploid_data(), threshold = 0.1, algorithm = "upgma")), "should be one of"),
+    list(quote(clones(haploid_data(), "bruvo")), "repeats"),
+    list(quote(genetic_distance(haploid_data(), threshold = 1)), "clone_correct = TRUE"),
+    list(quote(clonality_table(haploid_data(), threshold = Inf)), "threshold"),
+    list(quote(tree(haploid_data())), "method"),
+    list(quote(tree(haploid_data(), "diss", no_negative = TRUE)), "no_negative"),
+    list(quote(tree(haploid_data(), "diss", bootstrap = -1)), "bootstrap"),
+    list(quote(tree(haploid_data(), "diss", between = "populations")), "compares isolates only"),
+    list(quote(tree(as_tessarin(matrix(c("1", "2", "1", "3"), 2)), "diss", algorithm = "nj")), "needs at least 3"),
+    list(quote(tree(read_genotypes(example_file("haploid.txt")), "nei", between = "populations")), "needs at least 2"),
     list(quote(as_tessarin(list(1))), "cannot convert"),
     list(quote(as_tessarin(matrix(c("1", "2"), 2), pop = c("a", NA))), "NA found")
   )
