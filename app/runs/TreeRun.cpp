@@ -35,6 +35,37 @@ LocusDistanceTerms TreeDistanceTerms(const PackedGenotypes& iData, const Partiti
   return PackedIsolateDistanceTerms(iData, iSettings.mDistance.mMethod);
 }
 
+PhyloTree BuildTree(const LocusDistanceTerms& iTerms, const RunContext& iContext, const TreeRunSettings& iSettings,
+                    const std::function<void(std::size_t, const PhyloTree&)>& iEachBootstrap) {
+  ReportStage(iContext, "Calculating distances");
+  const DistanceMatrix theDistances = iTerms.Distances();
+  if (const auto thePair = FirstUndefinedPair(theDistances)) {
+    const auto [i, j] = *thePair;
+    throw yarl::Error((std::string("the ") + MethodKeyword(iSettings.mDistance.mMethod) + " distance between '" +
+                       iSettings.mNames[i] + "' and '" + iSettings.mNames[j] + "' is " +
+                       FormatDistance(theDistances.At(i, j)) +
+                       "; a tree needs a finite distance between every two units")
+                          .c_str());
+  }
+  ReportStage(iContext, "Building the tree");
+  PhyloTree theTree = DataTree(theDistances, iSettings.mTree);
+
+  if (iSettings.mNumBootstraps > 0) {
+    ReportStage(iContext, "Bootstrapping the loci");
+    yarl::RandomService theRng;
+    if (iContext.mSeed) theRng.SetSeed(*iContext.mSeed);
+    SupportTally theTally(theTree, IsRootedAlgorithm(iSettings.mTree.mAlgorithm));
+    BootstrapSettings theBootstrap{iSettings.mTree, iSettings.mNumBootstraps, iSettings.mNumJobs,
+                                   MethodKeyword(iSettings.mDistance.mMethod), iSettings.mNames};
+    BootstrapTrees(iTerms, theBootstrap, theRng, [&](std::size_t iReplicate, const PhyloTree& iTree) {
+      theTally.Add(iTree);
+      iEachBootstrap(iReplicate, iTree);
+    });
+    theTally.Label(theTree);
+  }
+  return theTree;
+}
+
 TreeRunResult RunTree(const LocusDistanceTerms& iTerms, const RunContext& iContext, const TreeRunSettings& iSettings) {
   ReportStage(iContext, "Initialising output files");
   TreeRunResult theResult;
@@ -50,33 +81,14 @@ TreeRunResult RunTree(const LocusDistanceTerms& iTerms, const RunContext& iConte
     if (!theName.empty()) theFiles.Refuse(theName);
   }
 
-  ReportStage(iContext, "Calculating distances");
-  const DistanceMatrix theDistances = iTerms.Distances();
-  if (const auto thePair = FirstUndefinedPair(theDistances)) {
-    const auto [i, j] = *thePair;
-    throw yarl::Error((std::string("the ") + MethodKeyword(iSettings.mDistance.mMethod) + " distance between '" +
-                       iSettings.mNames[i] + "' and '" + iSettings.mNames[j] + "' is " +
-                       FormatDistance(theDistances.At(i, j)) +
-                       "; a tree needs a finite distance between every two units")
-                          .c_str());
-  }
-  ReportStage(iContext, "Building the tree");
-  theResult.mTree = DataTree(theDistances, iSettings.mTree);
-
-  if (iSettings.mNumBootstraps > 0) {
-    ReportStage(iContext, "Bootstrapping the loci");
-    yarl::RandomService theRng;
-    if (iContext.mSeed) theRng.SetSeed(*iContext.mSeed);
-    SupportTally theTally(theResult.mTree, IsRootedAlgorithm(iSettings.mTree.mAlgorithm));
+  if (iSettings.mNumBootstraps == 0) {
+    theResult.mTree = BuildTree(iTerms, iContext, iSettings, [](std::size_t, const PhyloTree&) {});
+  } else {
     std::ofstream& theBoot = theFiles.Open(theResult.mBootName);
-    BootstrapSettings theBootstrap{iSettings.mTree, iSettings.mNumBootstraps, iSettings.mNumJobs,
-                                   MethodKeyword(iSettings.mDistance.mMethod), iSettings.mNames};
-    BootstrapTrees(iTerms, theBootstrap, theRng, [&](std::size_t, const PhyloTree& iTree) {
-      theTally.Add(iTree);
+    theResult.mTree = BuildTree(iTerms, iContext, iSettings, [&](std::size_t, const PhyloTree& iTree) {
       theBoot << NewickText(iTree, iSettings.mNames) << '\n';
     });
     theFiles.Close(theResult.mBootName);
-    theTally.Label(theResult.mTree);
   }
   theFiles.Open(theResult.mTreeName) << NewickText(theResult.mTree, iSettings.mNames) << '\n';
   theFiles.Close(theResult.mTreeName);

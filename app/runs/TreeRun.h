@@ -6,6 +6,8 @@
 // NAME.METHOD.ALGORITHM.svg. Only the command line offers it.
 #pragma once
 
+#include <functional>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -45,6 +47,14 @@ LocusDistanceTerms TreeDistanceTerms(const PackedGenotypes& iData, const Partiti
                                      const TreeRunSettings& iSettings);
 // The population of each unit: its own for populations, else its isolate's.
 std::vector<std::size_t> TreeUnitPopulations(const Partition& iPops, bool iBetweenPopulations);
+
+// The tree of the units of iTerms and, with bootstrapping, each bootstrap
+// tree handed to iEachBootstrap in order on the calling thread, the tree of
+// the data labelled with the supports. Throws yarl::Error naming two units
+// whose distance is not finite. Bootstrap draws start from the context's
+// seed; the context's stage observer is told of each stage.
+PhyloTree BuildTree(const LocusDistanceTerms& iTerms, const RunContext& iContext, const TreeRunSettings& iSettings,
+                    const std::function<void(std::size_t, const PhyloTree&)>& iEachBootstrap);
 
 // The tree of the units of iTerms. Throws yarl::Error naming two units
 // whose distance is not finite, and the program's file errors. Bootstrap

@@ -34,8 +34,6 @@
 #include "snp/PackedVcfReading.h"
 #include "snp/PackedWindows.h"
 #include "tree/NewickWriter.h"
-#include "tree/TreeBootstrap.h"
-#include "tree/TreeSplits.h"
 
 // R's headers last: their macros must not meet the project's names.
 #include "RProgress.h"
@@ -655,30 +653,15 @@ Rcpp::List Tree(SEXP data, Rcpp::List options, std::string method, std::string r
                      " needs at least " + std::to_string(theMinUnits));
   }
   const LocusDistanceTerms theTerms = TreeDistanceTerms(*theModel, theSettings);
-  const DistanceMatrix theDistances = theTerms.Distances();
-  if (const auto thePair = FirstUndefinedPair(theDistances)) {
-    throw yarl::Error((std::string("the ") + method + " distance between '" + theSettings.mNames[thePair->first] +
-                       "' and '" + theSettings.mNames[thePair->second] + "' is " +
-                       FormatDistance(theDistances.At(thePair->first, thePair->second)) +
-                       "; a tree needs a finite distance between every two units")
-                          .c_str());
-  }
-  PhyloTree theTree = DataTree(theDistances, theSettings.mTree);
+  RunContext theContext;
+  theContext.mSeed = seed;
   std::vector<std::string> theBootstrapTrees;
-  if (theSettings.mNumBootstraps > 0) {
-    RProgress theProgress(progress, "bootstrap trees");
-    yarl::RandomService theRng;
-    theRng.SetSeed(seed);
-    SupportTally theTally(theTree, IsRootedAlgorithm(*theAlgorithm));
-    const BootstrapSettings theBootstrap{theSettings.mTree, theSettings.mNumBootstraps, theSettings.mNumJobs,
-                                         MethodKeyword(theSettings.mDistance.mMethod), theSettings.mNames};
-    BootstrapTrees(theTerms, theBootstrap, theRng, [&](std::size_t iReplicate, const PhyloTree& iReplicateTree) {
-      theTally.Add(iReplicateTree);
-      theBootstrapTrees.push_back(NewickText(iReplicateTree, theSettings.mNames));
-      theProgress.Update(static_cast<long>(iReplicate + 1), static_cast<long>(theSettings.mNumBootstraps));
-    });
-    theTally.Label(theTree);
-  }
+  RProgress theProgress(progress && theSettings.mNumBootstraps > 0, "bootstrap trees");
+  const PhyloTree theTree =
+      BuildTree(theTerms, theContext, theSettings, [&](std::size_t iReplicate, const PhyloTree& iReplicateTree) {
+        theBootstrapTrees.push_back(NewickText(iReplicateTree, theSettings.mNames));
+        theProgress.Update(static_cast<long>(iReplicate + 1), static_cast<long>(theSettings.mNumBootstraps));
+      });
   return Rcpp::List::create(Rcpp::Named("tree") = NewickText(theTree, theSettings.mNames),
                             Rcpp::Named("bootstrap") = theBootstrapTrees);
 }
