@@ -88,12 +88,11 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     AmovaRunResult theResult;
     if (thePacked) {
-      std::optional<yarl::ProgressLine> theProgress;
-      if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "permutations");
+      PackedProgress theProgress(iIo, theDataset.mQuiet, "permutations");
       PackedRunSettings thePackedSettings = PackedSettingsOf(*thePacked, theDataset);
       thePackedSettings.mRecord = theRecord;
       theResult = RunAmova(thePacked->mGenotypes, thePackedSettings,
-                           theProgress ? &*theProgress : nullptr, theContext, theSettings);
+                           theProgress.Observer(), theContext, theSettings);
     } else {
       CommandProgress theProgress(iIo, theDataset, *theModel, "permutations");
       theResult = RunAmova(*theModel, theContext, theSettings);

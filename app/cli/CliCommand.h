@@ -44,6 +44,19 @@ class CommandProgress {
   std::optional<yarl::ProgressLine> mLine;
 };
 
+// The progress line of a run on the packed store, shown on a terminal
+// unless --quiet; Observer() is null when it is not shown.
+class PackedProgress {
+ public:
+  PackedProgress(const CliIo& iIo, bool iIsQuiet, const char* iWhat) {
+    if (!iIsQuiet && iIo.mIsErrTerminal) mLine.emplace(iIo.mErr, iWhat);
+  }
+  yarl::ProgressObserver* Observer() { return mLine ? &*mLine : nullptr; }
+
+ private:
+  std::optional<yarl::ProgressLine> mLine;
+};
+
 // Writes an error as the interactive session does: "Error: ...!".
 void ReportCommandError(std::ostream& ioErr, const char* iMessage);
 

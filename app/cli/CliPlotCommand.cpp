@@ -106,9 +106,8 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
                  theSubtitle, theContext);
     RunResult theResult;
     if (thePacked) {
-      std::optional<yarl::ProgressLine> theProgress;
-      if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "samplings");
-      theResult = RunPlot(thePacked->mGenotypes, *thePackedSettings, theProgress ? &*theProgress : nullptr,
+      PackedProgress theProgress(iIo, theDataset.mQuiet, "samplings");
+      theResult = RunPlot(thePacked->mGenotypes, *thePackedSettings, theProgress.Observer(),
                           theContext, theSettings);
     } else {
       CommandProgress theProgress(iIo, theDataset, *theModel, "samplings");

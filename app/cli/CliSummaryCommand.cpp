@@ -57,10 +57,9 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
       const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
       PackedRunSettings thePackedSettings = PackedSettingsOf(theData, theDataset);
       thePackedSettings.mRecord = MakeRunRecord(*theCommand, theDataset, theContext);
-      std::optional<yarl::ProgressLine> theProgress;
-      if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "randomizations");
+      PackedProgress theProgress(iIo, theDataset.mQuiet, "randomizations");
       const SummaryRunResult theResult = RunSummary(theData.mGenotypes, thePackedSettings,
-                                                    theProgress ? &*theProgress : nullptr, theContext, theSettings);
+                                                    theProgress.Observer(), theContext, theSettings);
       if (theOptions->mIsTableOnly) KeepTablesOnly({theResult.mFileName});
       WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
       return 0;

@@ -119,9 +119,8 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
                  theSubtitle, theContext);
     ThetaRunResult theResult;
     if (thePacked) {
-      std::optional<yarl::ProgressLine> theProgress;
-      if (!theDataset.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "randomizations");
-      theResult = RunTheta(thePacked->mGenotypes, *thePackedSettings, theProgress ? &*theProgress : nullptr,
+      PackedProgress theProgress(iIo, theDataset.mQuiet, "randomizations");
+      theResult = RunTheta(thePacked->mGenotypes, *thePackedSettings, theProgress.Observer(),
                            theContext, theSettings);
     } else {
       CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");

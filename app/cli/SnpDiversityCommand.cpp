@@ -120,10 +120,9 @@ int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const Dat
   SnpDiversitySettings theRun = iRun;
   theRun.mSubtitle = SnpFigureSubtitle(iOptions.mDataPath, iRun, theContext.mSeed);
   RequestSnpPiece(iCommand, iOptions, iPiece, *theData, theRun, theContext);
-  std::optional<yarl::ProgressLine> theProgress;
-  if (!iOptions.mQuiet && iIo.mIsErrTerminal) theProgress.emplace(iIo.mErr, "randomizations");
+  PackedProgress theProgress(iIo, iOptions.mQuiet, "randomizations");
   RunResult theResult = RunSnpDiversity(*theData, theSettings, theContext, theRun,
-                                        theProgress ? &*theProgress : nullptr, iIo.mErr);
+                                        theProgress.Observer(), iIo.mErr);
   if (theRun.mDoFigures) WriteResultFigures(theRun.mSubtitle, theContext, theResult, iIo.mErr);
   if (theRun.mIsTableOnly && !theContext.mPiece) KeepTablesOnly(theResult);
   WriteReportHeader(iIo.mOut);
