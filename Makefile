@@ -78,10 +78,8 @@ test-r: deps
 # Only the tests of work spread over threads, to keep the run short.
 test-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TSAN=ON
-	cmake --build build-tsan -j$(JOBS) --target test_lib test_model test_snp
-	build-tsan/tests/test_lib --gtest_filter='JobsTest.*'
-	build-tsan/tests/test_model --gtest_filter='ParallelJobsTest.*:AmovaTest.PermutationsGiveTheSameCountsForAnyJobs'
-	build-tsan/tests/test_snp --gtest_filter='PackedDiversityTest.*:PackedWindowsTest.*:PackedGenotypesTest.WordDistances*'
+	cmake --build build-tsan -j$(JOBS) --target test_threads
+	build-tsan/tests/test_threads --gtest_filter='JobsTest.*:ParallelJobsTest.*:AmovaTest.PermutationsGiveTheSameCountsForAnyJobs:PackedDiversityTest.*:PackedWindowsTest.*:PackedGenotypesTest.WordDistances*'
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTESSARIN_FUZZ=ON -DTESSARIN_TESTS=OFF
