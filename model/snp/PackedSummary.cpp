@@ -1,9 +1,9 @@
 #include "snp/PackedSummary.h"
 
-#include <numeric>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
