@@ -10,7 +10,9 @@
 # default 1200; BENCH_JOBS=n sets the jobs of the parallel column, default
 # every core available; BENCH_REPEATS=n runs each fast case n times and
 # prints the medians, default 3), then the SNP cases one process each, then
-# whole commands on SNP data read from BCF (bench/snp-commands.sh);
+# whole commands on SNP data read from BCF (bench/snp-commands.sh) and on
+# microsatellite data (bench/microsat-commands.sh, which also compares two
+# builds);
 # `make install` installs the program and
 # its manual page (PREFIX, default /usr/local), and the R package when R is
 # present; `make r-package` builds the R package in r/ and installs it into
@@ -99,6 +101,7 @@ bench: deps
 	@build-bench/bench/tessarin_snp_bench | while IFS='	' read -r n name; do \
 	  case "$$name" in *"$(BENCH_FILTER)"*) build-bench/bench/tessarin_snp_bench $$n 1;; esac; done
 	@echo; bash bench/snp-commands.sh build-bench "$(BENCH_FILTER)"
+	@echo; bash bench/microsat-commands.sh build-bench -- "$(BENCH_FILTER)"
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-bench

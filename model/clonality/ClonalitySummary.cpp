@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "Assert.h"
 #include "clonality/DiversityIndices.h"
+#include "data/AlleleCodes.h"
 #include "RowsProgress.h"
 #include "data/TessarinModel.h"
 
@@ -27,36 +29,26 @@ StatSummary FindStat(const std::vector<StatSummary>& iStats, const char* iName) 
   return *theStat;
 }
 
-// Counts of each allele typed at one locus; a missing cell adds nothing (a
-// diploid cell is missing when either of its alleles is).
-void CountAlleles(const HaploTable& iTable, std::size_t iLocus, std::map<std::string, int>& oCounts) {
-  for (const HaploRow& theRow : iTable) {
-    if (!TessarinModel::IsMissing(theRow[iLocus])) ++oCounts[theRow[iLocus]];
-  }
-}
-
-void CountAlleles(const DiploTable& iTable, std::size_t iLocus, std::map<std::string, int>& oCounts) {
-  for (const DiploRow& theRow : iTable) {
-    const tAllelePair& theCell = theRow[iLocus];
-    if (TessarinModel::IsMissing(theCell.alleleA) || TessarinModel::IsMissing(theCell.alleleB)) continue;
-    ++oCounts[theCell.alleleA];
-    ++oCounts[theCell.alleleB];
-  }
-}
-
-// Nei's gene diversity averaged over the loci where it is defined.
-double MeanGeneDiversity(const TessarinModel& iModel) {
+// Nei's gene diversity of rows iFirst to iLast averaged over the loci where
+// it is defined. A missing cell adds nothing (a diploid cell is missing when
+// either of its alleles is); a locus's counts are summed in the order of the
+// alleles' texts, as the text table keys them, so the sum is the same to the
+// last bit.
+double MeanGeneDiversity(const AlleleCodes& iCodes, unsigned int iFirst, unsigned int iLast) {
   double theSum = 0.0;
   int theNumLoci = 0;
-  for (std::size_t k = 0; k < iModel.GetNumCols(); ++k) {
-    std::map<std::string, int> theCounts;
-    if (iModel.GetPloidy() == kPloidy_Haploid) {
-      CountAlleles(*iModel.HaploData(), k, theCounts);
-    } else {
-      CountAlleles(*iModel.DiploData(), k, theCounts);
+  std::vector<int> theCodeCounts;
+  std::vector<int> theAlleleCounts;
+  for (std::size_t k = 0; k < iCodes.NumCols(); ++k) {
+    theCodeCounts.assign(iCodes.NumAlleles(k), 0);
+    for (unsigned int r = iFirst; r <= iLast; ++r) {
+      if (iCodes.IsMissing(r, k)) continue;
+      for (std::size_t a = 0; a < iCodes.Ploidy(); ++a) ++theCodeCounts[iCodes.Allele(r, k, a)];
     }
-    std::vector<int> theAlleleCounts;
-    for (const auto& theEntry : theCounts) theAlleleCounts.push_back(theEntry.second);
+    theAlleleCounts.clear();
+    for (const std::uint32_t theCode : iCodes.CodesInTextOrder(k)) {
+      if (theCodeCounts[theCode] > 0) theAlleleCounts.push_back(theCodeCounts[theCode]);
+    }
     const double theDiversity = NeiGeneDiversity(theAlleleCounts);
     if (std::isnan(theDiversity)) continue;
     theSum += theDiversity;
@@ -65,7 +57,8 @@ double MeanGeneDiversity(const TessarinModel& iModel) {
   return theNumLoci == 0 ? kUndefined : theSum / theNumLoci;
 }
 
-SummaryRow SummarizeIsolates(const TessarinModel& iModel, const std::vector<unsigned int>& iGroupOfRow,
+SummaryRow SummarizeIsolates(const TessarinModel& iModel, const AlleleCodes& iCodes,
+                             const std::vector<unsigned int>& iGroupOfRow,
                              unsigned int iFirst, unsigned int iLast, int iRarefyTo, long iNumRandomizations,
                              yarl::RowsProgress* ioProgress, DiversityPiece* ioPiece) {
   std::unique_ptr<TessarinModel> thePop = iModel.CopyIsolates(iFirst, iLast, iModel.Rng().GetState());
@@ -86,7 +79,7 @@ SummaryRow SummarizeIsolates(const TessarinModel& iModel, const std::vector<unsi
   theRow.mStoddartTaylor = StoddartTaylorIndex(theCounts);
   theRow.mSimpson = SimpsonIndex(theCounts);
   theRow.mEvenness = EvennessE5(theCounts);
-  theRow.mGeneDiversity = MeanGeneDiversity(*thePop);
+  theRow.mGeneDiversity = MeanGeneDiversity(iCodes, iFirst, iLast);
   std::ostringstream theStatsFile;
   std::ostream theDiscard(nullptr);
   const std::vector<StatSummary> theStats =
@@ -145,12 +138,13 @@ ClonalitySummary SummarizeClonality(const TessarinModel& iModel, const SummarySe
   std::optional<yarl::RowsProgress> theProgress;
   if (iModel.GetProgress() != nullptr) theProgress.emplace(*iModel.GetProgress(), static_cast<long>(theRows.size()));
   const bool isPiece = iSettings.mFirstReplicate > 0;
+  const AlleleCodes theCodes(iModel);
   for (std::size_t r = 0; r < theRows.size(); ++r) {
     if (theProgress) theProgress->StartRow(static_cast<long>(r));
     DiversityPiece thePiece;
     thePiece.mFirst = iSettings.mFirstReplicate;
     thePiece.mLast = iSettings.mLastReplicate;
-    theSummary.mRows.push_back(SummarizeIsolates(iModel, theGroups, theRows[r].mFirst, theRows[r].mLast, theSummary.mRarefyTo,
+    theSummary.mRows.push_back(SummarizeIsolates(iModel, theCodes, theGroups, theRows[r].mFirst, theRows[r].mLast, theSummary.mRarefyTo,
                                                  iSettings.mNumRandomizations, theProgress ? &*theProgress : nullptr,
                                                  isPiece ? &thePiece : nullptr));
     theSummary.mRows.back().mName = theRows[r].mName;

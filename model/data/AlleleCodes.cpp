@@ -1,6 +1,8 @@
 // Coding of the allele texts of a model's working data.
 #include "data/AlleleCodes.h"
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -12,12 +14,16 @@ AlleleCodes::AlleleCodes(const TessarinModel& iModel)
       mNumCols(iModel.GetNumCols()),
       mPloidy(iModel.GetPloidy() == kPloidy_Diploid ? 2 : 1),
       mNumAlleles(mNumCols, 0),
-      mCodes(mNumRows * mNumCols * mPloidy, kMissing) {
+      mCodes(mNumRows * mNumCols * mPloidy, kMissing),
+      mTexts(mNumCols) {
   std::vector<std::unordered_map<std::string, std::uint32_t>> theDictionaries(mNumCols);
   const auto theCode = [&](std::size_t iCol, const std::string& iText) {
     if (TessarinModel::IsMissing(iText)) return kMissing;
     const auto [theEntry, isNew] = theDictionaries[iCol].try_emplace(iText, mNumAlleles[iCol]);
-    if (isNew) ++mNumAlleles[iCol];
+    if (isNew) {
+      ++mNumAlleles[iCol];
+      mTexts[iCol].push_back(iText);
+    }
     return theEntry->second;
   };
   for (std::size_t r = 0; r < mNumRows; ++r) {
@@ -32,6 +38,15 @@ AlleleCodes::AlleleCodes(const TessarinModel& iModel)
       }
     }
   }
+}
+
+std::vector<std::uint32_t> AlleleCodes::CodesInTextOrder(std::size_t iCol) const {
+  std::vector<std::uint32_t> theCodes(mNumAlleles[iCol]);
+  std::iota(theCodes.begin(), theCodes.end(), 0u);
+  const std::vector<std::string>& theTexts = mTexts[iCol];
+  std::sort(theCodes.begin(), theCodes.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return theTexts[a] < theTexts[b]; });
+  return theCodes;
 }
 
 bool AlleleCodes::IsMissing(std::size_t iRow, std::size_t iCol) const {

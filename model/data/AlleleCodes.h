@@ -2,11 +2,14 @@
 // coded as small integers 0, 1, ... in order of first appearance down the
 // table, a missing allele as kMissing. Cells are held row by row, each with
 // as many codes as the ploidy (one, or two in the order of the cell). The
-// fast analyses work on these codes; the texts stay in the model.
+// analyses work on these codes; each locus keeps the text of each of its
+// codes, for what the allele's label itself means (a length in base pairs)
+// or the order in which the text table sorts the alleles.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TessarinModel;
@@ -25,6 +28,11 @@ class AlleleCodes {
   std::uint32_t Allele(std::size_t iRow, std::size_t iCol, std::size_t iSlot = 0) const {
     return mCodes[(iRow * mNumCols + iCol) * mPloidy + iSlot];
   }
+  // The allele's text as the data give it.
+  const std::string& Text(std::size_t iCol, std::uint32_t iCode) const { return mTexts[iCol][iCode]; }
+  // The codes of a locus in the byte order of their texts: the order of a
+  // count table keyed by allele text.
+  std::vector<std::uint32_t> CodesInTextOrder(std::size_t iCol) const;
   // A cell is missing when any of its alleles is.
   bool IsMissing(std::size_t iRow, std::size_t iCol) const;
   // Exchanges the cells of two rows at one locus.
@@ -36,4 +44,5 @@ class AlleleCodes {
   std::size_t mPloidy = 1;
   std::vector<std::uint32_t> mNumAlleles;  // per locus
   std::vector<std::uint32_t> mCodes;       // [(row * cols + col) * ploidy + slot]
+  std::vector<std::vector<std::string>> mTexts;  // per locus, by code
 };

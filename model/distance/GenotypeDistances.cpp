@@ -317,13 +317,6 @@ class TableDistanceComputation final : public DistanceComputation {
 
 namespace {
 
-// The allele texts of a cell of the working data.
-std::vector<const std::string*> CellAlleles(const TessarinModel& iModel, unsigned int iRow, unsigned int iCol) {
-  if (iModel.GetPloidy() == kPloidy_Haploid) return {&(*iModel.HaploData())[iRow][iCol]};
-  const tAllelePair& theCell = (*iModel.DiploData())[iRow][iCol];
-  return {&theCell.alleleA, &theCell.alleleB};
-}
-
 double AlleleLength(const std::string& iAllele, unsigned int iCol) {
   double theValue = 0.0;
   const char* theEnd = iAllele.data() + iAllele.size();
@@ -337,7 +330,7 @@ double AlleleLength(const std::string& iAllele, unsigned int iCol) {
 }
 
 // Each unit an isolate: its cell at the locus is its class.
-LocusClasses IsolateClasses(const TessarinModel& iModel, const AlleleCodes& iCodes, unsigned int iCol,
+LocusClasses IsolateClasses(const AlleleCodes& iCodes, unsigned int iCol,
                             const std::vector<unsigned int>& iRows, bool iNeedsLengths) {
   LocusClasses theLocus;
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> theIndex;
@@ -359,8 +352,9 @@ LocusClasses IsolateClasses(const TessarinModel& iModel, const AlleleCodes& iCod
         theClass.mFreqs = {{a, 0.5}, {b, 0.5}};
       }
       if (iNeedsLengths) {
-        for (const std::string* theAllele : CellAlleles(iModel, theRow, iCol)) {
-          theClass.mLengths.push_back(AlleleLength(*theAllele, iCol));
+        // The cell's alleles in their order, each length read from its label.
+        for (std::size_t s = 0; s < thePloidy; ++s) {
+          theClass.mLengths.push_back(AlleleLength(iCodes.Text(iCol, iCodes.Allele(theRow, iCol, s)), iCol));
         }
       }
     }
@@ -435,7 +429,7 @@ LocusDistanceTerms IsolateDistanceTerms(const TessarinModel& iModel, const Dista
   }
   const AlleleCodes theCodes(iModel);
   std::vector<LocusClasses> theLoci;
-  for (unsigned int k = 0; k < theNumCols; ++k) theLoci.push_back(IsolateClasses(iModel, theCodes, k, theRows, isBruvo));
+  for (unsigned int k = 0; k < theNumCols; ++k) theLoci.push_back(IsolateClasses(theCodes, k, theRows, isBruvo));
   return LocusDistanceTerms(std::make_unique<TableDistanceComputation>(iModel, iSettings, std::move(theLoci), theRows.size()));
 }
 
