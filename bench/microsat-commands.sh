@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole commands of the program on generated microsatellite data (2,000
 # diploid isolates x 30 loci in 20 populations of 100, 5% missing alleles;
-# 24 haploid isolates x 10 loci for partitions), one job each: the median
+# 40 haploid isolates x 10 loci for partitions), one job each: the median
 # processor seconds (user + system) of REPEATS runs, and the peak memory, as
 # /usr/bin/time gives them. Given two builds, it runs them in turn, command
 # by command, so that both meet the same load: a before-and-after comparison.
@@ -47,10 +47,11 @@ generate() {  # ISOLATES LOCI POPULATIONS PLOIDY MISSING SEED FILE
   }' >"$7"
 }
 diploid="$data/diploid-2000x30.txt"
-haploid="$data/haploid-24x10.txt"
+haploid="$data/haploid-40x10.txt"
 [ -s "$diploid" ] || generate 2000 30 20 2 0.05 1 "$diploid"
-[ -s "$haploid" ] || generate 24 10 2 1 0 2 "$haploid"
+[ -s "$haploid" ] || generate 40 10 2 1 0 2 "$haploid"
 pops=$(printf '100,%.0s' $(seq 1 20)); pops=${pops%,}
+repeat_lengths=$(printf '2,%.0s' $(seq 1 30)); repeat_lengths=${repeat_lengths%,}
 
 # One line of the table: the command run REPEATS times on every build.
 run() {
@@ -87,9 +88,9 @@ d="$diploid --populations $pops --jobs 1"
 run "diversity 2,000 x 30, 999 rand." diversity $d --randomizations 999 --seed 1
 run "summary 2,000 x 30, 99 rand." summary $d --randomizations 99 --seed 1
 run "distance nei 2,000 x 30" distance $d --method nei
-run "distance bruvo 2,000 x 30" distance $d --method bruvo --repeats 2
+run "distance bruvo 2,000 x 30" distance $d --method bruvo --repeats "$repeat_lengths"
 run "msn diss 2,000 x 30" msn $d --method diss
 run "amova 2,000 x 30, 999 perm." amova $d --randomizations 999 --seed 1
 run "theta 2,000 x 30, 999 rand." theta $d --randomizations 999 --seed 1
 run "plot 2,000 x 30" plot $d --seed 1
-run "partitions 24 x 10, 9 rand." partitions "$haploid" --randomizations 9 --seed 1
+run "partitions 40 x 10, 99 rand." partitions "$haploid" --randomizations 99 --seed 1

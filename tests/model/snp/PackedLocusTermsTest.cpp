@@ -13,21 +13,10 @@
 #include "distance/GenotypeDistances.h"
 #include "snp/PackedDistances.h"
 #include "snp/PackedLocusTerms.h"
+#include "snp/DistanceTexts.h"
 #include "snp/SnpTestData.h"
 
 namespace {
-
-constexpr DistanceMethod kPackedMethods[] = {DistanceMethod::kDiss,   DistanceMethod::kPrevosti,
-                                             DistanceMethod::kRogers, DistanceMethod::kEdwards,
-                                             DistanceMethod::kNei,    DistanceMethod::kReynolds};
-
-std::string Phylip(const DistanceMatrix& iMatrix) {
-  std::vector<std::string> theNames;
-  for (std::size_t i = 0; i < iMatrix.mSize; ++i) theNames.push_back("u" + std::to_string(i + 1));
-  std::ostringstream theText;
-  WritePhylip(theText, iMatrix, theNames);
-  return theText.str();
-}
 
 std::vector<std::string> Phylips(const std::vector<DistanceMatrix>& iMatrices) {
   std::vector<std::string> theTexts;
