@@ -55,6 +55,12 @@ struct DatasetNames {
   std::vector<unsigned int> mLineages;
 };
 
+// The refusals of exclusions that would leave no data.
+inline constexpr const char* kEveryIsolateMissingMessage =
+    "--exclude-isolates-with-missing: every isolate has missing data, the dataset would be empty";
+inline constexpr const char* kEveryLocusMissingMessage =
+    "--exclude-loci-with-missing: every locus has missing data, the dataset would be empty";
+
 // The smallest and largest seeds: the states of the generator.
 inline constexpr long kMinSeed = 1;
 inline constexpr long kMaxSeed = 2147483646;

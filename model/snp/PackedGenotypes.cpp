@@ -240,6 +240,7 @@ void PackedGenotypes::PermuteSite(std::size_t k, const std::uint32_t* iSources, 
 PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) const {
   PackedGenotypes theSubset(mNumSamples, mPloidy);
   const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  std::vector<std::size_t> theSourceBits;  // the bit of each biallelic site kept, in the subset's order
   for (const std::size_t k : iSites) {
     const Site& theSite = mSites[k];
     Site theCopy = theSite;
@@ -249,23 +250,35 @@ PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) con
       const std::uint16_t* theCodes = MultiCodes(theSite.mIndex);
       theSubset.mMultiCodes.insert(theSubset.mMultiCodes.end(), theCodes, theCodes + mNumSamples);
     } else {
-      // The site's bits, plane by plane, moved to its place in the subset.
-      theCopy.mIndex = theSubset.mNumBiallelic++;
-      if (theCopy.mIndex / 64 == theSubset.mNumWords) {
-        if (theSubset.mNumWords % kBlockWords == 0) theSubset.mBlocks.emplace_back();
-        ++theSubset.mNumWords;
-        const std::size_t theWordsInBlock = (theSubset.mNumWords - 1) % kBlockWords + 1;
-        theSubset.mBlocks.back().resize(theWordsInBlock * mNumSamples * thePlanes, 0);
-      }
-      const unsigned theFrom = theSite.mIndex % 64;
-      const unsigned theTo = theCopy.mIndex % 64;
-      const std::uint64_t* theIn = Word(theSite.mIndex / 64, 0);
-      std::uint64_t* theOut = theSubset.MutableWord(theCopy.mIndex / 64, 0);
-      for (std::size_t i = 0; i < mNumSamples * thePlanes; ++i) theOut[i] |= ((theIn[i] >> theFrom) & 1) << theTo;
+      theCopy.mIndex = theSourceBits.size();
+      theSourceBits.push_back(theSite.mIndex);
     }
     theCopy.mChrom = 0;
     theSubset.AddChrom(Chrom(k), theCopy);
     theSubset.mSites.push_back(theCopy);
+  }
+  theSubset.mNumBiallelic = theSourceBits.size();
+  theSubset.mNumWords = (theSubset.mNumBiallelic + 63) / 64;
+  for (std::size_t w = 0; w < theSubset.mNumWords; w += kBlockWords) {
+    theSubset.mBlocks.emplace_back(std::min(kBlockWords, theSubset.mNumWords - w) * mNumSamples * thePlanes, 0);
+  }
+  // Runs of sites consecutive in both stores, within one word of each, are
+  // moved together: a run of kept sites costs one pass over the isolates
+  // per word, not one per site.
+  for (std::size_t i = 0; i < theSourceBits.size();) {
+    const std::size_t theFrom = theSourceBits[i];
+    std::size_t theLength = 1;
+    while (i + theLength < theSourceBits.size() && theSourceBits[i + theLength] == theFrom + theLength &&
+           (theFrom + theLength) % 64 != 0 && (i + theLength) % 64 != 0) {
+      ++theLength;
+    }
+    const unsigned theFromBit = theFrom % 64;
+    const unsigned theToBit = i % 64;
+    const std::uint64_t theMask = theLength == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << theLength) - 1;
+    const std::uint64_t* theIn = Word(theFrom / 64, 0);
+    std::uint64_t* theOut = theSubset.MutableWord(i / 64, 0);
+    for (std::size_t x = 0; x < mNumSamples * thePlanes; ++x) theOut[x] |= ((theIn[x] >> theFromBit) & theMask) << theToBit;
+    i += theLength;
   }
   theSubset.mHasHalfMissing = mHasHalfMissing;
   return theSubset;
