@@ -21,6 +21,10 @@
 
 namespace {
 
+unsigned int JobsOf(const DatasetOptions& iOptions) {
+  return iOptions.mNumJobs != 0 ? iOptions.mNumJobs : yarl::AvailableCores();
+}
+
 bool IsEveryOne(const std::vector<char>& iFlags) {
   return std::all_of(iFlags.begin(), iFlags.end(), [](char c) { return c != 0; });
 }
@@ -65,12 +69,19 @@ void ExcludeLociWithMissing(PackedGenotypes& ioData) {
   if (theKept.size() != ioData.NumSites()) ioData = ioData.Subset(theKept);
 }
 
-// Keeps the first isolate of each multilocus genotype in each population.
-void CloneCorrect(PackedDataset& ioDataset) {
+// Keeps the first isolate of each multilocus genotype, or of each lineage
+// when iLineages gives them, in each population.
+void CloneCorrect(PackedDataset& ioDataset, const std::vector<unsigned int>& iLineages) {
   ioDataset.mNumBeforeCloneCorrection = static_cast<unsigned int>(ioDataset.mGenotypes.NumSamples());
-  const KeptIsolates theKept = FirstOfEachGroup(ioDataset.mPops, PackedGenotypeOfRows(ioDataset.mGenotypes));
+  const bool isByLineage = !iLineages.empty();
+  if (isByLineage) ioDataset.mCloneGroupName = "multilocus lineage";
+  const KeptIsolates theKept =
+      FirstOfEachGroup(ioDataset.mPops, isByLineage ? iLineages : PackedGenotypeOfRows(ioDataset.mGenotypes));
   std::vector<std::string> theNames;
-  for (const unsigned int r : theKept.mRows) theNames.push_back(std::move(ioDataset.mNames.mIsolates[r]));
+  for (const unsigned int r : theKept.mRows) {
+    theNames.push_back(std::move(ioDataset.mNames.mIsolates[r]));
+    if (isByLineage) ioDataset.mNames.mLineages.push_back(iLineages[r]);
+  }
   ioDataset.mNames.mIsolates = std::move(theNames);
   if (theKept.mRows.size() != ioDataset.mGenotypes.NumSamples()) {
     ioDataset.mGenotypes = ioDataset.mGenotypes.Rows(theKept.mRows);
@@ -82,8 +93,8 @@ void CloneCorrect(PackedDataset& ioDataset) {
 }  // namespace
 
 bool TakesPackedDataset(const DatasetOptions& iOptions) {
-  // Lineages called by a distance threshold are found on the text table.
-  return IsSnpDataFile(iOptions) && !iOptions.mHasThreshold;
+  // Lineages a command counts are called on the text table.
+  return IsSnpDataFile(iOptions) && (!iOptions.mHasThreshold || iOptions.mPackedLineages);
 }
 
 PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& ioErr) {
@@ -112,7 +123,7 @@ PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& io
     throw;
   }
   for (const std::string& theNote : DescribeVcfNotes(theNotes)) ioErr << "Note: " << theNote << std::endl;
-  PackedDataset theDataset{std::move(*theData), {}, {}, {}, false, false, 0};
+  PackedDataset theDataset{std::move(*theData), {}, {}, {}, false, false, 0, "multilocus genotype"};
   DatasetNames& theNames = theDataset.mNames;
   if (theMap) {
     for (const std::size_t theRow : theMap->mRows) theNames.mIsolates.push_back(theSampleNames[theRow]);
@@ -145,7 +156,13 @@ PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& io
   } else {
     for (int p = 1; p <= thePops.GetNumParts(); ++p) theNames.mPopulations.push_back(std::to_string(p));
   }
-  if (iOptions.mCloneCorrect) CloneCorrect(theDataset);
+  if (iOptions.mCloneCorrect) {
+    std::vector<unsigned int> theLineages;
+    if (iOptions.mHasThreshold && iOptions.mPackedLineages) {
+      theLineages = iOptions.mPackedLineages(theGenotypes, JobsOf(iOptions));
+    }
+    CloneCorrect(theDataset, theLineages);
+  }
   return theDataset;
 }
 
@@ -158,7 +175,8 @@ PackedRunSettings PackedSettingsOf(const PackedDataset& iDataset, const DatasetO
   theSettings.mExcludeIso = iDataset.mExcludeIso;
   theSettings.mNumBeforeCloneCorrection = iDataset.mNumBeforeCloneCorrection;
   theSettings.mNumAfterCloneCorrection = static_cast<unsigned int>(iDataset.mGenotypes.NumSamples());
-  theSettings.mNumJobs = iOptions.mNumJobs != 0 ? iOptions.mNumJobs : yarl::AvailableCores();
+  theSettings.mNumJobs = JobsOf(iOptions);
+  theSettings.mCloneGroupName = iDataset.mCloneGroupName;
   theSettings.mPopNames = ShownPopulationNames(iDataset.mNames.mPopulations);
   return theSettings;
 }

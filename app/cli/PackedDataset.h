@@ -3,7 +3,7 @@
 // the one reader of SNP data every command shares.
 //
 // A command takes this path when its data are SNP data (a VCF or BCF file),
-// unless lineages are called by --threshold, which the text table does.
+// unless it counts lineages called by --threshold, which the text table does.
 // The exclusions of missing data, the groupings and the clone correction
 // are applied on the store in the text table's order and with its
 // meaning. Commands add their own conditions (diversity's --pairwise and
@@ -11,6 +11,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "cli/DatasetOptions.h"
 #include "data/Partition.h"
@@ -25,6 +26,7 @@ struct PackedDataset {
   bool mExcludeLoci = false;  // --exclude-loci-with-missing was applied
   bool mExcludeIso = false;   // --exclude-isolates-with-missing was applied
   unsigned int mNumBeforeCloneCorrection = 0;  // the isolates before --clone-correct; 0 without it
+  std::string mCloneGroupName = "multilocus genotype";  // what --clone-correct kept one isolate of
 };
 
 // Whether the data file and the options allow the packed store.
@@ -38,7 +40,7 @@ bool TakesPackedDataset(const DatasetOptions& iOptions);
 // left with no isolate is dropped), then keeps the first isolate of each
 // multilocus genotype in each population. Throws UsageError for lists or a
 // map that do not fit the data and for exclusions that would leave
-// nothing, and the reader's errors, after "Error: The datafile cannot be
+// nothing (with --threshold, the first isolate of each lineage), and the reader's errors, after "Error: The datafile cannot be
 // loaded!" on ioErr, for a file that cannot be read.
 PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& ioErr);
 

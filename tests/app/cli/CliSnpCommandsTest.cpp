@@ -228,7 +228,9 @@ TEST_F(CliSnpCommandsTest, BruvoIsRefusedOnSnpData) {
   for (const std::vector<std::string>& theArgs :
        {std::vector<std::string>{"distance", "--method", "bruvo", "x.bcf"},
         std::vector<std::string>{"distance", "--method", "bruvo", "--repeats", "2", "--clone-correct", "x.bcf"},
-        std::vector<std::string>{"tree", "--method", "bruvo", "--repeats", "2", "x.bcf"}}) {
+        std::vector<std::string>{"tree", "--method", "bruvo", "--repeats", "2", "x.bcf"},
+        std::vector<std::string>{"diversity", "--clone-correct", "--threshold", "1", "--method", "bruvo", "--repeats",
+                                 "2,2,2,2,2,2,2,2,2,2", "x.bcf"}}) {
     EXPECT_EQ(RunCommandLine(theArgs), 2);
     EXPECT_NE(mCliErr.find("--method bruvo: Bruvo's distance counts repeat units of microsatellite alleles"),
               std::string::npos)
@@ -236,6 +238,7 @@ TEST_F(CliSnpCommandsTest, BruvoIsRefusedOnSnpData) {
   }
   EXPECT_FALSE(std::filesystem::exists("x.bruvo.dist"));
   EXPECT_FALSE(std::filesystem::exists("x.bruvo.upgma.tree"));
+  EXPECT_FALSE(std::filesystem::exists("x.stats"));
 }
 
 }  // namespace
@@ -503,16 +506,17 @@ TEST_F(CliSnpCommandsTest, ExclusionsAndCloneCorrectionOnTheStoreEqualTheTextTab
       std::vector<std::string> mArgs;
       std::string mFile;  // "@" stands for the data file's name
       bool mNeedsPops;
+      std::string mThreshold;  // merges a few genotypes by the command's distance; empty: no --threshold
     };
     const std::vector<Command> theCommands = {
-        {{"summary", "--randomizations", "9", "--seed", "3"}, "x.summary", false},
-        {{"diversity", "--randomizations", "9", "--seed", "3"}, "x.stats", false},
-        {{"distance", "--method", "nei"}, "x.nei.dist", false},
-        {{"amova", "--randomizations", "9", "--seed", "3"}, "x.amova", true},
-        {{"theta", "--randomizations", "9", "--seed", "3"}, "@.all.theta", true},
-        {{"plot", "--samplings", "10", "--seed", "3", "--loci", "1,2,5,10,20"}, "@.plot", false},
-        {{"msn", "--method", "diss", "--seed", "3"}, "x.msn.graphml", false},
-        {{"tree", "--method", "prevosti", "--bootstrap", "3", "--seed", "3"}, "x.prevosti.upgma.tree", false},
+        {{"summary", "--randomizations", "9", "--seed", "3"}, "x.summary", false, "2"},
+        {{"diversity", "--randomizations", "9", "--seed", "3"}, "x.stats", false, "2"},
+        {{"distance", "--method", "nei"}, "x.nei.dist", false, "0.05"},
+        {{"amova", "--randomizations", "9", "--seed", "3"}, "x.amova", true, "2"},
+        {{"theta", "--randomizations", "9", "--seed", "3"}, "@.all.theta", true, "2"},
+        {{"plot", "--samplings", "10", "--seed", "3", "--loci", "1,2,5,10,20"}, "@.plot", false, "2"},
+        {{"msn", "--method", "diss", "--seed", "3"}, "x.msn.graphml", false, "2"},
+        {{"tree", "--method", "prevosti", "--bootstrap", "3", "--seed", "3"}, "x.prevosti.upgma.tree", false, ""},
     };
     const std::vector<std::vector<std::string>> theOptionSets = {
         {"--exclude-isolates-with-missing"},
@@ -521,11 +525,15 @@ TEST_F(CliSnpCommandsTest, ExclusionsAndCloneCorrectionOnTheStoreEqualTheTextTab
         {"--clone-correct"},
         {"--clone-correct", "--exclude-loci-with-missing"},
         {"--clone-correct", "--exclude-isolates-with-missing"},
+        {"--clone-correct", "--exclude-loci-with-missing", "--threshold", "@"},
     };
     for (const Command& theCommand : theCommands) {
-      for (const std::vector<std::string>& theOptions : theOptionSets) {
-        const bool isIsolatesOut = theOptions.back() == "--exclude-isolates-with-missing" ||
-                                   theOptions.front() == "--exclude-isolates-with-missing";
+      for (std::vector<std::string> theOptions : theOptionSets) {
+        const bool hasThreshold = std::find(theOptions.begin(), theOptions.end(), "@") != theOptions.end();
+        if (hasThreshold && theCommand.mThreshold.empty()) continue;
+        std::replace(theOptions.begin(), theOptions.end(), std::string("@"), theCommand.mThreshold);
+        const bool isIsolatesOut = std::find(theOptions.begin(), theOptions.end(),
+                                             "--exclude-isolates-with-missing") != theOptions.end();
         for (const bool hasPops : {false, true}) {
           if (!hasPops && theCommand.mNeedsPops) continue;
           std::vector<std::string> theArgs = theCommand.mArgs;
@@ -556,6 +564,12 @@ TEST_F(CliSnpCommandsTest, ExclusionsAndCloneCorrectionOnTheStoreEqualTheTextTab
                             "each population).\n"),
               std::string::npos)
         << theStats;
+    const std::string theMerged = ResultOf({"diversity", "--clone-correct", "--threshold", "2", "--populations",
+                                            theAllPops},
+                                           "x.bcf", "x.stats");
+    EXPECT_NE(theMerged.find("isolates (the first of each multilocus lineage in each population).\n"),
+              std::string::npos)
+        << theMerged;
   }
 }
 
