@@ -262,23 +262,37 @@ PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) con
   for (std::size_t w = 0; w < theSubset.mNumWords; w += kBlockWords) {
     theSubset.mBlocks.emplace_back(std::min(kBlockWords, theSubset.mNumWords - w) * mNumSamples * thePlanes, 0);
   }
-  // Runs of sites consecutive in both stores, within one word of each, are
-  // moved together: a run of kept sites costs one pass over the isolates
-  // per word, not one per site.
-  for (std::size_t i = 0; i < theSourceBits.size();) {
-    const std::size_t theFrom = theSourceBits[i];
-    std::size_t theLength = 1;
-    while (i + theLength < theSourceBits.size() && theSourceBits[i + theLength] == theFrom + theLength &&
-           (theFrom + theLength) % 64 != 0 && (i + theLength) % 64 != 0) {
-      ++theLength;
+  // Each word of the subset gathers its runs of sites consecutive in both
+  // stores (within one word of each: a few runs a word when the sites kept
+  // are mostly neighbours), then takes them from every isolate in one pass.
+  struct Run {
+    const std::uint64_t* mIn;  // the source word of isolate 0
+    unsigned mFrom;            // the run's first bit there
+    unsigned mTo;              // and in the subset's word
+    std::uint64_t mMask;       // as many low bits as the run has sites
+  };
+  std::vector<Run> theRuns;
+  for (std::size_t w = 0, i = 0; w < theSubset.mNumWords; ++w) {
+    theRuns.clear();
+    const std::size_t theEnd = std::min(theSourceBits.size(), (w + 1) * 64);
+    while (i < theEnd) {
+      const std::size_t theFrom = theSourceBits[i];
+      std::size_t theLength = 1;
+      while (i + theLength < theEnd && theSourceBits[i + theLength] == theFrom + theLength &&
+             (theFrom + theLength) % 64 != 0) {
+        ++theLength;
+      }
+      const std::uint64_t theMask = theLength == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << theLength) - 1;
+      theRuns.push_back({Word(theFrom / 64, 0), static_cast<unsigned>(theFrom % 64), static_cast<unsigned>(i % 64),
+                         theMask});
+      i += theLength;
     }
-    const unsigned theFromBit = theFrom % 64;
-    const unsigned theToBit = i % 64;
-    const std::uint64_t theMask = theLength == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << theLength) - 1;
-    const std::uint64_t* theIn = Word(theFrom / 64, 0);
-    std::uint64_t* theOut = theSubset.MutableWord(i / 64, 0);
-    for (std::size_t x = 0; x < mNumSamples * thePlanes; ++x) theOut[x] |= ((theIn[x] >> theFromBit) & theMask) << theToBit;
-    i += theLength;
+    std::uint64_t* theOut = theSubset.MutableWord(w, 0);
+    for (std::size_t x = 0; x < mNumSamples * thePlanes; ++x) {
+      std::uint64_t theWord = 0;
+      for (const Run& theRun : theRuns) theWord |= ((theRun.mIn[x] >> theRun.mFrom) & theRun.mMask) << theRun.mTo;
+      theOut[x] = theWord;
+    }
   }
   theSubset.mHasHalfMissing = mHasHalfMissing;
   return theSubset;
