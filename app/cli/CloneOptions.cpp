@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli/UsageError.h"
+#include "snp/PackedDistances.h"
+#include "snp/PackedGenotypeNumbers.h"
 
 namespace {
 
@@ -68,6 +70,13 @@ void AddCloneOptions(CLI::App& ioCommand, CloneOptions& oOptions, DatasetOptions
   // Lineages that merge no genotypes are the genotypes: the command then
   // writes what it writes without a threshold.
   ioDataset.mLineages = [&oOptions](const TessarinModel& iModel) { return MergedLineages(oOptions, iModel); };
+  // Counted lineages are the text table's; those of the clone correction
+  // are found on the store of SNP data too.
+  if (iUse == LineageUse::kCloneCorrection) {
+    ioDataset.mPackedLineages = [&oOptions](const PackedGenotypes& iData, unsigned int iNumJobs) {
+      return MergedPackedLineages(oOptions, iData, iNumJobs);
+    };
+  }
 }
 
 std::vector<unsigned int> MergedLineages(const CloneOptions& iOptions, const TessarinModel& iModel) {
@@ -75,11 +84,20 @@ std::vector<unsigned int> MergedLineages(const CloneOptions& iOptions, const Tes
   if (!theSettings) return {};
   const GenotypeGroups theGenotypes = GroupGenotypes(iModel);
   const DistanceMatrix theDistances = GenotypeDistances(iModel, theSettings->mDistance, theGenotypes.mFirstRows);
-  const Dendrogram theDendrogram = ClusterByLinkage(theDistances, theSettings->mLinkage);
-  std::vector<unsigned int> theLineages = LineagesOfRows(theGenotypes, theDendrogram, theSettings->mThreshold);
-  const bool isMerged =
-      !theDendrogram.mMerges.empty() && theDendrogram.mMerges.front().mDistance <= theSettings->mThreshold;
-  return isMerged ? theLineages : std::vector<unsigned int>();
+  return MergedLineagesOfRows(theGenotypes, theDistances, *theSettings);
+}
+
+std::vector<unsigned int> MergedPackedLineages(const CloneOptions& iOptions, const PackedGenotypes& iData,
+                                               unsigned int iNumJobs) {
+  if (iOptions.mThreshold.empty()) return {};
+  LineageSettings theSettings;
+  theSettings.mThreshold = ParseThreshold(iOptions.mThreshold);
+  theSettings.mLinkage = LinkageFromKeyword(iOptions.mAlgorithm).value();
+  theSettings.mDistance = ResolveSnpDistanceSettings(*iOptions.mDistance, iData.NumSites());
+  const GenotypeGroups theGenotypes = GroupGenotypes(PackedGenotypeOfRows(iData));
+  const DistanceMatrix theDistances =
+      PackedIsolateDistances(iData.Rows(theGenotypes.mFirstRows), theSettings.mDistance.mMethod, iNumJobs);
+  return MergedLineagesOfRows(theGenotypes, theDistances, theSettings);
 }
 
 std::optional<LineageSettings> ResolveLineageSettings(const CloneOptions& iOptions, const TessarinModel& iModel) {

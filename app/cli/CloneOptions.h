@@ -50,6 +50,11 @@ std::optional<LineageSettings> ResolveLineageSettings(const CloneOptions& iOptio
 // row, as iOptions merge the genotypes; empty without a threshold or when it
 // merges no genotypes (the lineages are then the genotypes).
 std::vector<unsigned int> MergedLineages(const CloneOptions& iOptions, const TessarinModel& iModel);
+// The same on SNP data in the packed store, the distances spread over
+// iNumJobs threads (the result does not depend on them). Throws UsageError
+// for Bruvo's distance, which SNP data cannot have.
+std::vector<unsigned int> MergedPackedLineages(const CloneOptions& iOptions, const PackedGenotypes& iData,
+                                               unsigned int iNumJobs);
 
 // A threshold as typed: a finite number of 0 or more. Throws UsageError
 // naming --threshold.

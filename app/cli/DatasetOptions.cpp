@@ -212,11 +212,11 @@ std::unique_ptr<TessarinModel> LoadContentDataset(const DataFileContent& iConten
   if (iOptions.mExcludeIsolates) {
     for (unsigned int i = 0; i < theModel->GetNumRows(); ++i) theKeptRows[i] = !theModel->IsRowMissing(i);
     if (!theModel->ExcludeMissingIso()) {
-      throw UsageError("--exclude-isolates-with-missing: every isolate has missing data, the dataset would be empty");
+      throw UsageError(kEveryIsolateMissingMessage);
     }
   }
   if (iOptions.mExcludeLoci && !theModel->ExcludeMissingLoci()) {
-    throw UsageError("--exclude-loci-with-missing: every locus has missing data, the dataset would be empty");
+    throw UsageError(kEveryLocusMissingMessage);
   }
   theModel->mDoMissingShuffle = iOptions.mFixMissing ? kMissing_Fixed : kMissing_Free;
   if (iOptions.mNumJobs != 0) theModel->SetNumJobs(iOptions.mNumJobs);

@@ -20,6 +20,7 @@
 namespace CLI {
 class App;
 }
+class PackedGenotypes;
 
 struct DatasetOptions {
   std::string mDataPath;        // the one positional argument
@@ -39,7 +40,11 @@ struct DatasetOptions {
   // command merges genotypes into lineages (cli/CloneOptions.h); it returns
   // an empty list when they stay the genotypes. Unset: no lineages.
   std::function<std::vector<unsigned int>(const TessarinModel&)> mLineages;
-  bool mHasThreshold = false;   // --threshold was given: lineages are called on the text table
+  // The same on the packed store of SNP data, the distances spread over
+  // the jobs given; unset where the lineages are called on the text table
+  // only (the commands that count them).
+  std::function<std::vector<unsigned int>(const PackedGenotypes&, unsigned int)> mPackedLineages;
+  bool mHasThreshold = false;   // --threshold was given
 };
 
 // The names of a loaded dataset's isolates, row by row, and of its
@@ -54,6 +59,12 @@ struct DatasetNames {
   // isolate, when DatasetOptions::mLineages gave lineages; else empty.
   std::vector<unsigned int> mLineages;
 };
+
+// The refusals of exclusions that would leave no data.
+inline constexpr const char* kEveryIsolateMissingMessage =
+    "--exclude-isolates-with-missing: every isolate has missing data, the dataset would be empty";
+inline constexpr const char* kEveryLocusMissingMessage =
+    "--exclude-loci-with-missing: every locus has missing data, the dataset would be empty";
 
 // The smallest and largest seeds: the states of the generator.
 inline constexpr long kMinSeed = 1;

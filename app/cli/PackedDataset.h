@@ -2,14 +2,16 @@
 // BCF file into the packed store with the isolates' and populations' names:
 // the one reader of SNP data every command shares.
 //
-// A command takes this path when its data are SNP data (a VCF or BCF file)
-// and none of the options only the text table has is given: the exclusions
-// of missing data and the clone correction, which keep the text table's
-// behaviour. Commands add their own conditions (diversity's --pairwise and
+// A command takes this path when its data are SNP data (a VCF or BCF file),
+// unless it counts lineages called by --threshold, which the text table does.
+// The exclusions of missing data, the groupings and the clone correction
+// are applied on the store in the text table's order and with its
+// meaning. Commands add their own conditions (diversity's --pairwise and
 // --paup; distance's bruvo is refused instead, SNP data having no repeats).
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "cli/DatasetOptions.h"
 #include "data/Partition.h"
@@ -21,19 +23,28 @@ struct PackedDataset {
   Partition mPops;      // consecutive rows; one population unless --populations or --pop-map
   Partition mLinkages;  // consecutive sites; one group a site unless --linkage-groups
   DatasetNames mNames;  // the samples' names; populations named by the map, else by number
+  bool mExcludeLoci = false;  // --exclude-loci-with-missing was applied
+  bool mExcludeIso = false;   // --exclude-isolates-with-missing was applied
+  unsigned int mNumBeforeCloneCorrection = 0;  // the isolates before --clone-correct; 0 without it
+  std::string mCloneGroupName = "multilocus genotype";  // what --clone-correct kept one isolate of
 };
 
 // Whether the data file and the options allow the packed store.
 bool TakesPackedDataset(const DatasetOptions& iOptions);
 
-// Reads the data file of iOptions, grouped by --linkage-groups and by
-// --populations or --pop-map
-// (the isolates the map does not name left out, their count told on
-// ioErr). Throws UsageError for lists or a map that do not fit the data,
-// and the reader's errors, after "Error: The datafile cannot be loaded!" on
-// ioErr, for a file that cannot be read.
+// Reads the data file of iOptions (the isolates a --pop-map does not name
+// left out, their count told on ioErr), then, as the text table's loading
+// does: leaves out the isolates with missing data, then the loci with
+// missing data among the isolates left, then groups what remains by
+// --linkage-groups and by --populations or the map (a map's population
+// left with no isolate is dropped), then keeps the first isolate of each
+// multilocus genotype in each population. Throws UsageError for lists or a
+// map that do not fit the data and for exclusions that would leave
+// nothing (with --threshold, the first isolate of each lineage), and the reader's errors, after "Error: The datafile cannot be
+// loaded!" on ioErr, for a file that cannot be read.
 PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& ioErr);
 
 // The settings of the packed runs for the dataset and the options: its
-// groupings, the treatment of missing data, the jobs (every core by default).
+// groupings, the data included, the clone correction, the treatment of
+// missing data, the jobs (every core by default).
 PackedRunSettings PackedSettingsOf(const PackedDataset& iDataset, const DatasetOptions& iOptions);

@@ -3,11 +3,11 @@
 // model of its own, on which the analyses of one population run.
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "Assert.h"
+#include "clonality/FirstOfEachGroup.h"
 #include "data/TessarinModel.h"
 
 namespace {
@@ -50,27 +50,11 @@ std::string GenotypeKey(const Row& iRow) {
   return theKey;
 }
 
-// Keeps, in each population, the rows whose group no earlier row of the
-// same population has, and gives the populations' new sizes and the rows kept.
+// Keeps the rows iRows of the table, in that order.
 template <typename Table>
-void KeepFirstOfEachGroup(Table& ioTable, const Partition& iPops, const std::vector<unsigned int>& iGroupOfRow,
-                          std::vector<int>& oKeptSizes, std::vector<unsigned int>& oKeptRows) {
+void KeepRows(Table& ioTable, const std::vector<unsigned int>& iRows) {
   Table theKept;
-  for (int p = 0; p < iPops.GetNumParts(); ++p) {
-    int theFirst = 0;
-    int theLast = 0;
-    iPops.GetBounds(p, theFirst, theLast);
-    std::unordered_set<unsigned int> theSeen;
-    int theNumKept = 0;
-    for (int r = theFirst; r <= theLast; ++r) {
-      if (theSeen.insert(iGroupOfRow[static_cast<std::size_t>(r)]).second) {
-        theKept.push_back(std::move(ioTable[static_cast<std::size_t>(r)]));
-        oKeptRows.push_back(static_cast<unsigned int>(r));
-        ++theNumKept;
-      }
-    }
-    oKeptSizes.push_back(theNumKept);
-  }
+  for (const unsigned int r : iRows) theKept.push_back(std::move(ioTable[r]));
   ioTable = std::move(theKept);
 }
 
@@ -83,22 +67,21 @@ std::vector<unsigned int> TessarinModel::CloneCorrect(const std::vector<unsigned
   const unsigned int theNumBefore = GetNumRows();
   YARL_ASSERT(mPops.GetNumElements() == static_cast<int>(theNumBefore));
   YARL_ASSERT(iGroupOfRow.size() == theNumBefore);
-  std::vector<int> theKeptSizes;
-  std::vector<unsigned int> theKeptRows;
+  const KeptIsolates theKept = FirstOfEachGroup(mPops, iGroupOfRow);
   if (mPloidy == kPloidy_Haploid) {
-    KeepFirstOfEachGroup(*mHaploData, mPops, iGroupOfRow, theKeptSizes, theKeptRows);
+    KeepRows(*mHaploData, theKept.mRows);
   } else {
-    KeepFirstOfEachGroup(*mDiploData, mPops, iGroupOfRow, theKeptSizes, theKeptRows);
+    KeepRows(*mDiploData, theKept.mRows);
   }
   mCloneGroupName = iGroupName;
   // A population always keeps its first isolate, so no part becomes empty.
   mPops.SetNumElements(static_cast<int>(GetNumRows()));
-  mPops.SetParts(theKeptSizes);
+  mPops.SetParts(theKept.mPopSizes);
   RecountIsolates();
   // Corrected twice, the data still come from the isolates first loaded.
   if (mNumBeforeCloneCorrection == 0) mNumBeforeCloneCorrection = theNumBefore;
   mNumAfterCloneCorrection = GetNumRows();
-  return theKeptRows;
+  return theKept.mRows;
 }
 
 std::vector<unsigned int> TessarinModel::GenotypeOfRows() const {

@@ -33,6 +33,14 @@ std::vector<unsigned int> LineagesOfRows(const GenotypeGroups& iGenotypes, const
   return theLineages;
 }
 
+std::vector<unsigned int> MergedLineagesOfRows(const GenotypeGroups& iGenotypes, const DistanceMatrix& iDistances,
+                                               const LineageSettings& iSettings) {
+  const Dendrogram theDendrogram = ClusterByLinkage(iDistances, iSettings.mLinkage);
+  const bool isMerged =
+      !theDendrogram.mMerges.empty() && theDendrogram.mMerges.front().mDistance <= iSettings.mThreshold;
+  return isMerged ? LineagesOfRows(iGenotypes, theDendrogram, iSettings.mThreshold) : std::vector<unsigned int>();
+}
+
 std::vector<unsigned int> LineagesOfRows(const TessarinModel& iModel, const LineageSettings& iSettings) {
   const GenotypeGroups theGenotypes = GroupGenotypes(iModel);
   const DistanceMatrix theDistances = GenotypeDistances(iModel, iSettings.mDistance, theGenotypes.mFirstRows);

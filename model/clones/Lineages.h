@@ -41,3 +41,8 @@ DistanceMatrix GenotypeDistances(const TessarinModel& iModel, const DistanceSett
 std::vector<unsigned int> LineagesOfRows(const GenotypeGroups& iGenotypes, const Dendrogram& iDendrogram,
                                          double iThreshold);
 std::vector<unsigned int> LineagesOfRows(const TessarinModel& iModel, const LineageSettings& iSettings);
+// The MLL of every row when the threshold merges at least two MLGs, else
+// empty (the lineages are then the MLGs), whichever store holds the data.
+// iDistances: between the MLGs' first rows, in order.
+std::vector<unsigned int> MergedLineagesOfRows(const GenotypeGroups& iGenotypes, const DistanceMatrix& iDistances,
+                                               const LineageSettings& iSettings);

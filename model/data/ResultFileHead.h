@@ -24,6 +24,10 @@ void WriteSettingsReport(std::ostream& oStream, const Partition& iLinkages, cons
                          bool iExcludeLoci, bool iExcludeIso, bool iIsCompact = false);
 // "Populations named: 1 North, 2 South." when iPopNames names them; nothing when empty.
 void WritePopulationNames(std::ostream& oStream, const std::vector<std::string>& iPopNames);
+// "Clone corrected: kept 12 of 20 isolates (the first of each multilocus
+// genotype in each population).", iGroupName naming the group kept one of.
+void WriteCloneCorrection(std::ostream& oStream, unsigned int iNumKept, unsigned int iNumBefore,
+                          const std::string& iGroupName);
 // The lines of a command-line run's record, one a line; nothing when empty.
 void WriteRunRecord(std::ostream& oStream, const RunRecord& iRecord);
 // The table of isolates by loci, iCell giving the text of a cell.

@@ -78,6 +78,12 @@ std::string TessarinModel::PopulationName(int p) const {
   return theIndex < mPopNames.size() ? mPopNames[theIndex] : std::to_string(p + 1);
 }
 
+void WriteCloneCorrection(std::ostream& oStream, unsigned int iNumKept, unsigned int iNumBefore,
+                          const std::string& iGroupName) {
+  oStream << "Clone corrected: kept " << iNumKept << " of " << iNumBefore << " isolates (the first of each "
+          << iGroupName << " in each population)." << std::endl;
+}
+
 void WriteRunRecord(std::ostream& oStream, const RunRecord& iRecord) {
   for (const std::string& theLine : iRecord.mLines) oStream << theLine << std::endl;
 }
@@ -86,8 +92,7 @@ void TessarinModel::PrintSettings(std::ostream& oSettingsStream) const {
   WriteSettingsReport(oSettingsStream, mLinkages, mPops, mExcludeLoci, mExcludeIso, mRunRecord.mIsCompact);
   WritePopulationNames(oSettingsStream, mPopNames);
   if (IsCloneCorrected()) {
-    oSettingsStream << "Clone corrected: kept " << mNumAfterCloneCorrection << " of " << mNumBeforeCloneCorrection
-                    << " isolates (the first of each " << mCloneGroupName << " in each population)." << std::endl;
+    WriteCloneCorrection(oSettingsStream, mNumAfterCloneCorrection, mNumBeforeCloneCorrection, mCloneGroupName);
   }
 }
 

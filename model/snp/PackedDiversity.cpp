@@ -52,6 +52,10 @@ void WritePackedSettings(std::ostream& oStream, const PackedRunSettings& iSettin
   WriteSettingsReport(oStream, iSettings.mLinkages, iSettings.mPops, iSettings.mExcludeLoci, iSettings.mExcludeIso,
                       iSettings.mRecord.mIsCompact);
   WritePopulationNames(oStream, iSettings.mPopNames);
+  if (iSettings.mNumBeforeCloneCorrection != 0) {
+    WriteCloneCorrection(oStream, iSettings.mNumAfterCloneCorrection, iSettings.mNumBeforeCloneCorrection,
+                         iSettings.mCloneGroupName);
+  }
   WriteRunRecord(oStream, iSettings.mRecord);
 }
 

@@ -25,6 +25,11 @@ struct PackedRunSettings {
   bool mIsMissingFixed = false;
   bool mExcludeLoci = false;
   bool mExcludeIso = false;
+  // The isolates before and after clone correction (0 before: not clone
+  // corrected), and what it kept one isolate of.
+  unsigned int mNumBeforeCloneCorrection = 0;
+  unsigned int mNumAfterCloneCorrection = 0;
+  std::string mCloneGroupName = "multilocus genotype";
   long mNumRandomizations = 0;
   unsigned int mNumJobs = 1;
   RunRecord mRecord;  // what a command-line run adds to its files' settings

@@ -240,6 +240,7 @@ void PackedGenotypes::PermuteSite(std::size_t k, const std::uint32_t* iSources, 
 PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) const {
   PackedGenotypes theSubset(mNumSamples, mPloidy);
   const auto thePlanes = static_cast<std::size_t>(mNumPlanes);
+  std::vector<std::size_t> theSourceBits;  // the bit of each biallelic site kept, in the subset's order
   for (const std::size_t k : iSites) {
     const Site& theSite = mSites[k];
     Site theCopy = theSite;
@@ -249,23 +250,49 @@ PackedGenotypes PackedGenotypes::Subset(std::span<const std::size_t> iSites) con
       const std::uint16_t* theCodes = MultiCodes(theSite.mIndex);
       theSubset.mMultiCodes.insert(theSubset.mMultiCodes.end(), theCodes, theCodes + mNumSamples);
     } else {
-      // The site's bits, plane by plane, moved to its place in the subset.
-      theCopy.mIndex = theSubset.mNumBiallelic++;
-      if (theCopy.mIndex / 64 == theSubset.mNumWords) {
-        if (theSubset.mNumWords % kBlockWords == 0) theSubset.mBlocks.emplace_back();
-        ++theSubset.mNumWords;
-        const std::size_t theWordsInBlock = (theSubset.mNumWords - 1) % kBlockWords + 1;
-        theSubset.mBlocks.back().resize(theWordsInBlock * mNumSamples * thePlanes, 0);
-      }
-      const unsigned theFrom = theSite.mIndex % 64;
-      const unsigned theTo = theCopy.mIndex % 64;
-      const std::uint64_t* theIn = Word(theSite.mIndex / 64, 0);
-      std::uint64_t* theOut = theSubset.MutableWord(theCopy.mIndex / 64, 0);
-      for (std::size_t i = 0; i < mNumSamples * thePlanes; ++i) theOut[i] |= ((theIn[i] >> theFrom) & 1) << theTo;
+      theCopy.mIndex = theSourceBits.size();
+      theSourceBits.push_back(theSite.mIndex);
     }
     theCopy.mChrom = 0;
     theSubset.AddChrom(Chrom(k), theCopy);
     theSubset.mSites.push_back(theCopy);
+  }
+  theSubset.mNumBiallelic = theSourceBits.size();
+  theSubset.mNumWords = (theSubset.mNumBiallelic + 63) / 64;
+  for (std::size_t w = 0; w < theSubset.mNumWords; w += kBlockWords) {
+    theSubset.mBlocks.emplace_back(std::min(kBlockWords, theSubset.mNumWords - w) * mNumSamples * thePlanes, 0);
+  }
+  // Each word of the subset gathers its runs of sites consecutive in both
+  // stores (within one word of each: a few runs a word when the sites kept
+  // are mostly neighbours), then takes them from every isolate in one pass.
+  struct Run {
+    const std::uint64_t* mIn;  // the source word of isolate 0
+    unsigned mFrom;            // the run's first bit there
+    unsigned mTo;              // and in the subset's word
+    std::uint64_t mMask;       // as many low bits as the run has sites
+  };
+  std::vector<Run> theRuns;
+  for (std::size_t w = 0, i = 0; w < theSubset.mNumWords; ++w) {
+    theRuns.clear();
+    const std::size_t theEnd = std::min(theSourceBits.size(), (w + 1) * 64);
+    while (i < theEnd) {
+      const std::size_t theFrom = theSourceBits[i];
+      std::size_t theLength = 1;
+      while (i + theLength < theEnd && theSourceBits[i + theLength] == theFrom + theLength &&
+             (theFrom + theLength) % 64 != 0) {
+        ++theLength;
+      }
+      const std::uint64_t theMask = theLength == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << theLength) - 1;
+      theRuns.push_back({Word(theFrom / 64, 0), static_cast<unsigned>(theFrom % 64), static_cast<unsigned>(i % 64),
+                         theMask});
+      i += theLength;
+    }
+    std::uint64_t* theOut = theSubset.MutableWord(w, 0);
+    for (std::size_t x = 0; x < mNumSamples * thePlanes; ++x) {
+      std::uint64_t theWord = 0;
+      for (const Run& theRun : theRuns) theWord |= ((theRun.mIn[x] >> theRun.mFrom) & theRun.mMask) << theRun.mTo;
+      theOut[x] = theWord;
+    }
   }
   theSubset.mHasHalfMissing = mHasHalfMissing;
   return theSubset;

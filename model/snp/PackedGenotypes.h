@@ -81,7 +81,8 @@ class PackedGenotypes {
   // is written once): bit j of the word, biallelic site 64 w + j, takes
   // isolate r from isolate iSources[j * N + r].
   void PermuteWord(std::size_t w, const std::uint32_t* iSources, PackedGenotypes& oResult) const;
-  // The data of the sites iSites only, in that order.
+  // The data of the sites iSites only, in that order (a site may repeat):
+  // sites consecutive here and there are moved a word at a time.
   PackedGenotypes Subset(std::span<const std::size_t> iSites) const;
   // The data of the isolates iRows only, in that order (a row may repeat):
   // O(rows x sites / 64), words copied whole.

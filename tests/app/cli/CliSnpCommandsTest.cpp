@@ -3,6 +3,8 @@
 // for 1 and 3 jobs, grouped by --populations and by --pop-map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -76,8 +78,8 @@ TEST_F(CliSnpCommandsTest, DistanceFromTheStoreEqualsTheTextTables) {
   }
 }
 
-// Without missing data the exclusions drop nothing but send the command to
-// the text table: the map's grouping and names must come out the same.
+// Without missing data the exclusions drop nothing: the map's grouping and
+// names must come out the same.
 TEST_F(CliSnpCommandsTest, DistanceWithAPopulationMap) {
   SnpTableShape theShape;
   theShape.mNumRows = 9;
@@ -226,7 +228,9 @@ TEST_F(CliSnpCommandsTest, BruvoIsRefusedOnSnpData) {
   for (const std::vector<std::string>& theArgs :
        {std::vector<std::string>{"distance", "--method", "bruvo", "x.bcf"},
         std::vector<std::string>{"distance", "--method", "bruvo", "--repeats", "2", "--clone-correct", "x.bcf"},
-        std::vector<std::string>{"tree", "--method", "bruvo", "--repeats", "2", "x.bcf"}}) {
+        std::vector<std::string>{"tree", "--method", "bruvo", "--repeats", "2", "x.bcf"},
+        std::vector<std::string>{"diversity", "--clone-correct", "--threshold", "1", "--method", "bruvo", "--repeats",
+                                 "2,2,2,2,2,2,2,2,2,2", "x.bcf"}}) {
     EXPECT_EQ(RunCommandLine(theArgs), 2);
     EXPECT_NE(mCliErr.find("--method bruvo: Bruvo's distance counts repeat units of microsatellite alleles"),
               std::string::npos)
@@ -234,6 +238,7 @@ TEST_F(CliSnpCommandsTest, BruvoIsRefusedOnSnpData) {
   }
   EXPECT_FALSE(std::filesystem::exists("x.bruvo.dist"));
   EXPECT_FALSE(std::filesystem::exists("x.bruvo.upgma.tree"));
+  EXPECT_FALSE(std::filesystem::exists("x.stats"));
 }
 
 }  // namespace
@@ -449,6 +454,184 @@ TEST_F(CliSnpCommandsTest, PlotRefusesLociItCannotSample) {
       EXPECT_EQ(RunCommandLine({"plot", "--loci", theList, theData}), 2) << theList;
       EXPECT_NE(mCliErr.find(theMessage), std::string::npos) << mCliErr;
       EXPECT_FALSE(std::filesystem::exists(std::string(theData) + ".plot"));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The exclusions of missing data and the clone correction on the store, in
+// the text table's order: isolates, then loci among those left, then the
+// groups (counting what remains), then one isolate per genotype in each
+// population. The data: 70 isolates at 130 loci (past a word of each),
+// complete rows and complete loci in runs and alone, copies of rows within
+// and across populations, and row 8 a copy of row 5 but for missing cells
+// at three loci: one genotype only once those loci are left out.
+TEST_F(CliSnpCommandsTest, ExclusionsAndCloneCorrectionOnTheStoreEqualTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 70;
+  theShape.mNumCols = 130;
+  theShape.mMissingRate = 0.1;
+  const auto isCompleteRow = [](std::size_t r) { return r % 3 == 0 || (r >= 20 && r < 30); };
+  const auto isCompleteLocus = [](std::size_t k) { return k % 4 == 1 || (k >= 40 && k < 110); };
+  const std::string theAllPops = "20,30,20";  // --populations for all isolates
+  for (const int thePloidy : {1, 2}) {
+    const auto p = static_cast<std::size_t>(thePloidy);
+    theShape.mPloidy = thePloidy;
+    theShape.mSeed = 20 + static_cast<unsigned int>(thePloidy);
+    auto theRows = MakeSnpAlleles(theShape);
+    for (std::size_t r = 0; r < theRows.size(); ++r) {
+      for (std::size_t i = 0; i < theRows[r].size(); ++i) {
+        if ((isCompleteRow(r) || isCompleteLocus(i / p)) && theRows[r][i] < 0) theRows[r][i] = 0;
+      }
+    }
+    for (const std::size_t theCopy : {21, 24, 45, 69}) theRows[theCopy] = theRows[3];  // complete copies
+    theRows[50] = theRows[2];                                                            // a copy with missing cells
+    theRows[8] = theRows[5];  // the same population
+    for (const std::size_t k : {2, 30, 115}) {
+      ASSERT_FALSE(isCompleteLocus(k));
+      theRows[8][k * p] = -1;
+    }
+    WriteRows(theRows, thePloidy);
+    // --populations for the complete isolates (the rows made complete and
+    // any the draw left so).
+    std::size_t theNumComplete = 0;
+    for (const auto& theRow : theRows) theNumComplete += std::count(theRow.begin(), theRow.end(), -1) == 0 ? 1 : 0;
+    ASSERT_GE(theNumComplete, 31u);
+    const std::string theCompletePops = "12," + std::to_string(theNumComplete - 22) + ",10";
+
+    struct Command {
+      std::vector<std::string> mArgs;
+      std::string mFile;  // "@" stands for the data file's name
+      bool mNeedsPops;
+      std::string mThreshold;  // merges a few genotypes by the command's distance; empty: no --threshold
+    };
+    const std::vector<Command> theCommands = {
+        {{"summary", "--randomizations", "9", "--seed", "3"}, "x.summary", false, "2"},
+        {{"diversity", "--randomizations", "9", "--seed", "3"}, "x.stats", false, "2"},
+        {{"distance", "--method", "nei"}, "x.nei.dist", false, "0.05"},
+        {{"amova", "--randomizations", "9", "--seed", "3"}, "x.amova", true, "2"},
+        {{"theta", "--randomizations", "9", "--seed", "3"}, "@.all.theta", true, "2"},
+        {{"plot", "--samplings", "10", "--seed", "3", "--loci", "1,2,5,10,20"}, "@.plot", false, "2"},
+        {{"msn", "--method", "diss", "--seed", "3"}, "x.msn.graphml", false, "2"},
+        {{"tree", "--method", "prevosti", "--bootstrap", "3", "--seed", "3"}, "x.prevosti.upgma.tree", false, ""},
+    };
+    const std::vector<std::vector<std::string>> theOptionSets = {
+        {"--exclude-isolates-with-missing"},
+        {"--exclude-loci-with-missing"},
+        {"--exclude-isolates-with-missing", "--exclude-loci-with-missing"},
+        {"--clone-correct"},
+        {"--clone-correct", "--exclude-loci-with-missing"},
+        {"--clone-correct", "--exclude-isolates-with-missing"},
+        {"--clone-correct", "--exclude-loci-with-missing", "--threshold", "@"},
+    };
+    for (const Command& theCommand : theCommands) {
+      for (std::vector<std::string> theOptions : theOptionSets) {
+        const bool hasThreshold = std::find(theOptions.begin(), theOptions.end(), "@") != theOptions.end();
+        if (hasThreshold && theCommand.mThreshold.empty()) continue;
+        std::replace(theOptions.begin(), theOptions.end(), std::string("@"), theCommand.mThreshold);
+        const bool isIsolatesOut = std::find(theOptions.begin(), theOptions.end(),
+                                             "--exclude-isolates-with-missing") != theOptions.end();
+        for (const bool hasPops : {false, true}) {
+          if (!hasPops && theCommand.mNeedsPops) continue;
+          std::vector<std::string> theArgs = theCommand.mArgs;
+          theArgs.insert(theArgs.end(), theOptions.begin(), theOptions.end());
+          if (hasPops) theArgs.insert(theArgs.end(), {"--populations", isIsolatesOut ? theCompletePops : theAllPops});
+          std::string theCase = "ploidy " + std::to_string(thePloidy) + ":";
+          for (const std::string& theArg : theArgs) theCase += " " + theArg;
+          const auto theFile = [&](const char* iData) {
+            return theCommand.mFile[0] == '@' ? iData + theCommand.mFile.substr(1) : theCommand.mFile;
+          };
+          const std::string theText = ResultOf(theArgs, "x.txt", theFile("x.txt"));
+          const std::string theOut = std::regex_replace(mCliOut, std::regex("x\\.txt"), "x.bcf");
+          for (const char* theJobs : {"1", "3"}) {
+            std::vector<std::string> theJobArgs = theArgs;
+            theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+            EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", theFile("x.bcf")), theText) << theCase << " --jobs " << theJobs;
+            EXPECT_EQ(mCliOut, theOut) << theCase << " --jobs " << theJobs;
+          }
+        }
+      }
+    }
+    // What the options did, as the files say it.
+    const std::string theStats = ResultOf({"diversity", "--clone-correct", "--exclude-loci-with-missing",
+                                           "--populations", theAllPops},
+                                          "x.bcf", "x.stats");
+    EXPECT_NE(theStats.find("\nLoci with missing data excluded.\n"), std::string::npos) << theStats;
+    EXPECT_NE(theStats.find("\nClone corrected: kept 67 of 70 isolates (the first of each multilocus genotype in "
+                            "each population).\n"),
+              std::string::npos)
+        << theStats;
+    const std::string theMerged = ResultOf({"diversity", "--clone-correct", "--threshold", "2", "--populations",
+                                            theAllPops},
+                                           "x.bcf", "x.stats");
+    EXPECT_NE(theMerged.find("isolates (the first of each multilocus lineage in each population).\n"),
+              std::string::npos)
+        << theMerged;
+  }
+}
+
+// A population of the map whose isolates all miss data goes with its name;
+// the text table's run (--pairwise keeps diversity there) writes the same
+// statistics.
+TEST_F(CliSnpCommandsTest, ExclusionsDropAnEmptiedPopulationOfTheMap) {
+  std::vector<std::vector<int>> theRows = {{0, 1, 0}, {1, -1, 0}, {0, 0, 1}, {1, 1, -1}, {0, 1, 1}, {1, 0, 0},
+                                           {0, 1, 0}, {1, 1, 1}};
+  WriteRows(theRows, 1);
+  WriteFile("map.txt", "1 North\n2 Mid\n3 South\n4 Mid\n5 North\n6 South\n7 North\n8 South\n");
+  const std::vector<std::string> theArgs = {"diversity", "--pop-map", "map.txt", "--exclude-isolates-with-missing",
+                                            "--clone-correct", "--randomizations", "9", "--seed", "2"};
+  const std::string thePacked = ResultOf(theArgs, "x.bcf", "x.stats");
+  EXPECT_NE(thePacked.find("There are 2 populations: 1-2 3-5 \nIsolates with missing data excluded.\n"
+                           "Populations named: 1 North, 2 South.\n"
+                           "Clone corrected: kept 5 of 6 isolates (the first of each multilocus genotype in each "
+                           "population).\n"),
+            std::string::npos)
+      << thePacked;
+  std::vector<std::string> theText = theArgs;
+  theText.push_back("--pairwise");
+  EXPECT_EQ(ResultOf(theText, "x.bcf", "x.stats"), thePacked);
+}
+
+// Exclusions that would leave nothing are refused on the store as on the
+// text table, and nothing is written; the loci are judged on the isolates
+// left, so isolates out first can save them.
+TEST_F(CliSnpCommandsTest, ExclusionsThatLeaveNothingAreRefused) {
+  const std::string theIsolates =
+      "--exclude-isolates-with-missing: every isolate has missing data, the dataset would be empty";
+  const std::string theLoci = "--exclude-loci-with-missing: every locus has missing data, the dataset would be empty";
+  const std::vector<std::vector<int>> theNoCompleteRow = {{0, -1, 1}, {1, 0, -1}, {-1, 1, 0}};
+  const std::vector<std::vector<int>> theNoCompleteLocus = {{0, 1, 0}, {-1, 0, 1}, {1, -1, -1}};
+  struct Case {
+    const std::vector<std::vector<int>>* mRows;
+    std::vector<std::string> mOptions;
+    std::string mMessage;  // empty: accepted
+  };
+  const std::vector<Case> theCases = {
+      {&theNoCompleteRow, {"--exclude-isolates-with-missing"}, theIsolates},
+      {&theNoCompleteRow, {"--exclude-loci-with-missing", "--exclude-isolates-with-missing"}, theIsolates},
+      {&theNoCompleteRow, {"--exclude-loci-with-missing"}, theLoci},
+      {&theNoCompleteLocus, {"--exclude-loci-with-missing"}, theLoci},
+      {&theNoCompleteLocus, {"--exclude-loci-with-missing", "--exclude-isolates-with-missing"}, ""},
+  };
+  for (const Case& theCase : theCases) {
+    WriteRows(*theCase.mRows, 1);
+    for (const std::string theCommand : {"summary", "distance"}) {
+      const std::string theFile = theCommand == "summary" ? "x.summary" : "x.diss.dist";
+      for (const char* theData : {"x.txt", "x.bcf"}) {
+        std::vector<std::string> theArgs = {theCommand, theData};
+        if (theCommand == "distance") theArgs.insert(theArgs.end(), {"--method", "diss"});
+        theArgs.insert(theArgs.end(), theCase.mOptions.begin(), theCase.mOptions.end());
+        const std::string theName = theCommand + " " + theData + " " + theCase.mOptions[0];
+        EXPECT_EQ(RunCommandLine(theArgs), theCase.mMessage.empty() ? 0 : 2) << theName << ": " << mCliErr;
+        EXPECT_EQ(mCliErr.find(theCase.mMessage.empty() ? "exclude" : theCase.mMessage) != std::string::npos,
+                  !theCase.mMessage.empty())
+            << theName << ": " << mCliErr;
+        EXPECT_EQ(std::filesystem::exists(theFile), theCase.mMessage.empty()) << theName;
+        std::filesystem::remove(theFile);
+      }
     }
   }
 }
