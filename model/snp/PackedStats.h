@@ -26,8 +26,9 @@ bool IsPrCompatAffordable(std::size_t iNumSamples, std::size_t iNumSites, std::s
 // Up to this many loci the sums over pairs of loci of √(V_j V_k) are formed
 // term by term, as the text table's computation does, so the two agree to
 // the bit; beyond it from (Σ√V)² − ΣV, which differs from it only by
-// rounding.
-inline constexpr std::size_t kMaxRootProductLoci = 20000;
+// rounding. Term by term is quadratic in the loci, and summary forms the
+// sums once per population: the bound keeps it to a few milliseconds.
+inline constexpr std::size_t kMaxRootProductLoci = 2000;
 
 // What the randomisations leave unchanged: per-locus variances of the
 // distance and of the allele scores, and their sums.
