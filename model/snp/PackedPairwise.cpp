@@ -126,7 +126,7 @@ PackedSiteRows::PackedSiteRows(const PackedGenotypes& iData) {
     }
     theSite.mFirstRow = mRows.size() / mNumWords;
     mRows.resize(mRows.size() + theSite.mNumClasses * mNumWords, 0);
-    std::uint64_t* theRows = &mRows[theSite.mFirstRow * mNumWords];
+    std::uint64_t* theRows = mRows.data() + theSite.mFirstRow * mNumWords;
     for (std::size_t r = 0; r < n; ++r) {
       const std::uint32_t c = theKept[theClassOf[r]];
       if (c != kNone) theRows[c * mNumWords + r / 64] |= std::uint64_t{1} << (r % 64);
@@ -140,7 +140,7 @@ std::uint64_t PackedSiteRows::CrossSum(std::size_t i, std::size_t j) const {
   if (theI.mSteps.empty() || theJ.mSteps.empty()) return 0;
   // N(x, y) for every two classes taking part; a diploid biallelic site has 5.
   constexpr std::size_t kSmall = 64;
-  std::array<std::uint64_t, kSmall> theSmall{};
+  std::array<std::uint64_t, kSmall> theSmall;  // every cell used is written first
   std::vector<std::uint64_t> theLarge;
   const std::size_t theNumJ = theJ.mNumClasses;
   std::uint64_t* theJoint = theSmall.data();

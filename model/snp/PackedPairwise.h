@@ -56,7 +56,7 @@ class PackedSiteRows {
     std::uint64_t mSumSq = 0;
   };
   const std::uint64_t* Row(const Site& iSite, std::size_t c) const {
-    return &mRows[(iSite.mFirstRow + c) * mNumWords];
+    return mRows.data() + (iSite.mFirstRow + c) * mNumWords;
   }
   std::size_t mNumWords = 0;
   std::vector<Site> mSites;
