@@ -28,12 +28,14 @@ struct NexusDiplotypes {
   std::vector<std::vector<int>> mSteps;
 };
 
-// The head up to the first dataset. iDataName names the log file after the
-// data file. Diploid data (iDiplotypes given) list their diplotypes;
-// haploid data their loci's allele translations when there are any.
+// The head up to the opening PAUP block that starts the log; iDataName
+// names the log file after the data file.
 void WriteNexusHead(std::ostream& oStream, const ResultFileOpening& iSettings, const ResultFileOpening& iListing,
-                    const std::string& iDataName, const NexusDiplotypes* iDiplotypes,
-                    const std::vector<std::vector<std::string>>& iHaploTrans);
+                    const std::string& iDataName);
+// The comment after the head: diploid data (iDiplotypes given) list their
+// diplotypes; haploid data their loci's allele translations, if any.
+void WriteNexusTranslations(std::ostream& oStream, const NexusDiplotypes* iDiplotypes,
+                            const std::vector<std::vector<std::string>>& iHaploTrans);
 // The DATA block up to the matrix's rows: iReplicate 0 is the observed data.
 void WriteNexusDataOpening(std::ostream& oStream, unsigned int iNumRows, unsigned int iNumCols, long iReplicate);
 // The start of row i of the matrix (numbered from 0): its taxon's name.

@@ -73,14 +73,16 @@ void TessarinModel::InitPaupFile(std::ostream& iPaupStream) {
     WriteRunRecord(ioStream, mRunRecord);
   };
   const ResultFileOpening theListing = [this](std::ostream& ioStream) { PrintDataSet(ioStream); };
+  WriteNexusHead(iPaupStream, theSettings, theListing, mDataName);
+  // Data of too many symbols stop the file here (FormatError).
   if (mPloidy == kPloidy_Diploid) {
     InitDTypeTranslations();
     const NexusDiplotypes theDiplotypes = DiplotypesOf(mDiploTrans, mStepMatrix);
-    WriteNexusHead(iPaupStream, theSettings, theListing, mDataName, &theDiplotypes, {});
+    WriteNexusTranslations(iPaupStream, &theDiplotypes, {});
     return;
   }
   mHaploTrans = MakeHaploTranslations(*mHaploData);
-  WriteNexusHead(iPaupStream, theSettings, theListing, mDataName, nullptr, mHaploTrans);
+  WriteNexusTranslations(iPaupStream, nullptr, mHaploTrans);
 }
 
 void TessarinModel::WritePaupDataOpening(std::ostream& iPaupStream, long iReplicate) const {

@@ -73,8 +73,8 @@ void PackedNexus::WriteHead(std::ostream& oStream, const PackedGenotypes& iData,
                             const std::string& iDataName) const {
   WriteNexusHead(
       oStream, [&](std::ostream& ioStream) { WritePackedSettings(ioStream, iSettings); },
-      [&](std::ostream& ioStream) { WritePackedListing(ioStream, iData); }, iDataName,
-      mPloidy == 2 ? &mDiplotypes : nullptr, mHaploTrans);
+      [&](std::ostream& ioStream) { WritePackedListing(ioStream, iData); }, iDataName);
+  WriteNexusTranslations(oStream, mPloidy == 2 ? &mDiplotypes : nullptr, mHaploTrans);
 }
 
 char PackedNexus::DiploidCell(const ClassAlleles& iCell) const {
