@@ -66,7 +66,10 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
     CheckPieceOptions(theOptions->mPiece, theDataset, std::max(theSettings.mNumRandomizations, theSnpRun.mNumSamplings),
                       theOptions->mDoFigures, theOptions->mIsTableOnly,
                       theSettings.mNumRandomizations > 0 || theSnpRun.mNumSamplings > 0);
-    if (TakesPackedPath(theDataset, theSettings)) {
+    if (!theOptions->mPiece.mReplicates.empty() && theSettings.mDoPaup) {
+      throw UsageError("--paup cannot be cut by --replicates: the NEXUS file names the run's own log file");
+    }
+    if (TakesPackedPath(theDataset)) {
       SnpDiversitySettings theRun = theSnpRun;
       theRun.mDoFigures = theOptions->mDoFigures;
       theRun.mIsTableOnly = theOptions->mIsTableOnly;
@@ -76,16 +79,12 @@ CliCommand AddDiversityCommand(CLI::App& ioTool) {
       throw UsageError("--region needs --windows: it cuts the run's windows along the genome");
     }
     if (IsSnpDataFile(theDataset) && (theSnpRun.mWindows.mSize > 0 || theSnpRun.mNumSamplings > 0)) {
-      throw UsageError("--windows and --sample-loci do not combine with --pairwise, --paup, the exclusions or "
-                       "--clone-correct");
+      throw UsageError("--windows and --sample-loci do not combine with the exclusions or --clone-correct");
     }
     if (theSnpRun.mWindows.mSize > 0) {
       throw UsageError("--windows needs SNP data with chromosomes and positions (a VCF or BCF file)");
     }
     if (theSnpRun.mNumSamplings > 0) throw UsageError("--sample-loci needs SNP data (a VCF or BCF file)");
-    if (!theOptions->mPiece.mReplicates.empty() && theSettings.mDoPaup) {
-      throw UsageError("--paup cannot be cut by --replicates: the NEXUS file names the run's own log file");
-    }
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr);
     RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
     theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);

@@ -15,6 +15,8 @@
 #include "FilePaths.h"
 #include "formats/DataFileFormat.h"
 #include "formats/VcfReader.h"
+#include "snp/PackedNexus.h"
+#include "snp/PackedPairwise.h"
 
 #include "cli/DatasetOptions.h"
 #include "cli/TableOnlyOption.h"
@@ -24,6 +26,8 @@ SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::option
                                         long iNumSamplings, const DiversitySettings& iSettings) {
   SnpDiversitySettings theRun;
   theRun.mNumRandomizations = iSettings.mNumRandomizations;
+  theRun.mDoPairwise = iSettings.mDoPairwise;
+  theRun.mDoPaup = iSettings.mDoPaup;
   if (!iWindows.empty()) {
     const std::vector<int> theSizes = ParseSizeList(
         iWindows, "--windows", "a window size and step in base pairs (1 or more) such as 10000 or 10000,5000");
@@ -48,9 +52,7 @@ bool IsSnpDataFile(const DatasetOptions& iOptions) {
   return DataFileFormat(iOptions.mDataPath, FormatFromKeyword(iOptions.mFormat)) == DataFormat::kVcf;
 }
 
-bool TakesPackedPath(const DatasetOptions& iOptions, const DiversitySettings& iSettings) {
-  return TakesPackedDataset(iOptions) && !iSettings.mDoPairwise && !iSettings.mDoPaup;
-}
+bool TakesPackedPath(const DatasetOptions& iOptions) { return TakesPackedDataset(iOptions); }
 
 namespace {
 
@@ -85,6 +87,30 @@ void RequestSnpPiece(const CLI::App& iCommand, const DatasetOptions& iOptions, c
                       theEnd - theWindows.begin(), iRun.mDoFigures, iRun.mSubtitle, ioContext);
 }
 
+// Throws UsageError when the pairwise or NEXUS file asked for would take
+// more than its limit on these data.
+void CheckFileSizes(const PackedGenotypes& iData, const SnpDiversitySettings& iRun) {
+  const std::size_t n = iData.NumSamples();
+  const std::size_t L = iData.NumSites();
+  const auto theNumDatasets = static_cast<std::size_t>(iRun.mNumRandomizations) + 1;
+  const std::string theRandomisations =
+      iRun.mNumRandomizations > 0 ? " and " + std::to_string(iRun.mNumRandomizations) + " randomisations" : "";
+  if (iRun.mDoPairwise && !IsPairwiseAffordable(n, L, theNumDatasets)) {
+    throw UsageError("--pairwise: " + std::to_string(L) + " loci make " + std::to_string(L * (L - 1) / 2) +
+                     " pairs of loci, too many to compute and write with " + std::to_string(n) + " isolates" +
+                     theRandomisations + " (at most " + std::to_string(MaxPairwiseSites(n, theNumDatasets)) +
+                     " loci): give fewer loci, such as one region of the genome" +
+                     (iRun.mNumRandomizations > 0 ? " or fewer randomisations" : "") +
+                     "; --windows gives linkage along the genome");
+  }
+  if (iRun.mDoPaup && !IsNexusAffordable(n, L, theNumDatasets)) {
+    throw UsageError("--paup: the NEXUS file would hold " + std::to_string(n) + " isolates x " + std::to_string(L) +
+                     " loci in " + std::to_string(theNumDatasets) + (theNumDatasets > 1 ? " datasets" : " dataset") +
+                     ", more than " + std::to_string(static_cast<long long>(kMaxNexusCells)) +
+                     " cells: give fewer loci" + (iRun.mNumRandomizations > 0 ? " or fewer randomisations" : ""));
+  }
+}
+
 // The figures' subtitle: the data file's name and the run's settings.
 std::string SnpFigureSubtitle(const std::string& iDataPath, const SnpDiversitySettings& iRun,
                               const std::optional<long>& iSeed) {
@@ -114,6 +140,7 @@ int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const Dat
     throw UsageError("--sample-loci: a set holds 2 to " + std::to_string(theData->NumSites()) +
                      " loci (the loci of the data)");
   }
+  CheckFileSizes(*theData, iRun);
   RunContext theContext =
       MakeCommandRunContext(iOptions, iRun.mNumRandomizations > 0 || iRun.mNumSamplings > 0, iIo.mErr);
   theSettings.mRecord = MakeRunRecord(iCommand, iOptions, theContext);
@@ -121,8 +148,15 @@ int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const Dat
   theRun.mSubtitle = SnpFigureSubtitle(iOptions.mDataPath, iRun, theContext.mSeed);
   RequestSnpPiece(iCommand, iOptions, iPiece, *theData, theRun, theContext);
   PackedProgress theProgress(iIo, iOptions.mQuiet, "randomizations");
-  RunResult theResult = RunSnpDiversity(*theData, theSettings, theContext, theRun,
-                                        theProgress.Observer(), iIo.mErr);
+  RunResult theResult;
+  try {
+    theResult = RunSnpDiversity(*theData, theSettings, theContext, theRun, theProgress.Observer(), iIo.mErr);
+  } catch (const yarl::FormatError& theError) {
+    // Data the NEXUS file cannot hold, as the text table's run reports them.
+    ReportCommandError(iIo.mErr, theError.what());
+    iIo.mErr << DiversityRecodeAdvice(theData->Ploidy() == 2) << std::endl;
+    return 1;
+  }
   if (theRun.mDoFigures) WriteResultFigures(theRun.mSubtitle, theContext, theResult, iIo.mErr);
   if (theRun.mIsTableOnly && !theContext.mPiece) KeepTablesOnly(theResult);
   WriteReportHeader(iIo.mOut);

@@ -24,12 +24,12 @@ SnpDiversitySettings ParseSnpRunOptions(const std::string& iWindows, std::option
 // or by --format vcf.
 bool IsSnpDataFile(const DatasetOptions& iOptions);
 // Whether diversity takes the packed path: SNP data without the options
-// only the text table has (--pairwise, --paup, the exclusions, the clone
-// correction).
-bool TakesPackedPath(const DatasetOptions& iOptions, const DiversitySettings& iSettings);
+// only the text table has (the exclusions, the clone correction).
+bool TakesPackedPath(const DatasetOptions& iOptions);
 // Reads the file into the packed store, groups it as the options say and
 // runs, or computes the piece iPiece asks for; returns the exit status.
-// Throws UsageError for options that do not fit the data, the reader's
-// errors for a file that cannot be read.
+// Throws UsageError for options that do not fit the data (--pairwise or
+// --paup on more data than their files take), the reader's errors for a
+// file that cannot be read.
 int RunSnpDiversityCommand(const CliIo& iIo, const CLI::App& iCommand, const DatasetOptions& iOptions,
                            const PieceOptions& iPiece, const SnpDiversitySettings& iRun);

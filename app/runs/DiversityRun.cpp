@@ -73,6 +73,10 @@ RunResult RunDiversity(TessarinModel& ioModel, const RunContext& iContext, const
 }
 
 const char* DiversityRecodeAdvice(const TessarinModel& iModel) {
-  return iModel.GetPloidy() == kPloidy_Diploid ? "Recode your data so there are fewer diplotypes"
-                                               : "Recode your data so there are fewer alleles at each locus";
+  return DiversityRecodeAdvice(iModel.GetPloidy() == kPloidy_Diploid);
+}
+
+const char* DiversityRecodeAdvice(bool iIsDiploid) {
+  return iIsDiploid ? "Recode your data so there are fewer diplotypes"
+                    : "Recode your data so there are fewer alleles at each locus";
 }

@@ -19,3 +19,4 @@ RunResult RunDiversity(TessarinModel& ioModel, const RunContext& iContext, const
 
 // What to do when the data cannot be written as NEXUS.
 const char* DiversityRecodeAdvice(const TessarinModel& iModel);
+const char* DiversityRecodeAdvice(bool iIsDiploid);

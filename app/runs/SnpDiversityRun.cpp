@@ -34,9 +34,12 @@ RunResult RunSnpDiversityPiece(const PackedGenotypes& iData, const PackedRunSett
   thePiece.mFirst = theRequest.mFirst;
   thePiece.mLast = std::min(theRequest.mLast, iRun.mNumRandomizations);
   yarl::RandomService theRng = SeededRng(iContext);
-  CalcPackedDiversity(iData, iSettings, theRng, iProgress, theConsole, ioNotes,
-                      theFiles.Open("stats", kStatFileSuffix, false), &thePiece);
+  std::ofstream& theStats = theFiles.Open("stats", kStatFileSuffix, false);
+  PackedDiversityFiles theExtra;
+  if (iRun.mDoPairwise) theExtra.mPairs = &theFiles.Open("pairs", kPairFileSuffix, false);
+  CalcPackedDiversity(iData, iSettings, theRng, iProgress, theConsole, ioNotes, theStats, &thePiece, theExtra);
   std::vector<long long> theHeadSizes = {thePiece.mHeadSizes[0]};
+  if (iRun.mDoPairwise) theHeadSizes.push_back(thePiece.mHeadSizes[1]);
   if (iRun.mWindows.mSize > 0) {
     RowRange theRange{theRequest.mFirstWindow, theRequest.mLastWindow};
     yarl::RandomService theWindowRng = SeededRng(iContext);
@@ -68,10 +71,14 @@ RunResult RunSnpDiversity(const PackedGenotypes& iData, PackedRunSettings iSetti
   const std::string theStatsName = yarl::FormOutputName(iContext.mOutputBase, kStatFileSuffix, false);
   const std::string theWindowsName = yarl::FormOutputName(iContext.mOutputBase, kWindowsFileSuffix, false);
   const std::string theSamplesName = yarl::FormOutputName(iContext.mOutputBase, kSamplesFileSuffix, false);
+  const std::string thePaupName = yarl::FormOutputName(iContext.mOutputBase, kPaupFileSuffix, false);
+  const std::string thePairsName = yarl::FormOutputName(iContext.mOutputBase, kPairFileSuffix, false);
   const bool isWindowed = iRun.mWindows.mSize > 0;
   const bool isSampled = iRun.mNumSamplings > 0;
   ResultFiles theFiles(iContext.mDataPath, iContext.mIsStaged);
   theFiles.Refuse(theStatsName);
+  if (iRun.mDoPaup) theFiles.Refuse(thePaupName);
+  if (iRun.mDoPairwise) theFiles.Refuse(thePairsName);
   if (isWindowed) theFiles.Refuse(theWindowsName);
   if (isSampled) theFiles.Refuse(theSamplesName);
 
@@ -79,10 +86,23 @@ RunResult RunSnpDiversity(const PackedGenotypes& iData, PackedRunSettings iSetti
   RunResult theResult;
   std::ostringstream theConsole;  // the session's lines; the command line shows progress its own way
   yarl::RandomService theRng = SeededRng(iContext);
-  theResult.mStats = CalcPackedDiversity(iData, iSettings, theRng, iProgress, theConsole, ioNotes,
-                                         theFiles.Open(theStatsName));
+  std::ofstream& theStats = theFiles.Open(theStatsName);
+  PackedDiversityFiles theExtra;
+  theExtra.mDataName = iContext.mDataPath;
+  if (iRun.mDoPaup) theExtra.mNexus = &theFiles.Open(thePaupName);
+  if (iRun.mDoPairwise) theExtra.mPairs = &theFiles.Open(thePairsName);
+  theResult.mStats =
+      CalcPackedDiversity(iData, iSettings, theRng, iProgress, theConsole, ioNotes, theStats, nullptr, theExtra);
   theFiles.Close(theStatsName);
   theResult.mFiles.emplace_back("stats", theStatsName);
+  if (iRun.mDoPaup) {
+    theFiles.Close(thePaupName);
+    theResult.mFiles.emplace_back("paup", thePaupName);
+  }
+  if (iRun.mDoPairwise) {
+    theFiles.Close(thePairsName);
+    theResult.mFiles.emplace_back("pairs", thePairsName);
+  }
   if (isWindowed) {
     yarl::RandomService theWindowRng = SeededRng(iContext);
     WritePackedWindows(iData, iSettings, iRun.mWindows, theWindowRng, iProgress, theFiles.Open(theWindowsName));

@@ -42,6 +42,11 @@ void WriteFileOpening(std::ostream& oStream, const std::string& iTitle,
 inline constexpr const char* kStatsFileTitle = "Diversity Stats from Data:";
 void WriteStatsColumnHeads(std::ostream& oStream);
 
+// The pairwise file's title and its column heads after the opening: every
+// pair of iNumLoci loci, "1&2", "1&3", ...
+inline constexpr const char* kPairsFileTitle = "Pairs from Data:";
+void WritePairsColumnHeads(std::ostream& oStream, unsigned int iNumLoci);
+
 // The plot file's title and its column heads after the opening.
 inline constexpr const char* kPlotFileTitle = "Diversity vs. Number of Loci Sampled";
 void WritePlotColumnHeads(std::ostream& oStream);

@@ -181,11 +181,6 @@ class TessarinModel {
   // --- Pairwise locus statistics (TessarinModelPairwise.cpp) ---
   void CalcPairwiseStats(std::ostream& oOutStream, std::vector<double>& oPairwiseRVals,
                          std::vector<double>& oPVals, bool iIsOriginalData) const;
-  // From the sums over pairs of isolates of a two-locus distance: the pairwise
-  // statistic, kept as observed or counted against it, then written.
-  void RecordPairwiseStat(std::ostream& oOutStream, double iSum, double iSumSq, double iVarI, double iVarJ,
-                          std::size_t iPair, std::vector<double>& oPairwiseRVals, std::vector<double>& oPVals,
-                          bool iIsOriginalData) const;
 
   // --- The diversity and linkage disequilibrium run (TessarinModelDiversityRun.cpp) ---
   // Returns the seven statistics of the observed data, as the statistics file

@@ -155,15 +155,18 @@ void TessarinModel::InitStatsFile(std::ostream& iStatsStream) const {
   WriteStatsColumnHeads(iStatsStream);
 }
 
-void TessarinModel::InitPairsFile(std::ostream& iPairsStream) const {
-  WriteTitle(iPairsStream, "Pairs from Data:");
-  InitFileWithSettings(iPairsStream);
-  iPairsStream << "Replicate\t";
-  const unsigned int theNumLoci = GetNumCols();
-  for (unsigned int i = 1; i < theNumLoci; ++i) {
-    for (unsigned int j = i + 1; j <= theNumLoci; ++j) iPairsStream << i << "&" << j << "\t";
+void WritePairsColumnHeads(std::ostream& oStream, unsigned int iNumLoci) {
+  oStream << "Replicate\t";
+  for (unsigned int i = 1; i < iNumLoci; ++i) {
+    for (unsigned int j = i + 1; j <= iNumLoci; ++j) oStream << i << "&" << j << "\t";
   }
-  iPairsStream << std::endl << std::endl;
+  oStream << std::endl << std::endl;
+}
+
+void TessarinModel::InitPairsFile(std::ostream& iPairsStream) const {
+  WriteTitle(iPairsStream, kPairsFileTitle);
+  InitFileWithSettings(iPairsStream);
+  WritePairsColumnHeads(iPairsStream, GetNumCols());
 }
 
 void WritePlotColumnHeads(std::ostream& oStream) {

@@ -21,6 +21,7 @@
 #include "Assert.h"
 #include "diversity/DiversityTally.h"
 #include "diversity/FastStats.h"
+#include "diversity/PairwiseCell.h"
 #include "Jobs.h"
 #include "diversity/ShuffleMap.h"
 #include "diversity/StatsFileRows.h"
@@ -230,15 +231,7 @@ std::vector<StatSummary> TessarinModel::CalcDiversity(bool iDoPairwiseStats, lon
   if (theNumComputed > 0) theMoveToReplicate(mRng, theLast + 1);
   if (iNumRandomizations > 0) RestoreWorkingData();
 
-  if (iDoPairwiseStats) {
-    const unsigned int theNumCols = GetNumCols();
-    for (unsigned int j = 0; j + 1 < theNumCols; ++j) {
-      for (unsigned int k = j + 1; k < theNumCols; ++k) {
-        const std::size_t p = theTally.mPairHasPValue.size();
-        theTally.mPairHasPValue.push_back(mVarDist[j] != 0.0 && mVarDist[k] != 0.0 && std::isfinite(thePairRVals[p]));
-      }
-    }
-  }
+  if (iDoPairwiseStats) theTally.mPairHasPValue = PairsWithPValues(mVarDist, thePairRVals);
   std::vector<StatSummary> theSummary = DiversitySummary(theTally, iStatsStream);
   if (ioPiece) {
     ioPiece->mTally = std::move(theTally);

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "Assert.h"
 #include "diversity/FastStats.h"
+#include "diversity/PairwiseCell.h"
 #include "data/StatFormat.h"
 #include "data/TessarinModel.h"
 
@@ -79,17 +81,14 @@ void TessarinModel::CalcPairwiseStats(const FastStats& iSums, std::ostream& oOut
   std::size_t thePair = 0;
   for (unsigned int i = 0; i + 1 < theNumCols; ++i) {
     for (unsigned int j = i + 1; j < theNumCols; ++j, ++thePair) {
-      const double theVarI = mVarDist[i];
-      const double theVarJ = mVarDist[j];
-      if (theVarI == 0.0 || theVarJ == 0.0) {
-        oOutStream << "N/A\t";
-        continue;
+      const auto theSums = [&] {
+        return std::pair(static_cast<double>(iSums.LocusSum(i) + iSums.LocusSum(j)),
+                         static_cast<double>(iSums.LocusSumSq(i) + iSums.LocusSumSq(j) + 2 * iSums.CrossSum(thePair)));
+      };
+      if (WritePairwiseCell(oOutStream, mVarDist[i], mVarDist[j], static_cast<double>(mNumPairsIsolates), theSums,
+                            oPairwiseRVals[thePair], iIsOriginalData)) {
+        oPVals[thePair] += 1.0;
       }
-      const double theSum = static_cast<double>(iSums.LocusSum(i) + iSums.LocusSum(j));
-      const double theSumSq =
-          static_cast<double>(iSums.LocusSumSq(i) + iSums.LocusSumSq(j) + 2 * iSums.CrossSum(thePair));
-      RecordPairwiseStat(oOutStream, theSum, theSumSq, theVarI, theVarJ, thePair, oPairwiseRVals, oPVals,
-                         iIsOriginalData);
     }
   }
   oOutStream << "\n";

@@ -58,11 +58,40 @@ void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iS
                        yarl::RandomService& ioRng, const std::function<void(long, const StatRow&)>& iOnRow,
                        long iFirst = 1, long iLast = -1);
 
-// Writes the statistics file to ioStats; console lines ("Doing randomization
-// ...") to ioConsole; one note to ioNotes when PrCompat is left out. The
+// What a dataset adds to the pairwise and NEXUS files, made by the thread
+// that computes its statistics.
+struct DatasetTexts {
+  StatRow mStats{};
+  std::string mPairs;              // the pairwise file's row after the dataset's name
+  std::vector<char> mPairHits;     // per pair of sites: 1 where a replicate reaches the observed value
+  std::string mNexus;              // the NEXUS blocks of the dataset
+};
+// Makes the texts of dataset i (0: the observed data, on the calling thread
+// with every job, before any replicate; a replicate on a worker, one job).
+using DatasetTextMaker =
+    std::function<void(long i, const PackedGenotypes& iDataset, unsigned int iNumJobs, DatasetTexts& oTexts)>;
+// The same run, each dataset's texts made beside its statistics and told
+// with them.
+void RunPackedDatasets(const PackedGenotypes& iData, const PackedRunSettings& iSettings, bool iDoPrCompat,
+                       yarl::RandomService& ioRng, const DatasetTextMaker& iMakeTexts,
+                       const std::function<void(long, const DatasetTexts&)>& iOnDataset, long iFirst = 1,
+                       long iLast = -1);
+
+// The files a diversity run writes besides the statistics, when given.
+struct PackedDiversityFiles {
+  std::ostream* mPairs = nullptr;  // every pair of sites (IsPairwiseAffordable must hold)
+  std::ostream* mNexus = nullptr;  // every dataset as NEXUS (IsNexusAffordable must hold; no piece)
+  std::string mDataName;           // the data file, which names the NEXUS file's log
+};
+
+// Writes the statistics file to ioStats, and the files iFiles gives as the
+// text table's run writes them; console lines ("Doing randomization ...")
+// to ioConsole; one note to ioNotes when PrCompat is left out. The
 // generator ends where the randomisations leave it. With ioPiece, only its
-// replicates are computed and the P values are left to its tally.
+// replicates are computed and the P values are left to its tally. Throws
+// FormatError, before writing anything, when the data cannot be written
+// as NEXUS.
 std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const PackedRunSettings& iSettings,
                                              yarl::RandomService& ioRng, yarl::ProgressObserver* iProgress,
                                              std::ostream& ioConsole, std::ostream& ioNotes, std::ostream& ioStats,
-                                             DiversityPiece* ioPiece = nullptr);
+                                             DiversityPiece* ioPiece = nullptr, const PackedDiversityFiles& iFiles = {});

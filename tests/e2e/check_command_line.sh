@@ -224,20 +224,21 @@ mkdir results
 [ -s results/run1.stats ] || fail "--output results/run1 wrote no results/run1.stats"
 grep -q "^file	stats	results/run1.stats	$" out.txt || fail "the report does not name results/run1.stats"
 
-# --- SNP data: the packed path writes the .stats file the text table writes
-# (--pairwise keeps diversity on the text table), with a population map,
-# fixed missing data and two jobs; windows and samples beside it ---
+# --- SNP data: the packed path, with a population map, fixed missing data
+# and two jobs; windows and samples beside the .stats file, and the
+# pairwise and NEXUS files with the same .stats file ---
 cp "$examples/snps.vcf" "$examples/snps.popmap" .
 snp_settings=(--seed 5 --pop-map snps.popmap --fix-missing --randomizations 19)
 "$program" diversity snps.vcf "${snp_settings[@]}" --jobs 2 --output packed --windows 2000,1000 \
   --sample-loci 5 --samplings 10 >/dev/null 2>&1 || fail "diversity on SNP data failed"
-"$program" diversity snps.vcf "${snp_settings[@]}" --pairwise --output text >/dev/null 2>&1 ||
-  fail "diversity --pairwise on SNP data failed"
-same_results packed.stats text.stats || fail "the packed path's .stats differs from the text table's"
+"$program" diversity snps.vcf "${snp_settings[@]}" --pairwise --paup --windows 2000,1000 --output text >/dev/null 2>&1 ||
+  fail "diversity --pairwise --paup on SNP data failed"
+same_results packed.stats text.stats || fail "the .stats file differs with --pairwise and --paup"
 grep -q "^chrom	start	end	loci	NumDiff	p.NumDiff	" packed.windows || fail "packed.windows has no table"
 grep -q "^sampling	IndAssoc	rBarD$" packed.samples || fail "packed.samples has no table"
-"$program" diversity snps.vcf --windows 1000 --pairwise >/dev/null 2>&1
-[ $? -eq 2 ] || fail "--windows with --pairwise on SNP data is not a usage error"
+grep -q "^Replicate	1&2	1&3	" text.pairs || fail "text.pairs has no table"
+grep -q "^P Values	" text.pairs || fail "text.pairs has no P values"
+[ "$(grep -c "^BEGIN DATA;" text.paup)" = 20 ] || fail "text.paup does not hold the data and 19 randomised datasets"
 rm -f snps.vcf snps.popmap packed.* text.*
 
 exit "$failed"

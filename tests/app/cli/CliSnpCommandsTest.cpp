@@ -17,6 +17,18 @@ namespace {
 
 std::string AlleleText(int iAllele) { return iAllele < 0 ? "." : std::to_string(iAllele); }
 
+// The ALT column of locus k: C, G, T, or as many alleles as the locus uses.
+std::string AltAlleles(const std::vector<std::vector<int>>& iRows, int iPloidy, std::size_t k) {
+  int theMax = 3;
+  for (const auto& theRow : iRows) {
+    for (int i = 0; i < iPloidy; ++i) theMax = std::max(theMax, theRow[k * static_cast<std::size_t>(iPloidy) + static_cast<std::size_t>(i)]);
+  }
+  if (theMax == 3) return "C,G,T";
+  std::string theAlt = "C";
+  for (int a = 2; a <= theMax; ++a) theAlt += ",A" + std::string(static_cast<std::size_t>(a), 'C');
+  return theAlt;
+}
+
 // A generated table as a VCF whose samples are named 1, 2, ... as the rows
 // of the same table in the program's own format are.
 std::string VcfOf(const std::vector<std::vector<int>>& theRows, int iPloidy) {
@@ -25,7 +37,7 @@ std::string VcfOf(const std::vector<std::vector<int>>& theRows, int iPloidy) {
   for (std::size_t s = 1; s <= theRows.size(); ++s) theSamples.push_back(std::to_string(s));
   std::vector<TestVcfRecord> theRecords;
   for (std::size_t k = 0; k * thePloidy < theRows[0].size(); ++k) {
-    TestVcfRecord theRecord{"chr1", 1000 + 10 * static_cast<long long>(k), "C,G,T", {}};
+    TestVcfRecord theRecord{"chr1", 1000 + 10 * static_cast<long long>(k), AltAlleles(theRows, iPloidy, k), {}};
     for (const auto& theRow : theRows) {
       std::string theCell = AlleleText(theRow[k * thePloidy]);
       if (thePloidy == 2) theCell += "/" + AlleleText(theRow[k * thePloidy + 1]);
@@ -455,6 +467,123 @@ TEST_F(CliSnpCommandsTest, PlotRefusesLociItCannotSample) {
       EXPECT_NE(mCliErr.find(theMessage), std::string::npos) << mCliErr;
       EXPECT_FALSE(std::filesystem::exists(std::string(theData) + ".plot"));
     }
+  }
+}
+
+// diversity --pairwise and --paup on the store against the text table:
+// every file and the report to the byte, with randomisations, populations
+// and missing data fixed, isolates on both sides of a 64-isolate word.
+TEST_F(CliSnpCommandsTest, DiversityFilesFromTheStoreEqualTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 70;
+  theShape.mNumCols = 23;
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    theShape.mSeed = static_cast<unsigned int>(thePloidy) + 20;
+    auto theRows = MakeSnpAlleles(theShape);
+    // A locus of one allele: its pairs are N/A.
+    for (auto& theRow : theRows) std::fill_n(theRow.begin() + thePloidy * 4, thePloidy, 0);
+    WriteRows(theRows, thePloidy);
+    for (const std::vector<std::string>& theGrouping :
+         {std::vector<std::string>{}, std::vector<std::string>{"--populations", "30,40", "--fix-missing"}}) {
+      for (const char* theReps : {"0", "9"}) {
+        std::vector<std::string> theArgs = {"diversity", "--pairwise", "--paup", "--seed", "5", "--randomizations", theReps};
+        theArgs.insert(theArgs.end(), theGrouping.begin(), theGrouping.end());
+        const std::string theCase = "ploidy " + std::to_string(thePloidy) + ", " + theReps + " randomisations" +
+                                    (theGrouping.empty() ? "" : ", populations");
+        const std::string theStats = ResultOf(theArgs, "x.txt", "x.stats");
+        const std::string theOut = mCliOut;
+        const std::string thePairs = WithoutRecord(ReadFile("x.pairs"));
+        std::string theNexus = WithoutRecord(ReadFile("x.paup"));
+        // The NEXUS file's log is named after the data file.
+        theNexus = std::regex_replace(theNexus, std::regex("x\\.txt\\.lengths"), "x.bcf.lengths");
+        ASSERT_NE(theNexus.find("log file=x.bcf.lengths replace"), std::string::npos) << theNexus;
+        for (const char* theJobs : {"1", "3"}) {
+          std::vector<std::string> theJobArgs = theArgs;
+          theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+          EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.stats"), theStats) << theCase << ", jobs " << theJobs;
+          EXPECT_EQ(mCliOut, theOut) << theCase;
+          EXPECT_EQ(mCliErr, "") << theCase;
+          EXPECT_EQ(WithoutRecord(ReadFile("x.pairs")), thePairs) << theCase << ", jobs " << theJobs;
+          EXPECT_EQ(WithoutRecord(ReadFile("x.paup")), theNexus) << theCase << ", jobs " << theJobs;
+        }
+        EXPECT_NE(thePairs.find("\nObserved\t"), std::string::npos);
+        EXPECT_NE(thePairs.find("N/A\t"), std::string::npos);
+        EXPECT_EQ(thePairs.find("\n9\t") != std::string::npos, std::string(theReps) == "9");
+      }
+    }
+  }
+}
+
+// The NEXUS file's cells where alleles need more than a character: haploid
+// alleles of two digits go through each locus's translation; diploid data
+// of more than 52 diplotypes cannot be written, an error of the data as on
+// the text table.
+TEST_F(CliSnpCommandsTest, NexusOfManyAllelesFromTheStoreEqualsTheTextTables) {
+  struct Case {
+    int mPloidy;
+    std::vector<std::vector<int>> mRows;
+    int mStatus;
+  };
+  // Every diplotype of the alleles 0 to 10 once: 66, 11 isolates at 6 loci.
+  std::vector<std::vector<int>> theDiploid(11);
+  std::size_t theCell = 0;
+  for (int a = 0; a <= 10; ++a) {
+    for (int b = a; b <= 10; ++b, ++theCell) theDiploid[theCell / 6].insert(theDiploid[theCell / 6].end(), {a, b});
+  }
+  const Case kCases[] = {
+      {1, {{0, 10, 1}, {11, 10, -1}, {-1, 0, 1}, {11, 12, 0}, {1, 0, 1}}, 0},
+      {2, theDiploid, 1},
+  };
+  for (const Case& theCase : kCases) {
+    for (const char* theFile : {"x.stats", "x.paup"}) std::filesystem::remove(theFile);
+    WriteRows(theCase.mRows, theCase.mPloidy);
+    EXPECT_EQ(RunCommandLine({"diversity", "--paup", "x.txt"}), theCase.mStatus) << mCliErr;
+    const std::string theErr = mCliErr;
+    const std::string theNexus = theCase.mStatus == 0 ? WithoutRecord(ReadFile("x.paup")) : "";
+    EXPECT_EQ(RunCommandLine({"diversity", "--paup", "x.bcf"}), theCase.mStatus) << mCliErr;
+    EXPECT_EQ(mCliErr, theErr);
+    if (theCase.mStatus != 0) {
+      EXPECT_NE(theErr.find("More than 52 diplotypes"), std::string::npos) << theErr;
+      EXPECT_FALSE(std::filesystem::exists("x.paup"));
+      EXPECT_FALSE(std::filesystem::exists("x.stats"));
+      continue;
+    }
+    std::string thePacked = WithoutRecord(ReadFile("x.paup"));
+    thePacked = std::regex_replace(thePacked, std::regex("x\\.bcf\\.lengths"), "x.txt.lengths");
+    EXPECT_EQ(thePacked, theNexus);
+    EXPECT_NE(theNexus.find("[ locus 2: 10 --> 0 ]"), std::string::npos) << theNexus;
+    EXPECT_NE(theNexus.find("\tiso2\t10?\n"), std::string::npos) << theNexus;
+  }
+}
+
+// Above their limits --pairwise and --paup are refused as options that
+// cannot be obeyed, naming the option, the size and the way under it, and
+// nothing is written.
+TEST_F(CliSnpCommandsTest, PairwiseAndNexusAboveTheirLimitsAreRefused) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 10;
+  theShape.mNumCols = 100;
+  WriteData(theShape);
+  const struct {
+    std::vector<std::string> mArgs;
+    const char* mMessage;
+  } kCases[] = {
+      {{"--pairwise", "--randomizations", "5000"},
+       "--pairwise: 100 loci make 4950 pairs of loci, too many to compute and write with 10 isolates and 5000 "
+       "randomisations (at most 63 loci): give fewer loci, such as one region of the genome or fewer randomisations; "
+       "--windows gives linkage along the genome"},
+      {{"--paup", "--randomizations", "100000"},
+       "--paup: the NEXUS file would hold 10 isolates x 100 loci in 100001 datasets, more than 100000000 cells: give "
+       "fewer loci or fewer randomisations"},
+  };
+  for (const auto& theCase : kCases) {
+    std::vector<std::string> theArgs = {"diversity"};
+    theArgs.insert(theArgs.end(), theCase.mArgs.begin(), theCase.mArgs.end());
+    theArgs.push_back("x.bcf");
+    EXPECT_EQ(RunCommandLine(theArgs), 2) << mCliErr;
+    EXPECT_NE(mCliErr.find(theCase.mMessage), std::string::npos) << mCliErr;
+    for (const char* theFile : {"x.stats", "x.pairs", "x.paup"}) EXPECT_FALSE(std::filesystem::exists(theFile));
   }
 }
 
