@@ -3,11 +3,14 @@
 // for 1 and 3 jobs, grouped by --populations and by --pop-map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandSession.h"
+#include "cli/DatasetOptions.h"
 #include "formats/VcfWriter.h"
 #include "snp/SnpTestData.h"
 
@@ -23,7 +26,13 @@ std::string VcfOf(const std::vector<std::vector<int>>& theRows, int iPloidy) {
   for (std::size_t s = 1; s <= theRows.size(); ++s) theSamples.push_back(std::to_string(s));
   std::vector<TestVcfRecord> theRecords;
   for (std::size_t k = 0; k * thePloidy < theRows[0].size(); ++k) {
-    TestVcfRecord theRecord{"chr1", 1000 + 10 * static_cast<long long>(k), "C,G,T", {}};
+    int theMaxAllele = 0;
+    for (const auto& theRow : theRows) {
+      for (std::size_t a = 0; a < thePloidy; ++a) theMaxAllele = std::max(theMaxAllele, theRow[k * thePloidy + a]);
+    }
+    // Enough alternative alleles for the highest number called.
+    const char* theAlts = theMaxAllele <= 3 ? "C,G,T" : "C,G,T,CA,CC,CG,CT,GA,GC,GG,GT,TA,TC";
+    TestVcfRecord theRecord{"chr1", 1000 + 10 * static_cast<long long>(k), theAlts, {}};
     for (const auto& theRow : theRows) {
       std::string theCell = AlleleText(theRow[k * thePloidy]);
       if (thePloidy == 2) theCell += "/" + AlleleText(theRow[k * thePloidy + 1]);
@@ -450,6 +459,161 @@ TEST_F(CliSnpCommandsTest, PlotRefusesLociItCannotSample) {
       EXPECT_NE(mCliErr.find(theMessage), std::string::npos) << mCliErr;
       EXPECT_FALSE(std::filesystem::exists(std::string(theData) + ".plot"));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Generated rows with allele numbers of two digits at a multi-allelic site,
+// so that the listing's columns widen as they do for the text table.
+std::vector<std::vector<int>> RowsWithWideAlleles(SnpTableShape iShape) {
+  auto theRows = MakeSnpAlleles(iShape);
+  const auto thePloidy = static_cast<std::size_t>(iShape.mPloidy);
+  for (std::size_t a = 0; a < thePloidy; ++a) theRows[2][5 * thePloidy + a] = 12;
+  theRows[7][5 * thePloidy] = 10;
+  return theRows;
+}
+
+// What the text table prints for the same data and grouping: the data
+// loaded as a text table, listed and its settings written.
+std::string TextTablePrint(const std::string& iData, const std::vector<std::string>& iGrouping) {
+  DatasetOptions theOptions;
+  theOptions.mDataPath = iData;
+  for (std::size_t i = 0; i + 1 < iGrouping.size(); i += 2) {
+    if (iGrouping[i] == "--populations") theOptions.mPopulations = iGrouping[i + 1];
+    if (iGrouping[i] == "--pop-map") theOptions.mPopMapPath = iGrouping[i + 1];
+    if (iGrouping[i] == "--linkage-groups") theOptions.mLinkageGroups = iGrouping[i + 1];
+  }
+  std::ostringstream theErr;
+  std::ostringstream theOut;
+  const auto theModel = LoadCommandDataset(theOptions, theErr);
+  theModel->PrintDataSet(theOut);
+  theModel->PrintSettings(theOut);
+  return theOut.str();
+}
+
+TEST_F(CliSnpCommandsTest, PrintFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 23;
+  theShape.mNumCols = 70;
+  theShape.mMultiRate = 0.2;
+  WriteFile("map.txt", "7 South\n2 North\n9 South\n4 North\n1 East\n20 North\n");
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    WriteRows(RowsWithWideAlleles(theShape), thePloidy);
+    for (const std::vector<std::string>& theGrouping :
+         {std::vector<std::string>{}, std::vector<std::string>{"--populations", "10,8,5"},
+          std::vector<std::string>{"--pop-map", "map.txt", "--linkage-groups", "30,40"}}) {
+      std::vector<std::string> theArgs = {"print", "x.bcf"};
+      theArgs.insert(theArgs.end(), theGrouping.begin(), theGrouping.end());
+      ASSERT_EQ(RunCommandLine(theArgs), 0) << mCliErr;
+      const std::string theText = TextTablePrint("x.bcf", theGrouping);
+      EXPECT_EQ(mCliOut, theText) << "ploidy " << thePloidy << " " << (theGrouping.empty() ? "" : theGrouping[0]);
+    }
+    EXPECT_NE(mCliOut.find("Populations named: 1 South, 2 North, 3 East."), std::string::npos) << mCliOut;
+    // The text table of the program's own format prints the same.
+    ASSERT_EQ(RunCommandLine({"print", "x.txt"}), 0) << mCliErr;
+    const std::string theOwnFormat = mCliOut;
+    ASSERT_EQ(RunCommandLine({"print", "x.bcf"}), 0) << mCliErr;
+    EXPECT_EQ(mCliOut, theOwnFormat) << "ploidy " << thePloidy;
+    // The wide cells are listed whole.
+    EXPECT_NE(mCliOut.find(thePloidy == 1 ? "  12" : " 12/12"), std::string::npos) << mCliOut;
+  }
+}
+
+// The converted table is the generated one; with a map, its rows are the
+// map's samples, population by population in the map's order.
+TEST_F(CliSnpCommandsTest, ConvertFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 23;
+  theShape.mNumCols = 70;
+  theShape.mMultiRate = 0.2;
+  WriteFile("map.txt", "7 South\n2 North\n9 South\n4 North\n1 East\n20 North\n");
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    const auto theRows = RowsWithWideAlleles(theShape);
+    WriteRows(theRows, thePloidy);
+    ASSERT_EQ(RunCommandLine({"convert", "x.txt", "text.txt", "--populations", "10,8,5"}), 0) << mCliErr;
+    const std::string theTextOut = mCliOut;
+    ASSERT_EQ(RunCommandLine({"convert", "x.bcf", "packed.txt", "--populations", "10,8,5"}), 0) << mCliErr;
+    EXPECT_EQ(ReadFile("packed.txt"), SnpTableText(theRows, thePloidy));
+    EXPECT_EQ(ReadFile("packed.txt"), ReadFile("text.txt"));
+    EXPECT_EQ(ReadFile("packed.txt.isolates"), ReadFile("text.txt.isolates"));
+    EXPECT_EQ(std::regex_replace(mCliOut, std::regex("packed"), "text"), theTextOut);
+
+    ASSERT_EQ(RunCommandLine({"convert", "x.bcf", "mapped.txt", "--pop-map", "map.txt"}), 0) << mCliErr;
+    std::vector<std::vector<int>> theMapped;
+    // Populations in the order of their first line, each isolate in the data's order.
+    for (const std::size_t theSample : {7, 9, 2, 4, 20, 1}) theMapped.push_back(theRows[theSample - 1]);
+    EXPECT_EQ(ReadFile("mapped.txt"), SnpTableText(theMapped, thePloidy));
+    EXPECT_EQ(ReadFile("mapped.txt.isolates"),
+              "1\t7\t1\tSouth\n2\t9\t1\tSouth\n3\t2\t2\tNorth\n4\t4\t2\tNorth\n5\t20\t2\tNorth\n6\t1\t3\tEast\n");
+    EXPECT_NE(mCliOut.find("populations\tsizes\t2,3,1\t"), std::string::npos) << mCliOut;
+  }
+}
+
+// Few loci and missing cells, so that splits are found in the observed and
+// the randomised data; the randomisations move cells within populations,
+// missing ones with them or not.
+TEST_F(CliSnpCommandsTest, PartitionsFromTheStoreEqualTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 14;
+  theShape.mNumCols = 5;
+  theShape.mPloidy = 1;
+  theShape.mMissingRate = 0.15;
+  theShape.mMultiRate = 0.3;
+  for (const unsigned int theSeed : {1u, 2u}) {
+    theShape.mSeed = theSeed;
+    WriteData(theShape);
+    for (const std::vector<std::string>& theMore :
+         {std::vector<std::string>{}, std::vector<std::string>{"--populations", "6,8"},
+          std::vector<std::string>{"--populations", "6,8", "--linkage-groups", "2,3", "--fix-missing"}}) {
+      std::vector<std::string> theArgs = {"partitions", "--randomizations", "9", "--seed", "5"};
+      theArgs.insert(theArgs.end(), theMore.begin(), theMore.end());
+      const std::string theText = ResultOf(theArgs, "x.txt", "x.txt.part");
+      const std::string theOut = mCliOut;
+      EXPECT_NE(theText.find("*** Replicate"), std::string::npos) << theText;
+      for (const char* theJobs : {"1", "3"}) {
+        std::vector<std::string> theJobArgs = theArgs;
+        theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+        EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.bcf.part"), theText)
+            << "seed " << theSeed << " " << theMore.size() << " jobs " << theJobs;
+        EXPECT_EQ(mCliOut, std::regex_replace(theOut, std::regex("x\\.txt"), "x.bcf"));
+      }
+      // Cut into pieces of replicates on the store, merged: the whole run's file.
+      std::vector<std::string> thePieces = {"merge", "--output", "merged"};
+      for (const char* theRange : {"1-4", "5-9"}) {
+        std::vector<std::string> thePieceArgs = theArgs;
+        const std::string theName = std::string("p") + theRange;
+        thePieceArgs.insert(thePieceArgs.end(), {"--replicates", theRange, "--output", theName, "x.bcf"});
+        ASSERT_EQ(RunCommandLine(thePieceArgs), 0) << mCliErr;
+        thePieces.push_back(theName + ".piece");
+      }
+      ASSERT_EQ(RunCommandLine(thePieces), 0) << mCliErr;
+      EXPECT_EQ(WithoutRecord(ReadFile("merged.part")), theText) << "seed " << theSeed << " " << theMore.size();
+    }
+  }
+}
+
+TEST_F(CliSnpCommandsTest, PartitionsRefusedWhereTheSearchIsUnbounded) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 61;
+  theShape.mPloidy = 1;
+  WriteData(theShape);
+  EXPECT_EQ(RunCommandLine({"partitions", "x.bcf"}), 2);
+  EXPECT_NE(mCliErr.find("partitions: the data have 61 isolates; on SNP data the search is made for at most 60"),
+            std::string::npos)
+      << mCliErr;
+  EXPECT_FALSE(std::filesystem::exists("x.bcf.part"));
+  // Diploid data: refused as the text table refuses them.
+  theShape.mNumRows = 10;
+  theShape.mPloidy = 2;
+  WriteData(theShape);
+  for (const char* theData : {"x.txt", "x.bcf"}) {
+    EXPECT_EQ(RunCommandLine({"partitions", theData}), 2);
+    EXPECT_NE(mCliErr.find("The partition test is for haploid data only"), std::string::npos) << mCliErr;
   }
 }
 
