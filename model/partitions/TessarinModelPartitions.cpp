@@ -2,8 +2,6 @@
 // groups, the smaller holding 2 to n/2 isolates, is tested for sharing at
 // most one allele at every locus; the observed data are searched, then
 // optionally randomised datasets.
-#include <algorithm>
-#include <iomanip>
 #include <functional>
 #include <ostream>
 #include <sstream>
@@ -16,7 +14,6 @@
 #include "partitions/PartitionsSearch.h"
 #include "partitions/PartitionsTally.h"
 #include "data/Frequency.h"
-#include "Jobs.h"
 #include "data/ResultFileHead.h"
 #include "data/TessarinModel.h"
 
