@@ -597,6 +597,34 @@ TEST_F(CliSnpCommandsTest, PartitionsFromTheStoreEqualTheTextTables) {
   }
 }
 
+// Grouped by a map, against the text table's run on the same data loaded with the same map.
+TEST_F(CliSnpCommandsTest, PartitionsWithAPopulationMap) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 16;
+  theShape.mNumCols = 5;
+  theShape.mPloidy = 1;
+  theShape.mMissingRate = 0.15;
+  theShape.mMultiRate = 0.3;
+  WriteData(theShape);
+  WriteFile("map.txt", "9 B\n2 A\n4 B\n11 A\n1 B\n16 C\n5 A\n6 C\n13 B\n3 A\n12 B\n");
+  DatasetOptions theOptions;
+  theOptions.mDataPath = "x.bcf";
+  theOptions.mPopMapPath = "map.txt";
+  std::ostringstream theErr;
+  const auto theModel = LoadCommandDataset(theOptions, theErr);
+  theModel->SetSeed(6);
+  std::ostringstream theText;
+  theModel->FindPartsLoop(theText, 9);
+  EXPECT_NE(theText.str().find("Populations named: 1 B, 2 A, 3 C."), std::string::npos) << theText.str();
+  EXPECT_NE(theText.str().find("*** Replicate"), std::string::npos) << theText.str();
+  for (const char* theJobs : {"1", "3"}) {
+    EXPECT_EQ(ResultOf({"partitions", "--randomizations", "9", "--seed", "6", "--pop-map", "map.txt", "--jobs", theJobs},
+                       "x.bcf", "x.bcf.part"),
+              theText.str())
+        << "jobs " << theJobs;
+  }
+}
+
 TEST_F(CliSnpCommandsTest, PartitionsRefusedWhereTheSearchIsUnbounded) {
   SnpTableShape theShape;
   theShape.mNumRows = 61;
