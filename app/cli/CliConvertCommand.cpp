@@ -5,31 +5,42 @@
 //   tessarin convert pop.csv pop.txt   writes pop.txt and pop.txt.isolates:
 //   1	h1	1	North                   isolate number, isolate name,
 //   2	h2	1	North                   population number, population name
+//
+// SNP data are written from the packed store row by row, each cell's text
+// made as it is written, so no text copy of the data is held.
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/CloneOptions.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandReport.h"
+#include "cli/PackedDataset.h"
 #include "runs/OutputFiles.h"
 #include "cli/UsageError.h"
 
 namespace {
 
-void WriteTable(std::ostream& ioFile, const TessarinModel& iModel) {
-  for (unsigned int i = 0; i < iModel.GetNumRows(); ++i) {
-    for (unsigned int j = 0; j < iModel.GetNumCols(); ++j) ioFile << (j > 0 ? "\t" : "") << iModel.GetDataString(i, j);
+// The table of iNumRows isolates by iNumCols loci, iCell giving a cell's text.
+void WriteTable(std::ostream& ioFile, std::size_t iNumRows, std::size_t iNumCols,
+                const std::function<void(std::ostream&, std::size_t, std::size_t)>& iCell) {
+  for (std::size_t i = 0; i < iNumRows; ++i) {
+    for (std::size_t j = 0; j < iNumCols; ++j) {
+      if (j > 0) ioFile << '\t';
+      iCell(ioFile, i, j);
+    }
     ioFile << '\n';
   }
 }
 
-void WriteIsolates(std::ostream& ioFile, const TessarinModel& iModel, const DatasetNames& iNames) {
-  for (int p = 0; p < iModel.mPops.GetNumParts(); ++p) {
+void WriteIsolates(std::ostream& ioFile, const Partition& iPops, const DatasetNames& iNames) {
+  for (int p = 0; p < iPops.GetNumParts(); ++p) {
     int theFrom = 0;
     int theTo = 0;
-    iModel.mPops.GetBounds(p, theFrom, theTo);
+    iPops.GetBounds(p, theFrom, theTo);
     for (int i = theFrom; i <= theTo; ++i) {
       ioFile << i + 1 << '\t' << iNames.mIsolates[static_cast<std::size_t>(i)] << '\t' << p + 1 << '\t'
              << iNames.mPopulations[static_cast<std::size_t>(p)] << '\n';
@@ -69,21 +80,40 @@ CliCommand AddConvertCommand(CLI::App& ioTool) {
   const auto theRun = [theOptions](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     if (!theDataset.mOutputName.empty()) throw UsageError("--output: convert writes the file named OUT");
-    DatasetNames theNames;
-    std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
+    // SNP data go to the packed store; other data, or options only the text table has, to the model.
+    std::optional<PackedDataset> thePacked;
+    std::unique_ptr<TessarinModel> theModel;
+    DatasetNames theTextNames;
+    if (TakesPackedDataset(theDataset)) {
+      thePacked.emplace(LoadPackedDataset(theDataset, iIo.mErr));
+    } else {
+      theModel = LoadCommandDataset(theDataset, iIo.mErr, &theTextNames);
+    }
+    const Partition& thePops = thePacked ? thePacked->mPops : theModel->mPops;
+    const DatasetNames& theNames = thePacked ? thePacked->mNames : theTextNames;
     const std::string& theTableName = theOptions->mOutPath;
     const std::string theIsolatesName = theTableName + ".isolates";
     ResultFiles theFiles(theDataset.mDataPath, true);
     theFiles.Refuse(theTableName);
     theFiles.Refuse(theIsolatesName);
-    WriteTable(theFiles.Open(theTableName), *theModel);
+    std::ostream& theTable = theFiles.Open(theTableName);
+    if (thePacked) {
+      const PackedGenotypes& theData = thePacked->mGenotypes;
+      WriteTable(theTable, theData.NumSamples(), theData.NumSites(),
+                 [&](std::ostream& ioFile, std::size_t i, std::size_t j) { ioFile << theData.CellText(i, j); });
+    } else {
+      WriteTable(theTable, theModel->GetNumRows(), theModel->GetNumCols(),
+                 [&](std::ostream& ioFile, std::size_t i, std::size_t j) {
+                   ioFile << theModel->GetDataString(static_cast<unsigned int>(i), static_cast<unsigned int>(j));
+                 });
+    }
     theFiles.Close(theTableName);
-    WriteIsolates(theFiles.Open(theIsolatesName), *theModel, theNames);
+    WriteIsolates(theFiles.Open(theIsolatesName), thePops, theNames);
     theFiles.Close(theIsolatesName);
     theFiles.Commit();
 
     WriteReportHeader(iIo.mOut);
-    WriteReportLine(iIo.mOut, "populations", "sizes", PopulationSizes(theModel->mPops), "");
+    WriteReportLine(iIo.mOut, "populations", "sizes", PopulationSizes(thePops), "");
     WriteReportLine(iIo.mOut, "file", "data", theTableName, "");
     WriteReportLine(iIo.mOut, "file", "isolates", theIsolatesName, "");
     return 0;

@@ -49,6 +49,33 @@ std::vector<std::uint32_t> AlleleCodes::CodesInTextOrder(std::size_t iCol) const
   return theCodes;
 }
 
+AlleleCodes::AlleleCodes(std::size_t iNumRows, std::size_t iNumCols, std::size_t iPloidy,
+                         const std::function<int(std::size_t, std::size_t, std::size_t)>& iAllele)
+    : mNumRows(iNumRows),
+      mNumCols(iNumCols),
+      mPloidy(iPloidy),
+      mNumAlleles(mNumCols, 0),
+      mCodes(mNumRows * mNumCols * mPloidy, kMissing),
+      mTexts(mNumCols) {
+  std::vector<std::uint32_t> theCodeOf;  // of one locus: by allele number, kMissing where not yet met
+  for (std::size_t k = 0; k < mNumCols; ++k) {
+    theCodeOf.clear();
+    for (std::size_t r = 0; r < mNumRows; ++r) {
+      for (std::size_t a = 0; a < mPloidy; ++a) {
+        const int theNumber = iAllele(r, k, a);
+        if (theNumber < 0) continue;
+        const auto theIndex = static_cast<std::size_t>(theNumber);
+        if (theIndex >= theCodeOf.size()) theCodeOf.resize(theIndex + 1, kMissing);
+        if (theCodeOf[theIndex] == kMissing) {
+          theCodeOf[theIndex] = mNumAlleles[k]++;
+          mTexts[k].push_back(std::to_string(theNumber));
+        }
+        mCodes[(r * mNumCols + k) * mPloidy + a] = theCodeOf[theIndex];
+      }
+    }
+  }
+}
+
 bool AlleleCodes::IsMissing(std::size_t iRow, std::size_t iCol) const {
   const std::uint32_t* theCell = &mCodes[(iRow * mNumCols + iCol) * mPloidy];
   for (std::size_t a = 0; a < mPloidy; ++a) {

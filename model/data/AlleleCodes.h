@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ class AlleleCodes {
   static constexpr std::uint32_t kMissing = 0xFFFFFFFFu;
 
   explicit AlleleCodes(const TessarinModel& iModel);
+  // The same from alleles held as numbers: iAllele(row, col, slot) is a
+  // whole number, negative for missing. Each locus's numbers are coded in
+  // order of first appearance down the table, as their texts would be.
+  AlleleCodes(std::size_t iNumRows, std::size_t iNumCols, std::size_t iPloidy,
+              const std::function<int(std::size_t, std::size_t, std::size_t)>& iAllele);
 
   std::size_t NumRows() const { return mNumRows; }
   std::size_t NumCols() const { return mNumCols; }

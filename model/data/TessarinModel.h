@@ -47,6 +47,7 @@ struct DiversityPiece;
 struct PlotTally;
 struct ThetaPiece;
 struct PartitionsPiece;
+struct PartitionsData;
 
 bool IsNotDigit(const char& iChar);
 
@@ -228,20 +229,21 @@ class TessarinModel {
   // The number of splits FindParts tests for that many isolates (the subsets
   // of 2 to n/2 isolates); false when it is above kMaxCountedSplits.
   static bool CountSplits(unsigned int iNumIsolates, std::uint64_t& oNumSplits);
+  // The partitions run's view of the working data (PartitionsSearch.h).
+  PartitionsData PartitionsDataOf();
   // Returns the number of partitions found in all datasets; oNumObserved,
   // when given, receives the number found in the observed data. With
   // ioPiece, only its replicates are searched (after replaying the shuffles
   // before them) and its tally stands for the closing line.
   int FindPartsLoop(std::ostream& ioPartStream, unsigned int iNumRandomizations, int* oNumObserved = nullptr,
                     PartitionsPiece* ioPiece = nullptr);
+  // Writes the splits found in dataset iRepNum of the working data as they
+  // are now (0: the observed data, listed isolate by isolate) and their
+  // sizes; returns how many there are.
   int FindParts(std::ostream& ioPartStream, unsigned int iRepNum);
-  // Writes the splits found in dataset iRepNum (0: the observed data, listed
-  // isolate by isolate; else headed once by iDataListing, the dataset's
-  // listing and settings) and their sizes; returns how many there are.
-  int ReportParts(std::ostream& ioPartStream, unsigned int iRepNum, const std::vector<std::vector<int>>& iSplits,
-                  const std::string& iDataListing) const;
+  // The plain walk over every subset: the first groups of the valid splits.
+  std::vector<std::vector<int>> WalkSplits() const;
   bool TestPart(const std::vector<int>& iPart1, const std::vector<int>& iPart2) const;
-  void OutputPart(std::ostream& ioPartStream, const std::vector<int>& iPart) const;
 
   // --- Clone correction and copies of one population (TessarinModelClones.cpp) ---
   // Keeps, in each population, the first isolate of every multilocus

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "data/AlleleCodes.h"
 #include "data/TessarinModel.h"
@@ -21,8 +22,8 @@ enum Side : int { kUnplaced = 0, kGroupA = 1, kGroupB = 2 };
 
 class SplitSearch {
  public:
-  explicit SplitSearch(const TessarinModel& iModel)
-      : mCodes(iModel), mNumRows(mCodes.NumRows()), mNumUnplaced(mNumRows) {
+  explicit SplitSearch(AlleleCodes iCodes)
+      : mCodes(std::move(iCodes)), mNumRows(mCodes.NumRows()), mNumUnplaced(mNumRows) {
     const std::size_t theNumCols = mCodes.NumCols();
     mClassOffset.resize(theNumCols + 1, 0);
     for (std::size_t k = 0; k < theNumCols; ++k) mClassOffset[k + 1] = mClassOffset[k] + mCodes.NumAlleles(k);
@@ -211,15 +212,25 @@ class SplitSearch {
 
 }  // namespace
 
-std::vector<std::vector<int>> FindValidSplits(const TessarinModel& iModel) {
-  return SplitSearch(iModel).Run();
-}
+std::vector<std::vector<int>> FindValidSplits(AlleleCodes iCodes) { return SplitSearch(std::move(iCodes)).Run(); }
 
-std::function<std::vector<std::vector<int>>()> PrepareValidSplits(const TessarinModel& iModel) {
-  auto theSearch = std::make_shared<SplitSearch>(iModel);
+std::function<std::vector<std::vector<int>>()> PrepareValidSplits(AlleleCodes iCodes) {
+  auto theSearch = std::make_shared<SplitSearch>(std::move(iCodes));
   return [theSearch] { return theSearch->Run(); };
 }
 
+std::uint64_t CountSplitSearchSteps(AlleleCodes iCodes, std::uint64_t iLimit) {
+  return SplitSearch(std::move(iCodes)).CountSteps(iLimit);
+}
+
+std::vector<std::vector<int>> FindValidSplits(const TessarinModel& iModel) {
+  return FindValidSplits(AlleleCodes(iModel));
+}
+
+std::function<std::vector<std::vector<int>>()> PrepareValidSplits(const TessarinModel& iModel) {
+  return PrepareValidSplits(AlleleCodes(iModel));
+}
+
 std::uint64_t CountSplitSearchSteps(const TessarinModel& iModel, std::uint64_t iLimit) {
-  return SplitSearch(iModel).CountSteps(iLimit);
+  return CountSplitSearchSteps(AlleleCodes(iModel), iLimit);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class AlleleCodes;
 class TessarinModel;
 
 // The first groups of the valid splits of a haploid model's working data,
@@ -26,3 +27,8 @@ std::function<std::vector<std::vector<int>>()> PrepareValidSplits(const Tessarin
 // in a group (each costs a pass over the loci); a number above iLimit when
 // the search would take more, found without going further.
 std::uint64_t CountSplitSearchSteps(const TessarinModel& iModel, std::uint64_t iLimit);
+
+// The same three on haploid data already coded (from any store).
+std::vector<std::vector<int>> FindValidSplits(AlleleCodes iCodes);
+std::function<std::vector<std::vector<int>>()> PrepareValidSplits(AlleleCodes iCodes);
+std::uint64_t CountSplitSearchSteps(AlleleCodes iCodes, std::uint64_t iLimit);

@@ -20,8 +20,6 @@
 
 namespace {
 
-std::string AlleleText(int a) { return a < 0 ? "?" : std::to_string(a); }
-
 // What one worker keeps from replicate to replicate.
 struct ReplicateWorker {
   yarl::RandomService mRng;
@@ -64,19 +62,16 @@ void WritePackedSettings(std::ostream& oStream, const PackedRunSettings& iSettin
   WriteRunRecord(oStream, iSettings.mRecord);
 }
 
-void WritePackedListing(std::ostream& oStream, const PackedGenotypes& iData) {
+void WritePackedListing(std::ostream& oStream, const PackedGenotypes& iData, std::size_t iMaxCells) {
   const std::size_t n = iData.NumSamples();
   const std::size_t theNumSites = iData.NumSites();
-  if (n * theNumSites > kMaxListedCells) {
-    oStream << "Listing of " << n << " isolates x " << theNumSites << " loci left out (more than " << kMaxListedCells
+  if (n * theNumSites > iMaxCells) {
+    oStream << "Listing of " << n << " isolates x " << theNumSites << " loci left out (more than " << iMaxCells
             << " cells)." << std::endl;
     return;
   }
   WriteListing(oStream, static_cast<unsigned int>(n), static_cast<unsigned int>(theNumSites),
-               [&](unsigned int r, unsigned int k) {
-                 const auto [a, b] = iData.Cell(r, k);
-                 return iData.Ploidy() == 1 ? AlleleText(a) : AlleleText(a) + "/" + AlleleText(b);
-               });
+               [&](unsigned int r, unsigned int k) { return iData.CellText(r, k); });
 }
 
 void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const PackedGenotypes& iData,

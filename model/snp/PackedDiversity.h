@@ -47,7 +47,9 @@ void WritePackedFileOpening(std::ostream& oStream, const char* iTitle, const Pac
                             const PackedRunSettings& iSettings);
 // Its pieces: the settings report with the run's record, and the listing.
 void WritePackedSettings(std::ostream& oStream, const PackedRunSettings& iSettings);
-void WritePackedListing(std::ostream& oStream, const PackedGenotypes& iData);
+// The listing, or one line saying it was left out above iMaxCells cells.
+void WritePackedListing(std::ostream& oStream, const PackedGenotypes& iData,
+                        std::size_t iMaxCells = kMaxListedCells);
 
 // The statistics of the observed data (i = 0) and of the randomised
 // datasets iFirst to iLast (-1: the last), told to iOnRow in order on the

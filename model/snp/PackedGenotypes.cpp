@@ -161,6 +161,12 @@ PackedGenotypes::ClassAlleles PackedGenotypes::Cell(std::size_t r, std::size_t k
   return {-1, -1};
 }
 
+std::string PackedGenotypes::CellText(std::size_t r, std::size_t k) const {
+  const auto theText = [](int a) { return a < 0 ? std::string("?") : std::to_string(a); };
+  const auto [a, b] = Cell(r, k);
+  return mPloidy == 1 ? theText(a) : theText(a) + "/" + theText(b);
+}
+
 bool PackedGenotypes::IsMissing(std::size_t r, std::size_t k) const {
   const auto [a, b] = Cell(r, k);
   return a < 0 || b < 0;

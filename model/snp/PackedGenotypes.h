@@ -52,6 +52,9 @@ class PackedGenotypes {
 
   // The alleles of isolate r at site k.
   ClassAlleles Cell(std::size_t r, std::size_t k) const;
+  // The same as the text table of the program's own format shows it: "0",
+  // "?"; diploid "0/1", "1/?", "?/?".
+  std::string CellText(std::size_t r, std::size_t k) const;
   bool IsMissing(std::size_t r, std::size_t k) const;
 
   // Biallelic sites: their words and planes.

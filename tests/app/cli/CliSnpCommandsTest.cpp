@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandSession.h"
+#include "cli/DatasetOptions.h"
 #include "formats/VcfWriter.h"
 #include "snp/SnpTestData.h"
 
@@ -762,6 +764,189 @@ TEST_F(CliSnpCommandsTest, ExclusionsThatLeaveNothingAreRefused) {
         std::filesystem::remove(theFile);
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Generated rows with allele numbers of two digits at a multi-allelic site,
+// so that the listing's columns widen as they do for the text table.
+std::vector<std::vector<int>> RowsWithWideAlleles(SnpTableShape iShape) {
+  auto theRows = MakeSnpAlleles(iShape);
+  const auto thePloidy = static_cast<std::size_t>(iShape.mPloidy);
+  for (std::size_t a = 0; a < thePloidy; ++a) theRows[2][5 * thePloidy + a] = 12;
+  theRows[7][5 * thePloidy] = 10;
+  return theRows;
+}
+
+// What the text table prints for the same data and grouping: the data
+// loaded as a text table, listed and its settings written.
+std::string TextTablePrint(const std::string& iData, const std::vector<std::string>& iGrouping) {
+  DatasetOptions theOptions;
+  theOptions.mDataPath = iData;
+  for (std::size_t i = 0; i + 1 < iGrouping.size(); i += 2) {
+    if (iGrouping[i] == "--populations") theOptions.mPopulations = iGrouping[i + 1];
+    if (iGrouping[i] == "--pop-map") theOptions.mPopMapPath = iGrouping[i + 1];
+    if (iGrouping[i] == "--linkage-groups") theOptions.mLinkageGroups = iGrouping[i + 1];
+  }
+  std::ostringstream theErr;
+  std::ostringstream theOut;
+  const auto theModel = LoadCommandDataset(theOptions, theErr);
+  theModel->PrintDataSet(theOut);
+  theModel->PrintSettings(theOut);
+  return theOut.str();
+}
+
+TEST_F(CliSnpCommandsTest, PrintFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 23;
+  theShape.mNumCols = 70;
+  theShape.mMultiRate = 0.2;
+  WriteFile("map.txt", "7 South\n2 North\n9 South\n4 North\n1 East\n20 North\n");
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    WriteRows(RowsWithWideAlleles(theShape), thePloidy);
+    for (const std::vector<std::string>& theGrouping :
+         {std::vector<std::string>{}, std::vector<std::string>{"--populations", "10,8,5"},
+          std::vector<std::string>{"--pop-map", "map.txt", "--linkage-groups", "30,40"}}) {
+      std::vector<std::string> theArgs = {"print", "x.bcf"};
+      theArgs.insert(theArgs.end(), theGrouping.begin(), theGrouping.end());
+      ASSERT_EQ(RunCommandLine(theArgs), 0) << mCliErr;
+      const std::string theText = TextTablePrint("x.bcf", theGrouping);
+      EXPECT_EQ(mCliOut, theText) << "ploidy " << thePloidy << " " << (theGrouping.empty() ? "" : theGrouping[0]);
+    }
+    EXPECT_NE(mCliOut.find("Populations named: 1 South, 2 North, 3 East."), std::string::npos) << mCliOut;
+    // The text table of the program's own format prints the same.
+    ASSERT_EQ(RunCommandLine({"print", "x.txt"}), 0) << mCliErr;
+    const std::string theOwnFormat = mCliOut;
+    ASSERT_EQ(RunCommandLine({"print", "x.bcf"}), 0) << mCliErr;
+    EXPECT_EQ(mCliOut, theOwnFormat) << "ploidy " << thePloidy;
+    // The wide cells are listed whole.
+    EXPECT_NE(mCliOut.find(thePloidy == 1 ? "  12" : " 12/12"), std::string::npos) << mCliOut;
+  }
+}
+
+// The converted table is the generated one; with a map, its rows are the
+// map's samples, population by population in the map's order.
+TEST_F(CliSnpCommandsTest, ConvertFromTheStoreEqualsTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 23;
+  theShape.mNumCols = 70;
+  theShape.mMultiRate = 0.2;
+  WriteFile("map.txt", "7 South\n2 North\n9 South\n4 North\n1 East\n20 North\n");
+  for (const int thePloidy : {1, 2}) {
+    theShape.mPloidy = thePloidy;
+    const auto theRows = RowsWithWideAlleles(theShape);
+    WriteRows(theRows, thePloidy);
+    ASSERT_EQ(RunCommandLine({"convert", "x.txt", "text.txt", "--populations", "10,8,5"}), 0) << mCliErr;
+    const std::string theTextOut = mCliOut;
+    ASSERT_EQ(RunCommandLine({"convert", "x.bcf", "packed.txt", "--populations", "10,8,5"}), 0) << mCliErr;
+    EXPECT_EQ(ReadFile("packed.txt"), SnpTableText(theRows, thePloidy));
+    EXPECT_EQ(ReadFile("packed.txt"), ReadFile("text.txt"));
+    EXPECT_EQ(ReadFile("packed.txt.isolates"), ReadFile("text.txt.isolates"));
+    EXPECT_EQ(std::regex_replace(mCliOut, std::regex("packed"), "text"), theTextOut);
+
+    ASSERT_EQ(RunCommandLine({"convert", "x.bcf", "mapped.txt", "--pop-map", "map.txt"}), 0) << mCliErr;
+    std::vector<std::vector<int>> theMapped;
+    // Populations in the order of their first line, each isolate in the data's order.
+    for (const std::size_t theSample : {7, 9, 2, 4, 20, 1}) theMapped.push_back(theRows[theSample - 1]);
+    EXPECT_EQ(ReadFile("mapped.txt"), SnpTableText(theMapped, thePloidy));
+    EXPECT_EQ(ReadFile("mapped.txt.isolates"),
+              "1\t7\t1\tSouth\n2\t9\t1\tSouth\n3\t2\t2\tNorth\n4\t4\t2\tNorth\n5\t20\t2\tNorth\n6\t1\t3\tEast\n");
+    EXPECT_NE(mCliOut.find("populations\tsizes\t2,3,1\t"), std::string::npos) << mCliOut;
+  }
+}
+
+// Few loci and missing cells, so that splits are found in the observed and
+// the randomised data; the randomisations move cells within populations,
+// missing ones with them or not.
+TEST_F(CliSnpCommandsTest, PartitionsFromTheStoreEqualTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 14;
+  theShape.mNumCols = 5;
+  theShape.mPloidy = 1;
+  theShape.mMissingRate = 0.15;
+  theShape.mMultiRate = 0.3;
+  for (const unsigned int theSeed : {1u, 2u}) {
+    theShape.mSeed = theSeed;
+    WriteData(theShape);
+    for (const std::vector<std::string>& theMore :
+         {std::vector<std::string>{}, std::vector<std::string>{"--populations", "6,8"},
+          std::vector<std::string>{"--populations", "6,8", "--linkage-groups", "2,3", "--fix-missing"}}) {
+      std::vector<std::string> theArgs = {"partitions", "--randomizations", "9", "--seed", "5"};
+      theArgs.insert(theArgs.end(), theMore.begin(), theMore.end());
+      const std::string theText = ResultOf(theArgs, "x.txt", "x.txt.part");
+      const std::string theOut = mCliOut;
+      EXPECT_NE(theText.find("*** Replicate"), std::string::npos) << theText;
+      for (const char* theJobs : {"1", "3"}) {
+        std::vector<std::string> theJobArgs = theArgs;
+        theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+        EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", "x.bcf.part"), theText)
+            << "seed " << theSeed << " " << theMore.size() << " jobs " << theJobs;
+        EXPECT_EQ(mCliOut, std::regex_replace(theOut, std::regex("x\\.txt"), "x.bcf"));
+      }
+      // Cut into pieces of replicates on the store, merged: the whole run's file.
+      std::vector<std::string> thePieces = {"merge", "--output", "merged"};
+      for (const char* theRange : {"1-4", "5-9"}) {
+        std::vector<std::string> thePieceArgs = theArgs;
+        const std::string theName = std::string("p") + theRange;
+        thePieceArgs.insert(thePieceArgs.end(), {"--replicates", theRange, "--output", theName, "x.bcf"});
+        ASSERT_EQ(RunCommandLine(thePieceArgs), 0) << mCliErr;
+        thePieces.push_back(theName + ".piece");
+      }
+      ASSERT_EQ(RunCommandLine(thePieces), 0) << mCliErr;
+      EXPECT_EQ(WithoutRecord(ReadFile("merged.part")), theText) << "seed " << theSeed << " " << theMore.size();
+    }
+  }
+}
+
+// Grouped by a map, against the text table's run on the same data loaded with the same map.
+TEST_F(CliSnpCommandsTest, PartitionsWithAPopulationMap) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 16;
+  theShape.mNumCols = 5;
+  theShape.mPloidy = 1;
+  theShape.mMissingRate = 0.15;
+  theShape.mMultiRate = 0.3;
+  WriteData(theShape);
+  WriteFile("map.txt", "9 B\n2 A\n4 B\n11 A\n1 B\n16 C\n5 A\n6 C\n13 B\n3 A\n12 B\n");
+  DatasetOptions theOptions;
+  theOptions.mDataPath = "x.bcf";
+  theOptions.mPopMapPath = "map.txt";
+  std::ostringstream theErr;
+  const auto theModel = LoadCommandDataset(theOptions, theErr);
+  theModel->SetSeed(6);
+  std::ostringstream theText;
+  theModel->FindPartsLoop(theText, 9);
+  EXPECT_NE(theText.str().find("Populations named: 1 B, 2 A, 3 C."), std::string::npos) << theText.str();
+  EXPECT_NE(theText.str().find("*** Replicate"), std::string::npos) << theText.str();
+  for (const char* theJobs : {"1", "3"}) {
+    EXPECT_EQ(ResultOf({"partitions", "--randomizations", "9", "--seed", "6", "--pop-map", "map.txt", "--jobs", theJobs},
+                       "x.bcf", "x.bcf.part"),
+              theText.str())
+        << "jobs " << theJobs;
+  }
+}
+
+TEST_F(CliSnpCommandsTest, PartitionsRefusedWhereTheSearchIsUnbounded) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 61;
+  theShape.mPloidy = 1;
+  WriteData(theShape);
+  EXPECT_EQ(RunCommandLine({"partitions", "x.bcf"}), 2);
+  EXPECT_NE(mCliErr.find("partitions: the data have 61 isolates; on SNP data the search is made for at most 60"),
+            std::string::npos)
+      << mCliErr;
+  EXPECT_FALSE(std::filesystem::exists("x.bcf.part"));
+  // Diploid data: refused as the text table refuses them.
+  theShape.mNumRows = 10;
+  theShape.mPloidy = 2;
+  WriteData(theShape);
+  for (const char* theData : {"x.txt", "x.bcf"}) {
+    EXPECT_EQ(RunCommandLine({"partitions", theData}), 2);
+    EXPECT_NE(mCliErr.find("The partition test is for haploid data only"), std::string::npos) << mCliErr;
   }
 }
 
