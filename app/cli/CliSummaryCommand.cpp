@@ -51,18 +51,26 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     if (!theOptions->mClones.mThreshold.empty() && !theOptions->mPiece.mReplicates.empty()) {
       throw UsageError("--threshold cannot be cut by --replicates: the merge counts genotypes");
     }
-    // SNP data go to the packed store unless cut into pieces.
-    if (TakesPackedDataset(theDataset) && theOptions->mPiece.mReplicates.empty()) {
+    // The report: the piece file, or the summary's table.
+    const auto theReport = [&](const RunContext& iContext, const SummaryRunResult& iResult) {
+      if (iContext.mPiece) {
+        WriteReportHeader(iIo.mOut);
+        WriteReportLine(iIo.mOut, "file", "piece", iResult.mFileName, "");
+        return 0;
+      }
+      if (theOptions->mIsTableOnly) KeepTablesOnly({iResult.mFileName});
+      WriteAligned(iIo.mOut, SummaryCells(iResult.mSummary));
+      return 0;
+    };
+    if (TakesPackedDataset(theDataset)) {
       const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
-      const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
+      RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
       PackedRunSettings thePackedSettings = PackedSettingsOf(theData, theDataset);
       thePackedSettings.mRecord = MakeRunRecord(*theCommand, theDataset, theContext);
+      RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
       PackedProgress theProgress(iIo, theDataset.mQuiet, "randomizations");
-      const SummaryRunResult theResult = RunSummary(theData.mGenotypes, thePackedSettings,
-                                                    theProgress.Observer(), theContext, theSettings);
-      if (theOptions->mIsTableOnly) KeepTablesOnly({theResult.mFileName});
-      WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
-      return 0;
+      return theReport(theContext, RunSummary(theData.mGenotypes, thePackedSettings, theProgress.Observer(),
+                                              theContext, theSettings));
     }
     DatasetNames theNames;
     std::unique_ptr<TessarinModel> theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
@@ -71,15 +79,7 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     theModel->mRunRecord = MakeRunRecord(*theCommand, theDataset, theContext);
     RequestPiece(*theCommand, theOptions->mPiece, theDataset, theSettings.mNumRandomizations, false, "", theContext);
     CommandProgress theProgress(iIo, theDataset, *theModel, "randomizations");
-    const SummaryRunResult theResult = RunSummary(*theModel, theContext, theSettings);
-    if (theContext.mPiece) {
-      WriteReportHeader(iIo.mOut);
-      WriteReportLine(iIo.mOut, "file", "piece", theResult.mFileName, "");
-      return 0;
-    }
-    if (theOptions->mIsTableOnly) KeepTablesOnly({theResult.mFileName});
-    WriteAligned(iIo.mOut, SummaryCells(theResult.mSummary));
-    return 0;
+    return theReport(theContext, RunSummary(*theModel, theContext, theSettings));
   };
   return {theCommand, theRun};
 }

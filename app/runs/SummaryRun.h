@@ -19,7 +19,7 @@ struct SummaryRunResult {
 SummaryRunResult RunSummary(TessarinModel& ioModel, const RunContext& iContext, const SummarySettings& iSettings);
 // The same on SNP data in the packed store, grouped, randomised and spread
 // over jobs as iDataSettings say; iProgress (may be null) is told of the
-// randomisations. No piece.
+// randomisations; a piece as on the text table.
 SummaryRunResult RunSummary(const PackedGenotypes& iData, const PackedRunSettings& iDataSettings,
                             yarl::ProgressObserver* iProgress, const RunContext& iContext,
                             const SummarySettings& iSettings);

@@ -217,8 +217,11 @@ std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const
                     theOnDataset, theFirst, theLast);
   if (iFiles.mPairs) theTally.mPairHasPValue = PairsWithPValues(theVarDist, thePairRVals);
   if (ioPiece) {
+    // The observed statistics; their P values are the merge's.
+    std::vector<StatSummary> theSummary = theRows.Summary();
+    for (StatSummary& theStat : theSummary) theStat.mPValue.clear();
     ioPiece->mTally = theTally;
-    return {};
+    return theSummary;
   }
   WriteDiversityPValues(theTally, ioStats, iFiles.mPairs);
   return theRows.Summary();

@@ -90,7 +90,8 @@ struct PackedDiversityFiles {
 // text table's run writes them; console lines ("Doing randomization ...")
 // to ioConsole; one note to ioNotes when PrCompat is left out. The
 // generator ends where the randomisations leave it. With ioPiece, only its
-// replicates are computed and the P values are left to its tally. Throws
+// replicates are computed and the P values are left to its tally (the
+// statistics returned have none). Throws
 // FormatError, before writing anything, when the data cannot be written
 // as NEXUS.
 std::vector<StatSummary> CalcPackedDiversity(const PackedGenotypes& iData, const PackedRunSettings& iSettings,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Assert.h"
@@ -14,6 +15,7 @@
 #include "RowsProgress.h"
 #include "clonality/ClonalitySummary.h"
 #include "clonality/DiversityIndices.h"
+#include "diversity/DiversityTally.h"
 #include "snp/PackedAlleleCopies.h"
 #include "snp/PackedGenotypeNumbers.h"
 #include "snp/PackedStats.h"
@@ -60,7 +62,8 @@ StatSummary FindStat(const std::vector<StatSummary>& iStats, const char* iName) 
 }
 
 SummaryRow SummarizeRows(const PackedGenotypes& iData, const PackedRunSettings& iSettings, int iRarefyTo,
-                         long iNumRandomizations, long iRngState, yarl::ProgressObserver* ioProgress) {
+                         long iNumRandomizations, long iRngState, yarl::ProgressObserver* ioProgress,
+                         DiversityPiece* ioPiece) {
   SummaryRow theRow;
   theRow.mNumIsolates = static_cast<unsigned int>(iData.NumSamples());
   // Multilocus genotypes as every command counts them: identical cells.
@@ -91,7 +94,7 @@ SummaryRow SummarizeRows(const PackedGenotypes& iData, const PackedRunSettings& 
   std::ostringstream theStatsFile;
   std::ostream theDiscard(nullptr);
   const std::vector<StatSummary> theStats =
-      CalcPackedDiversity(iData, theSettings, theRng, ioProgress, theDiscard, theDiscard, theStatsFile);
+      CalcPackedDiversity(iData, theSettings, theRng, ioProgress, theDiscard, theDiscard, theStatsFile, ioPiece);
   theRow.mIndexAssoc = FindStat(theStats, "IndAssoc");
   theRow.mRBarD = FindStat(theStats, "rBarD");
   return theRow;
@@ -138,25 +141,32 @@ ClonalitySummary SummarizePackedClonality(const PackedGenotypes& iData, const Pa
   theSummary.mNumRandomizations = iSummary.mNumRandomizations;
   std::optional<yarl::RowsProgress> theProgress;
   if (iProgress != nullptr) theProgress.emplace(*iProgress, static_cast<long>(theNumPops) + 1);
+  const bool isPiece = iSummary.mFirstReplicate > 0;
   for (int p = 0; p <= theNumPops; ++p) {
     if (theProgress) theProgress->StartRow(p);
     yarl::ProgressObserver* const theRowProgress = theProgress ? &*theProgress : nullptr;
+    // A piece computes only its replicates of each row and keeps their tally.
+    DiversityPiece thePiece;
+    thePiece.mFirst = iSummary.mFirstReplicate;
+    thePiece.mLast = iSummary.mLastReplicate;
+    DiversityPiece* const theRowPiece = isPiece ? &thePiece : nullptr;
     if (p == theNumPops) {
       theSummary.mRows.push_back(SummarizeRows(iData, iSettings, theSummary.mRarefyTo, iSummary.mNumRandomizations,
-                                               iRng.GetState(), theRowProgress));
+                                               iRng.GetState(), theRowProgress, theRowPiece));
       theSummary.mRows.back().mName = "Total";
-      continue;
+    } else {
+      int theFirst = 0;
+      int theLast = 0;
+      iSettings.mPops.GetBounds(p, theFirst, theLast);
+      const PackedGenotypes thePop =
+          PackedRows(iData, static_cast<std::size_t>(theFirst), static_cast<std::size_t>(theLast) + 1);
+      theSummary.mRows.push_back(SummarizeRows(thePop, iSettings, theSummary.mRarefyTo, iSummary.mNumRandomizations,
+                                               iRng.GetState(), theRowProgress, theRowPiece));
+      const auto theIndex = static_cast<std::size_t>(p);
+      theSummary.mRows.back().mName =
+          theIndex < iSettings.mPopNames.size() ? iSettings.mPopNames[theIndex] : std::to_string(p + 1);
     }
-    int theFirst = 0;
-    int theLast = 0;
-    iSettings.mPops.GetBounds(p, theFirst, theLast);
-    const PackedGenotypes thePop =
-        PackedRows(iData, static_cast<std::size_t>(theFirst), static_cast<std::size_t>(theLast) + 1);
-    theSummary.mRows.push_back(SummarizeRows(thePop, iSettings, theSummary.mRarefyTo, iSummary.mNumRandomizations,
-                                             iRng.GetState(), theRowProgress));
-    const auto theIndex = static_cast<std::size_t>(p);
-    theSummary.mRows.back().mName =
-        theIndex < iSettings.mPopNames.size() ? iSettings.mPopNames[theIndex] : std::to_string(p + 1);
+    if (isPiece) theSummary.mRowTallies.push_back(std::move(thePiece.mTally));
   }
   return theSummary;
 }

@@ -69,6 +69,8 @@ cut_and_compare diversity snps.vcf "$snp --figures --jobs 3" 1-1 2-9 10-12 chr1:
 cut_and_compare diversity snps.vcf "--randomizations 6 --seed 2 --fix-missing --populations 20,20" 1-2 3-6
 cut_and_compare diversity snps.vcf "--windows 5000,2500" chr2 chr1
 cut_and_compare diversity snps.vcf "--randomizations 5 --seed 3 --pairwise --windows 20000 --pop-map snps.popmap" 1-2 3-5 chr2 chr1
+cut_and_compare summary snps.vcf "--randomizations 7 --seed 5 --pop-map snps.popmap" 1-3 4-7
+cut_and_compare summary snps.vcf "--randomizations 4 --seed 6 --populations 20,20 --clone-correct --jobs 3" 1-1 2-4
 # theta: every replicate shuffles the one before, so each piece replays the shuffles before its own.
 cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4" 1-12
 cut_and_compare theta haploid.txt "--populations 15,13,12 --randomizations 12 --seed 4 --jobs 3" 1-6 7-12
