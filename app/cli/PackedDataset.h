@@ -6,8 +6,9 @@
 // unless it counts lineages called by --threshold, which the text table does.
 // The exclusions of missing data, the groupings and the clone correction
 // are applied on the store in the text table's order and with its
-// meaning. Commands add their own conditions (diversity's --pairwise and
-// --paup; distance's bruvo is refused instead, SNP data having no repeats).
+// meaning. Commands add their own limits (distance's bruvo is refused, SNP
+// data having no repeats; partitions, --pairwise and --paup refuse data too
+// large for them).
 #pragma once
 
 #include <iosfwd>
@@ -40,8 +41,9 @@ bool TakesPackedDataset(const DatasetOptions& iOptions);
 // left with no isolate is dropped), then keeps the first isolate of each
 // multilocus genotype in each population. Throws UsageError for lists or a
 // map that do not fit the data and for exclusions that would leave
-// nothing (with --threshold, the first isolate of each lineage), and the reader's errors, after "Error: The datafile cannot be
-// loaded!" on ioErr, for a file that cannot be read.
+// nothing (with --threshold, the first isolate of each lineage), and the
+// reader's errors, after "Error: The datafile cannot be loaded!" on ioErr,
+// for a file that cannot be read.
 PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& ioErr);
 
 // The settings of the packed runs for the dataset and the options: its
