@@ -39,10 +39,9 @@ bool TakesPackedDataset(const DatasetOptions& iOptions);
 // missing data among the isolates left, then groups what remains by
 // --linkage-groups and by --populations or the map (a map's population
 // left with no isolate is dropped), then keeps the first isolate of each
-// multilocus genotype in each population. Throws UsageError for lists or a
-// map that do not fit the data and for exclusions that would leave
-// nothing (with --threshold, the first isolate of each lineage), and the
-// reader's errors, after "Error: The datafile cannot be loaded!" on ioErr,
+// multilocus genotype (with --threshold, of each lineage) in each
+// population. Throws UsageError for lists or a map that do not fit the data
+// and for exclusions that would leave nothing, and the reader's errors, after "Error: The datafile cannot be loaded!" on ioErr,
 // for a file that cannot be read.
 PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& ioErr);
 
