@@ -13,6 +13,7 @@
 #include "cli/CloneOptions.h"
 #include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
+#include "cli/CommandData.h"
 #include "cli/PackedDataset.h"
 #include "cli/PieceOptions.h"
 #include "cli/UsageError.h"
@@ -55,15 +56,10 @@ CliCommand AddAmovaCommand(CLI::App& ioTool) {
       throw UsageError("--pairwise: the pairwise Phi_ST are computed whole; leave out --replicates");
     }
     // SNP data go to the packed store; other data, or options only the text table has, to the model.
-    std::optional<PackedDataset> thePacked;
-    std::unique_ptr<TessarinModel> theModel;
-    DatasetNames theNames;
-    if (TakesPackedDataset(theDataset)) {
-      thePacked.emplace(LoadPackedDataset(theDataset, iIo.mErr));
-      theNames = thePacked->mNames;
-    } else {
-      theModel = LoadCommandDataset(theDataset, iIo.mErr, &theNames);
-    }
+    CommandData theLoaded = LoadCommandData(theDataset, iIo.mErr);
+    const std::optional<PackedDataset>& thePacked = theLoaded.mPacked;
+    std::unique_ptr<TessarinModel>& theModel = theLoaded.mModel;
+    const DatasetNames& theNames = theLoaded.Names();
     const Partition& thePops = thePacked ? thePacked->mPops : theModel->mPops;
     AmovaRunSettings theSettings;
     theSettings.mNumRandomizations = theOptions->mNumRandomizations;

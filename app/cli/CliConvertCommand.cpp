@@ -18,6 +18,7 @@
 #include "cli/CloneOptions.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandReport.h"
+#include "cli/CommandData.h"
 #include "cli/PackedDataset.h"
 #include "runs/OutputFiles.h"
 #include "cli/UsageError.h"
@@ -81,16 +82,11 @@ CliCommand AddConvertCommand(CLI::App& ioTool) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     if (!theDataset.mOutputName.empty()) throw UsageError("--output: convert writes the file named OUT");
     // SNP data go to the packed store; other data, or options only the text table has, to the model.
-    std::optional<PackedDataset> thePacked;
-    std::unique_ptr<TessarinModel> theModel;
-    DatasetNames theTextNames;
-    if (TakesPackedDataset(theDataset)) {
-      thePacked.emplace(LoadPackedDataset(theDataset, iIo.mErr));
-    } else {
-      theModel = LoadCommandDataset(theDataset, iIo.mErr, &theTextNames);
-    }
+    CommandData theLoaded = LoadCommandData(theDataset, iIo.mErr);
+    const std::optional<PackedDataset>& thePacked = theLoaded.mPacked;
+    const std::unique_ptr<TessarinModel>& theModel = theLoaded.mModel;
     const Partition& thePops = thePacked ? thePacked->mPops : theModel->mPops;
-    const DatasetNames& theNames = thePacked ? thePacked->mNames : theTextNames;
+    const DatasetNames& theNames = theLoaded.Names();
     const std::string& theTableName = theOptions->mOutPath;
     const std::string theIsolatesName = theTableName + ".isolates";
     ResultFiles theFiles(theDataset.mDataPath, true);

@@ -13,6 +13,7 @@
 #include "cli/PieceOptions.h"
 #include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
+#include "cli/CommandData.h"
 #include "cli/PackedDataset.h"
 #include "cli/SnpDiversityCommand.h"
 #include "runs/PartitionsRun.h"
@@ -54,14 +55,10 @@ CliCommand AddPartitionsCommand(CLI::App& ioTool) {
   const auto theRun = [theOptions, theCommand](const CliIo& iIo) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     CheckPieceOptions(theOptions->mPiece, theDataset, theOptions->mNumRandomizations, false, false);
-    // SNP data go to the packed store; other data, or options only the text table has, to the model.
-    std::optional<PackedDataset> thePacked;
-    std::unique_ptr<TessarinModel> theModel;
-    if (TakesPackedDataset(theDataset)) {
-      thePacked.emplace(LoadPackedDataset(theDataset, iIo.mErr));
-    } else {
-      theModel = LoadCommandDataset(theDataset, iIo.mErr);
-    }
+    // SNP data go to the packed store, other data to the text table.
+    CommandData theLoaded = LoadCommandData(theDataset, iIo.mErr);
+    const std::optional<PackedDataset>& thePacked = theLoaded.mPacked;
+    std::unique_ptr<TessarinModel>& theModel = theLoaded.mModel;
     const unsigned int theNumIsolates =
         thePacked ? static_cast<unsigned int>(thePacked->mGenotypes.NumSamples()) : theModel->GetNumRows();
     const char* theRefusal = thePacked ? PartitionsRefusal(thePacked->mGenotypes.Ploidy(), theNumIsolates)

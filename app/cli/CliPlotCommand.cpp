@@ -14,6 +14,7 @@
 #include "cli/CliFigures.h"
 #include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
+#include "cli/CommandData.h"
 #include "cli/PackedDataset.h"
 #include "cli/SnpDiversityCommand.h"
 #include "plot/PlotSampling.h"
@@ -72,14 +73,10 @@ CliCommand AddPlotCommand(CLI::App& ioTool) {
     CheckPieceOptions(theOptions->mPiece, theDataset, theOptions->mSettings.mNumSamplings, theOptions->mDoFigures,
                       theOptions->mIsTableOnly);
     if (!theOptions->mLoci.empty()) ParseSizeList(theOptions->mLoci, "--loci");
-    // SNP data go to the packed store; other data, or options only the text table has, to the model.
-    std::optional<PackedDataset> thePacked;
-    std::unique_ptr<TessarinModel> theModel;
-    if (TakesPackedDataset(theDataset)) {
-      thePacked.emplace(LoadPackedDataset(theDataset, iIo.mErr));
-    } else {
-      theModel = LoadCommandDataset(theDataset, iIo.mErr);
-    }
+    // SNP data go to the packed store, other data to the text table.
+    CommandData theLoaded = LoadCommandData(theDataset, iIo.mErr);
+    const std::optional<PackedDataset>& thePacked = theLoaded.mPacked;
+    std::unique_ptr<TessarinModel>& theModel = theLoaded.mModel;
     const std::size_t theNumLoci = thePacked ? thePacked->mGenotypes.NumSites() : theModel->GetNumCols();
     if (const char* theRefusal = PlotRefusal(theNumLoci)) throw UsageError(theRefusal);
     PlotSettings theSettings = theOptions->mSettings;

@@ -11,6 +11,7 @@
 #include "cli/CliFigures.h"
 #include "cli/CommandRecord.h"
 #include "cli/CommandReport.h"
+#include "cli/CommandData.h"
 #include "cli/PackedDataset.h"
 #include "cli/PieceOptions.h"
 #include "runs/ThetaRun.h"
@@ -89,14 +90,10 @@ CliCommand AddThetaCommand(CLI::App& ioTool) {
     const DatasetOptions& theDataset = theOptions->mDataset;
     CheckPieceOptions(theOptions->mPiece, theDataset, theOptions->mNumRandomizations, theOptions->mDoFigures, false);
     if (!theOptions->mSubset.empty()) ParseSizeList(theOptions->mSubset, "--subset");
-    // SNP data go to the packed store; other data, or options only the text table has, to the model.
-    std::optional<PackedDataset> thePacked;
-    std::unique_ptr<TessarinModel> theModel;
-    if (TakesPackedDataset(theDataset)) {
-      thePacked.emplace(LoadPackedDataset(theDataset, iIo.mErr));
-    } else {
-      theModel = LoadCommandDataset(theDataset, iIo.mErr);
-    }
+    // SNP data go to the packed store, other data to the text table.
+    CommandData theLoaded = LoadCommandData(theDataset, iIo.mErr);
+    const std::optional<PackedDataset>& thePacked = theLoaded.mPacked;
+    std::unique_ptr<TessarinModel>& theModel = theLoaded.mModel;
     const Partition& thePops = thePacked ? thePacked->mPops : theModel->mPops;
     if (thePops.GetNumParts() < 2) throw UsageError(kThetaTooFewPops);
     ThetaSettings theSettings;
