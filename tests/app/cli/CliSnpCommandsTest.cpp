@@ -255,9 +255,6 @@ TEST_F(CliSnpCommandsTest, BruvoIsRefusedOnSnpData) {
   EXPECT_FALSE(std::filesystem::exists("x.stats"));
 }
 
-}  // namespace
-
-namespace {
 
 // The tab-separated cells of the line of iText that starts with iFirst,
 // after the line iAfter (empty: anywhere).
@@ -351,9 +348,6 @@ TEST_F(CliSnpCommandsTest, PairwisePhiIsTheAmovaOfEachPairAlone) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // Genotypes repeated within and across populations, some copies differing
 // only where one of them misses data (they group at distance 0).
@@ -381,9 +375,6 @@ TEST_F(CliSnpCommandsTest, SummaryFromTheStoreEqualsTheTextTables) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // Theta with its randomisations, over all populations and a subset, missing
 // cells moving with their isolates or staying put.
@@ -589,9 +580,6 @@ TEST_F(CliSnpCommandsTest, PairwiseAndNexusAboveTheirLimitsAreRefused) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // The exclusions of missing data and the clone correction on the store, in
 // the text table's order: isolates, then loci among those left, then the
@@ -767,9 +755,6 @@ TEST_F(CliSnpCommandsTest, ExclusionsThatLeaveNothingAreRefused) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // Generated rows with allele numbers of two digits at a multi-allelic site,
 // so that the listing's columns widen as they do for the text table.
