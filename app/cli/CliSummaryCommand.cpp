@@ -54,6 +54,7 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     // SNP data go to the packed store unless cut into pieces.
     if (TakesPackedDataset(theDataset) && theOptions->mPiece.mReplicates.empty()) {
       const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
+      theSettings.mLineageOfRow = theData.mNames.mLineages;
       const RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
       PackedRunSettings thePackedSettings = PackedSettingsOf(theData, theDataset);
       thePackedSettings.mRecord = MakeRunRecord(*theCommand, theDataset, theContext);

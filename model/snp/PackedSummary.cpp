@@ -59,13 +59,13 @@ StatSummary FindStat(const std::vector<StatSummary>& iStats, const char* iName) 
   return *theStat;
 }
 
-SummaryRow SummarizeRows(const PackedGenotypes& iData, const PackedRunSettings& iSettings, int iRarefyTo,
-                         long iNumRandomizations, long iRngState, yarl::ProgressObserver* ioProgress) {
+// iCounts: the isolates of each multilocus genotype or lineage among iData's rows.
+SummaryRow SummarizeRows(const PackedGenotypes& iData, const std::vector<int>& iCounts,
+                         const PackedRunSettings& iSettings, int iRarefyTo, long iNumRandomizations, long iRngState,
+                         yarl::ProgressObserver* ioProgress) {
+  const std::vector<int>& theCounts = iCounts;
   SummaryRow theRow;
   theRow.mNumIsolates = static_cast<unsigned int>(iData.NumSamples());
-  // Multilocus genotypes as every command counts them: identical cells.
-  const std::vector<int> theCounts =
-      GroupCounts(PackedGenotypeOfRows(iData), 0, static_cast<unsigned int>(iData.NumSamples() - 1));
   theRow.mNumGenotypes = static_cast<int>(theCounts.size());
   if (theRow.mNumIsolates < static_cast<unsigned int>(iRarefyTo)) {
     theRow.mExpectedGenotypes = theRow.mNumGenotypes;
@@ -136,14 +136,22 @@ ClonalitySummary SummarizePackedClonality(const PackedGenotypes& iData, const Pa
   ClonalitySummary theSummary;
   theSummary.mRarefyTo = RarefactionSize(theSizes, iSummary);
   theSummary.mNumRandomizations = iSummary.mNumRandomizations;
+  // Multilocus genotypes as every command counts them (identical cells), or
+  // the lineages given in their place.
+  theSummary.mCountsLineages = !iSummary.mLineageOfRow.empty();
+  YARL_ASSERT(!theSummary.mCountsLineages || iSummary.mLineageOfRow.size() == iData.NumSamples());
+  const std::vector<unsigned int> theGroups =
+      theSummary.mCountsLineages ? iSummary.mLineageOfRow : PackedGenotypeOfRows(iData);
   std::optional<yarl::RowsProgress> theProgress;
   if (iProgress != nullptr) theProgress.emplace(*iProgress, static_cast<long>(theNumPops) + 1);
   for (int p = 0; p <= theNumPops; ++p) {
     if (theProgress) theProgress->StartRow(p);
     yarl::ProgressObserver* const theRowProgress = theProgress ? &*theProgress : nullptr;
     if (p == theNumPops) {
-      theSummary.mRows.push_back(SummarizeRows(iData, iSettings, theSummary.mRarefyTo, iSummary.mNumRandomizations,
-                                               iRng.GetState(), theRowProgress));
+      const std::vector<int> theCounts =
+          GroupCounts(theGroups, 0, static_cast<unsigned int>(iData.NumSamples() - 1));
+      theSummary.mRows.push_back(SummarizeRows(iData, theCounts, iSettings, theSummary.mRarefyTo,
+                                               iSummary.mNumRandomizations, iRng.GetState(), theRowProgress));
       theSummary.mRows.back().mName = "Total";
       continue;
     }
@@ -152,8 +160,10 @@ ClonalitySummary SummarizePackedClonality(const PackedGenotypes& iData, const Pa
     iSettings.mPops.GetBounds(p, theFirst, theLast);
     const PackedGenotypes thePop =
         PackedRows(iData, static_cast<std::size_t>(theFirst), static_cast<std::size_t>(theLast) + 1);
-    theSummary.mRows.push_back(SummarizeRows(thePop, iSettings, theSummary.mRarefyTo, iSummary.mNumRandomizations,
-                                             iRng.GetState(), theRowProgress));
+    const std::vector<int> theCounts =
+        GroupCounts(theGroups, static_cast<unsigned int>(theFirst), static_cast<unsigned int>(theLast));
+    theSummary.mRows.push_back(SummarizeRows(thePop, theCounts, iSettings, theSummary.mRarefyTo,
+                                             iSummary.mNumRandomizations, iRng.GetState(), theRowProgress));
     const auto theIndex = static_cast<std::size_t>(p);
     theSummary.mRows.back().mName =
         theIndex < iSettings.mPopNames.size() ? iSettings.mPopNames[theIndex] : std::to_string(p + 1);
