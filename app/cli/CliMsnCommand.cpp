@@ -58,6 +58,7 @@ CliCommand AddMsnCommand(CLI::App& ioTool) {
       theSettings.mPopNames = theData.mNames.mPopulations;
       theSettings.mIsOneTree = theOptions->mTies == "one";
       theSettings.mIsLabelledByNames = theOptions->mLabels == "names";
+      theSettings.mLineageOfRow = theData.mNames.mLineages;
       const RunContext theContext = MakeCommandRunContext(theDataset, true, iIo.mErr);
       const unsigned int theJobs = theDataset.mNumJobs != 0 ? theDataset.mNumJobs : yarl::AvailableCores();
       theResult = RunMsn(theData.mGenotypes, theData.mPops, theJobs, theContext, theSettings);

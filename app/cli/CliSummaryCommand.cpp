@@ -64,6 +64,7 @@ CliCommand AddSummaryCommand(CLI::App& ioTool) {
     };
     if (TakesPackedDataset(theDataset)) {
       const PackedDataset theData = LoadPackedDataset(theDataset, iIo.mErr);
+      theSettings.mLineageOfRow = theData.mNames.mLineages;
       RunContext theContext = MakeCommandRunContext(theDataset, theSettings.mNumRandomizations > 0, iIo.mErr);
       PackedRunSettings thePackedSettings = PackedSettingsOf(theData, theDataset);
       thePackedSettings.mRecord = MakeRunRecord(*theCommand, theDataset, theContext);

@@ -70,13 +70,10 @@ void AddCloneOptions(CLI::App& ioCommand, CloneOptions& oOptions, DatasetOptions
   // Lineages that merge no genotypes are the genotypes: the command then
   // writes what it writes without a threshold.
   ioDataset.mLineages = [&oOptions](const TessarinModel& iModel) { return MergedLineages(oOptions, iModel); };
-  // Counted lineages are the text table's; those of the clone correction
-  // are found on the store of SNP data too.
-  if (iUse == LineageUse::kCloneCorrection) {
-    ioDataset.mPackedLineages = [&oOptions](const PackedGenotypes& iData, unsigned int iNumJobs) {
-      return MergedPackedLineages(oOptions, iData, iNumJobs);
-    };
-  }
+  // The same lineages on the store of SNP data.
+  ioDataset.mPackedLineages = [&oOptions](const PackedGenotypes& iData, unsigned int iNumJobs) {
+    return MergedPackedLineages(oOptions, iData, iNumJobs);
+  };
 }
 
 std::vector<unsigned int> MergedLineages(const CloneOptions& iOptions, const TessarinModel& iModel) {

@@ -41,8 +41,7 @@ struct DatasetOptions {
   // an empty list when they stay the genotypes. Unset: no lineages.
   std::function<std::vector<unsigned int>(const TessarinModel&)> mLineages;
   // The same on the packed store of SNP data, the distances spread over
-  // the jobs given; unset where the lineages are called on the text table
-  // only (the commands that count them).
+  // the jobs given.
   std::function<std::vector<unsigned int>(const PackedGenotypes&, unsigned int)> mPackedLineages;
   bool mHasThreshold = false;   // --threshold was given
 };
@@ -56,7 +55,8 @@ struct DatasetNames {
   // its populations are kept; else empty.
   std::vector<std::string> mRegions;
   // The multilocus lineage of each isolate kept, numbered from 0 by first
-  // isolate, when DatasetOptions::mLineages gave lineages; else empty.
+  // isolate, when DatasetOptions::mLineages (on the store, mPackedLineages)
+  // gave lineages; else empty.
   std::vector<unsigned int> mLineages;
 };
 

@@ -92,10 +92,7 @@ void CloneCorrect(PackedDataset& ioDataset, const std::vector<unsigned int>& iLi
 
 }  // namespace
 
-bool TakesPackedDataset(const DatasetOptions& iOptions) {
-  // Lineages a command counts are called on the text table.
-  return IsSnpDataFile(iOptions) && (!iOptions.mHasThreshold || iOptions.mPackedLineages);
-}
+bool TakesPackedDataset(const DatasetOptions& iOptions) { return IsSnpDataFile(iOptions); }
 
 PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& ioErr) {
   if (!iOptions.mLinkageGroups.empty()) ParseSizeList(iOptions.mLinkageGroups, "--linkage-groups");
@@ -156,12 +153,16 @@ PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& io
   } else {
     for (int p = 1; p <= thePops.GetNumParts(); ++p) theNames.mPopulations.push_back(std::to_string(p));
   }
+  // Lineages are called on what remains, before the clone correction keeps
+  // one isolate of each.
+  std::vector<unsigned int> theLineages;
+  if (iOptions.mHasThreshold && iOptions.mPackedLineages) {
+    theLineages = iOptions.mPackedLineages(theGenotypes, JobsOf(iOptions));
+  }
   if (iOptions.mCloneCorrect) {
-    std::vector<unsigned int> theLineages;
-    if (iOptions.mHasThreshold && iOptions.mPackedLineages) {
-      theLineages = iOptions.mPackedLineages(theGenotypes, JobsOf(iOptions));
-    }
     CloneCorrect(theDataset, theLineages);
+  } else {
+    theNames.mLineages = std::move(theLineages);
   }
   return theDataset;
 }

@@ -2,8 +2,7 @@
 // BCF file into the packed store with the isolates' and populations' names:
 // the one reader of SNP data every command shares.
 //
-// A command takes this path when its data are SNP data (a VCF or BCF file),
-// unless it counts lineages called by --threshold, which the text table does.
+// A command takes this path when its data are SNP data (a VCF or BCF file).
 // The exclusions of missing data, the groupings and the clone correction
 // are applied on the store in the text table's order and with its
 // meaning. Commands add their own limits (distance's bruvo is refused, SNP
@@ -38,11 +37,13 @@ bool TakesPackedDataset(const DatasetOptions& iOptions);
 // does: leaves out the isolates with missing data, then the loci with
 // missing data among the isolates left, then groups what remains by
 // --linkage-groups and by --populations or the map (a map's population
-// left with no isolate is dropped), then keeps the first isolate of each
-// multilocus genotype (with --threshold, of each lineage) in each
-// population. Throws UsageError for lists or a map that do not fit the data
-// and for exclusions that would leave nothing, and the reader's errors, after "Error: The datafile cannot be loaded!" on ioErr,
-// for a file that cannot be read.
+// left with no isolate is dropped), then calls the lineages of --threshold
+// (DatasetOptions::mPackedLineages) into mNames.mLineages, then keeps the
+// first isolate of each multilocus genotype (of each lineage, with
+// --threshold) in each population. Throws UsageError for lists or a map
+// that do not fit the data and for exclusions that would leave nothing, and
+// the reader's errors, after "Error: The datafile cannot be loaded!" on
+// ioErr, for a file that cannot be read.
 PackedDataset LoadPackedDataset(const DatasetOptions& iOptions, std::ostream& ioErr);
 
 // The settings of the packed runs for the dataset and the options: its

@@ -90,6 +90,8 @@ MsnRunResult RunMsn(const PackedGenotypes& iData, const Partition& iPops, unsign
       }
       return theKept;
     };
-    return BuildGenotypeNetwork(PackedGenotypeOfRows(iData), iPops, theDistances);
+    const bool isByLineage = !iSettings.mLineageOfRow.empty();
+    return BuildGenotypeNetwork(isByLineage ? iSettings.mLineageOfRow : PackedGenotypeOfRows(iData), iPops,
+                                theDistances);
   });
 }

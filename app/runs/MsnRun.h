@@ -16,7 +16,7 @@ struct MsnRunSettings {
   std::vector<std::string> mPopNames;
   bool mIsOneTree = false;          // one minimum spanning tree, not every tied edge (file and figure)
   bool mIsLabelledByNames = false;  // genotypes labelled by their isolates' names, not their numbers
-  std::vector<unsigned int> mLineageOfRow;  // a node per lineage; empty: per genotype
+  std::vector<unsigned int> mLineageOfRow;  // a node per lineage (numbered from 0 in order of first row); empty: per genotype
 };
 
 struct MsnRunResult {

@@ -61,14 +61,13 @@ StatSummary FindStat(const std::vector<StatSummary>& iStats, const char* iName) 
   return *theStat;
 }
 
-SummaryRow SummarizeRows(const PackedGenotypes& iData, const PackedRunSettings& iSettings, int iRarefyTo,
-                         long iNumRandomizations, long iRngState, yarl::ProgressObserver* ioProgress,
-                         DiversityPiece* ioPiece) {
+// iCounts: the isolates of each multilocus genotype or lineage among iData's rows.
+SummaryRow SummarizeRows(const PackedGenotypes& iData, const std::vector<int>& iCounts,
+                         const PackedRunSettings& iSettings, int iRarefyTo, long iNumRandomizations, long iRngState,
+                         yarl::ProgressObserver* ioProgress, DiversityPiece* ioPiece) {
+  const std::vector<int>& theCounts = iCounts;
   SummaryRow theRow;
   theRow.mNumIsolates = static_cast<unsigned int>(iData.NumSamples());
-  // Multilocus genotypes as every command counts them: identical cells.
-  const std::vector<int> theCounts =
-      GroupCounts(PackedGenotypeOfRows(iData), 0, static_cast<unsigned int>(iData.NumSamples() - 1));
   theRow.mNumGenotypes = static_cast<int>(theCounts.size());
   if (theRow.mNumIsolates < static_cast<unsigned int>(iRarefyTo)) {
     theRow.mExpectedGenotypes = theRow.mNumGenotypes;
@@ -139,6 +138,12 @@ ClonalitySummary SummarizePackedClonality(const PackedGenotypes& iData, const Pa
   ClonalitySummary theSummary;
   theSummary.mRarefyTo = RarefactionSize(theSizes, iSummary);
   theSummary.mNumRandomizations = iSummary.mNumRandomizations;
+  // Multilocus genotypes as every command counts them (identical cells), or
+  // the lineages given in their place.
+  theSummary.mCountsLineages = !iSummary.mLineageOfRow.empty();
+  YARL_ASSERT(!theSummary.mCountsLineages || iSummary.mLineageOfRow.size() == iData.NumSamples());
+  const std::vector<unsigned int> theGroups =
+      theSummary.mCountsLineages ? iSummary.mLineageOfRow : PackedGenotypeOfRows(iData);
   std::optional<yarl::RowsProgress> theProgress;
   if (iProgress != nullptr) theProgress.emplace(*iProgress, static_cast<long>(theNumPops) + 1);
   const bool isPiece = iSummary.mFirstReplicate > 0;
@@ -151,8 +156,11 @@ ClonalitySummary SummarizePackedClonality(const PackedGenotypes& iData, const Pa
     thePiece.mLast = iSummary.mLastReplicate;
     DiversityPiece* const theRowPiece = isPiece ? &thePiece : nullptr;
     if (p == theNumPops) {
-      theSummary.mRows.push_back(SummarizeRows(iData, iSettings, theSummary.mRarefyTo, iSummary.mNumRandomizations,
-                                               iRng.GetState(), theRowProgress, theRowPiece));
+      const std::vector<int> theCounts =
+          GroupCounts(theGroups, 0, static_cast<unsigned int>(iData.NumSamples() - 1));
+      theSummary.mRows.push_back(SummarizeRows(iData, theCounts, iSettings, theSummary.mRarefyTo,
+                                               iSummary.mNumRandomizations, iRng.GetState(), theRowProgress,
+                                               theRowPiece));
       theSummary.mRows.back().mName = "Total";
     } else {
       int theFirst = 0;
@@ -160,8 +168,11 @@ ClonalitySummary SummarizePackedClonality(const PackedGenotypes& iData, const Pa
       iSettings.mPops.GetBounds(p, theFirst, theLast);
       const PackedGenotypes thePop =
           PackedRows(iData, static_cast<std::size_t>(theFirst), static_cast<std::size_t>(theLast) + 1);
-      theSummary.mRows.push_back(SummarizeRows(thePop, iSettings, theSummary.mRarefyTo, iSummary.mNumRandomizations,
-                                               iRng.GetState(), theRowProgress, theRowPiece));
+      const std::vector<int> theCounts =
+          GroupCounts(theGroups, static_cast<unsigned int>(theFirst), static_cast<unsigned int>(theLast));
+      theSummary.mRows.push_back(SummarizeRows(thePop, theCounts, iSettings, theSummary.mRarefyTo,
+                                               iSummary.mNumRandomizations, iRng.GetState(), theRowProgress,
+                                               theRowPiece));
       const auto theIndex = static_cast<std::size_t>(p);
       theSummary.mRows.back().mName =
           theIndex < iSettings.mPopNames.size() ? iSettings.mPopNames[theIndex] : std::to_string(p + 1);

@@ -11,7 +11,9 @@
 #include "snp/PackedDiversity.h"
 #include "snp/PackedGenotypes.h"
 
-// The rows: the populations of iSettings in order, then "Total". Each row's
+// The rows: the populations of iSettings in order, then "Total"; the
+// multilocus lineages of iSummary.mLineageOfRow, when given, counted in
+// place of the genotypes. Each row's
 // randomisations start from the state ioRng has on entry, which is left as
 // it is. iProgress (may be null) is told of the rows' randomisations as one
 // count.

@@ -692,6 +692,80 @@ TEST_F(CliSnpCommandsTest, ExclusionsAndCloneCorrectionOnTheStoreEqualTheTextTab
   }
 }
 
+// summary and msn with --threshold count (and draw) multilocus lineages
+// called on the store: the files and standard output those of the text
+// table. The data: 40 isolates at 70 loci (past a word), with near-copies
+// that the thresholds merge: rows 11-14 row 2 with 1 to 4 cells changed
+// (within the first population), rows 31 and 36 row 25 with 1 and 2 changed,
+// and row 38 row 1 with 1 changed (across populations); rows 7 and 20 exact
+// copies of row 2, so --clone-correct leaves out isolates.
+TEST_F(CliSnpCommandsTest, LineagesCountedOnTheStoreEqualTheTextTables) {
+  SnpTableShape theShape;
+  theShape.mNumRows = 40;
+  theShape.mNumCols = 70;
+  theShape.mMissingRate = 0.05;
+  struct NearCopy {
+    std::size_t mRow;
+    std::size_t mOf;
+    std::size_t mNumChanged;
+  };
+  const NearCopy kNearCopies[] = {{11, 2, 1}, {12, 2, 2}, {13, 2, 3}, {14, 2, 4},
+                                  {31, 25, 1}, {36, 25, 2}, {38, 1, 1}, {7, 2, 0}, {20, 2, 0}};
+  for (const int thePloidy : {1, 2}) {
+    const auto p = static_cast<std::size_t>(thePloidy);
+    theShape.mPloidy = thePloidy;
+    theShape.mSeed = 40 + static_cast<unsigned int>(thePloidy);
+    auto theRows = MakeSnpAlleles(theShape);
+    for (const NearCopy& theCopy : kNearCopies) {
+      theRows[theCopy.mRow] = theRows[theCopy.mOf];
+      // The first allele of loci 5, 22, 39, ... turned to another.
+      for (std::size_t c = 0; c < theCopy.mNumChanged; ++c) {
+        int& theAllele = theRows[theCopy.mRow][(5 + 17 * c) * p];
+        theAllele = theAllele == 1 ? 0 : 1;
+      }
+    }
+    WriteRows(theRows, thePloidy);
+    const std::vector<std::vector<std::string>> theCommands = {
+        {"summary", "--randomizations", "9", "--seed", "3"},
+        {"msn", "--method", "diss", "--seed", "3", "--labels", "names"},
+    };
+    for (const std::vector<std::string>& theCommand : theCommands) {
+      const bool isSummary = theCommand[0] == "summary";
+      for (const char* theThreshold : {"1", "4"}) {
+        for (const char* theAlgorithm : {"farthest", "nearest"}) {
+          for (const bool isCloneCorrected : {false, true}) {
+            for (const bool hasPops : {false, true}) {
+              std::vector<std::string> theArgs = theCommand;
+              theArgs.insert(theArgs.end(), {"--threshold", theThreshold, "--algorithm", theAlgorithm});
+              if (isCloneCorrected) theArgs.push_back("--clone-correct");
+              if (hasPops) theArgs.insert(theArgs.end(), {"--populations", "16,12,12"});
+              std::string theCase = "ploidy " + std::to_string(thePloidy) + ":";
+              for (const std::string& theArg : theArgs) theCase += " " + theArg;
+              const std::string theFile = isSummary ? "x.summary" : "x.msn.graphml";
+              const std::string theText = ResultOf(theArgs, "x.txt", theFile);
+              std::string theSvg;  // the store's first drawing: the title's width moves the layout
+              const std::string theOut = std::regex_replace(mCliOut, std::regex("x\\.txt"), "x.bcf");
+              // The thresholds merge genotypes: lineages are counted.
+              if (isSummary) {
+                EXPECT_NE(mCliOut.find("MLL"), std::string::npos) << theCase << "\n" << mCliOut;
+              }
+              for (const char* theJobs : {"1", "3"}) {
+                std::vector<std::string> theJobArgs = theArgs;
+                theJobArgs.insert(theJobArgs.end(), {"--jobs", theJobs});
+                EXPECT_EQ(ResultOf(theJobArgs, "x.bcf", theFile), theText) << theCase << " --jobs " << theJobs;
+                EXPECT_EQ(mCliOut, theOut) << theCase << " --jobs " << theJobs;
+                if (isSummary) continue;
+                if (theSvg.empty()) theSvg = ReadFile("x.msn.svg");
+                EXPECT_EQ(ReadFile("x.msn.svg"), theSvg) << theCase << " --jobs " << theJobs;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // A population of the map whose isolates all miss data goes with its name;
 // the text table's run (--pairwise keeps diversity there) writes the same
 // statistics.
