@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "cli/UsageError.h"
-#include "snp/PackedDistances.h"
-#include "snp/PackedGenotypeNumbers.h"
+#include "snp/PackedGenotypes.h"
 
 namespace {
 
@@ -91,9 +90,8 @@ std::vector<unsigned int> MergedPackedLineages(const CloneOptions& iOptions, con
   theSettings.mThreshold = ParseThreshold(iOptions.mThreshold);
   theSettings.mLinkage = LinkageFromKeyword(iOptions.mAlgorithm).value();
   theSettings.mDistance = ResolveSnpDistanceSettings(*iOptions.mDistance, iData.NumSites());
-  const GenotypeGroups theGenotypes = GroupGenotypes(PackedGenotypeOfRows(iData));
-  const DistanceMatrix theDistances =
-      PackedIsolateDistances(iData.Rows(theGenotypes.mFirstRows), theSettings.mDistance.mMethod, iNumJobs);
+  const GenotypeGroups theGenotypes = GroupGenotypes(iData);
+  const DistanceMatrix theDistances = GenotypeDistances(iData, theSettings.mDistance.mMethod, theGenotypes, iNumJobs);
   return MergedLineagesOfRows(theGenotypes, theDistances, theSettings);
 }
 

@@ -8,8 +8,6 @@
 #include "Assert.h"
 #include "data/ResultFileHead.h"
 #include "data/TessarinModel.h"
-#include "snp/PackedDistances.h"
-#include "snp/PackedGenotypeNumbers.h"
 
 namespace {
 
@@ -77,12 +75,8 @@ CloneCalling CallClones(const TessarinModel& iModel, const CloneCallSettings& iS
 
 CloneCalling CallClones(const PackedGenotypes& iData, const Partition& iPops, const CloneCallSettings& iSettings,
                         unsigned int iNumJobs) {
-  GenotypeGroups theGenotypes = GroupGenotypes(PackedGenotypeOfRows(iData));
-  // The genotypes' first rows as a store of their own, unless every row is one.
-  const bool isEveryRow = theGenotypes.mFirstRows.size() == iData.NumSamples();
-  const DistanceMatrix theDistances =
-      isEveryRow ? PackedIsolateDistances(iData, iSettings.mDistance.mMethod, iNumJobs)
-                 : PackedIsolateDistances(iData.Rows(theGenotypes.mFirstRows), iSettings.mDistance.mMethod, iNumJobs);
+  GenotypeGroups theGenotypes = GroupGenotypes(iData);
+  const DistanceMatrix theDistances = GenotypeDistances(iData, iSettings.mDistance.mMethod, theGenotypes, iNumJobs);
   CloneCalling theCalling = ClusterGenotypes(std::move(theGenotypes), theDistances, iSettings);
   if (iSettings.mPgen) theCalling.mPgen = ComputePgen(iData, iPops, theCalling.mGenotypes.mOfRow, *iSettings.mPgen);
   return theCalling;

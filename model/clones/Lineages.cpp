@@ -4,8 +4,20 @@
 
 #include "Assert.h"
 #include "data/TessarinModel.h"
+#include "snp/PackedDistances.h"
+#include "snp/PackedGenotypeNumbers.h"
+#include "snp/PackedGenotypes.h"
 
 GenotypeGroups GroupGenotypes(const TessarinModel& iModel) { return GroupGenotypes(iModel.GenotypeOfRows()); }
+
+GenotypeGroups GroupGenotypes(const PackedGenotypes& iData) { return GroupGenotypes(PackedGenotypeOfRows(iData)); }
+
+DistanceMatrix GenotypeDistances(const PackedGenotypes& iData, DistanceMethod iMethod,
+                                 const GenotypeGroups& iGenotypes, unsigned int iNumJobs) {
+  // The first rows as a store of their own, unless every row is one.
+  if (iGenotypes.mFirstRows.size() == iData.NumSamples()) return PackedIsolateDistances(iData, iMethod, iNumJobs);
+  return PackedIsolateDistances(iData.Rows(iGenotypes.mFirstRows), iMethod, iNumJobs);
+}
 
 GenotypeGroups GroupGenotypes(std::vector<unsigned int> iOfRow) {
   GenotypeGroups theGroups;

@@ -12,6 +12,7 @@
 #include "clones/LinkageClustering.h"
 #include "distance/GenotypeDistances.h"
 
+class PackedGenotypes;
 class TessarinModel;
 
 // How MLGs are merged into MLLs.
@@ -28,6 +29,7 @@ struct GenotypeGroups {
 };
 
 GenotypeGroups GroupGenotypes(const TessarinModel& iModel);
+GenotypeGroups GroupGenotypes(const PackedGenotypes& iData);
 // The groups of the genotype numbers of the rows (numbered from 0 by first row).
 GenotypeGroups GroupGenotypes(std::vector<unsigned int> iOfRow);
 
@@ -35,6 +37,11 @@ GenotypeGroups GroupGenotypes(std::vector<unsigned int> iOfRow);
 // genotypes takes its distances from here.
 DistanceMatrix GenotypeDistances(const TessarinModel& iModel, const DistanceSettings& iSettings,
                                  const std::vector<unsigned int>& iRows);
+// The distances between the MLGs' first rows of SNP data in the packed
+// store, by its word kernels spread over iNumJobs threads (the result does
+// not depend on them).
+DistanceMatrix GenotypeDistances(const PackedGenotypes& iData, DistanceMethod iMethod,
+                                 const GenotypeGroups& iGenotypes, unsigned int iNumJobs);
 
 // The MLL of every row, numbered from 0 in the order of their first rows.
 // iGenotypes and iDendrogram: the MLGs and their clustering, when already at hand.
